@@ -1,0 +1,1 @@
+// Keeps the editor library non-empty while subsystems are being added.

@@ -1,0 +1,18 @@
+#include "engine/Input.h"
+
+namespace vw {
+
+void Input::SetKey(KeyCode key, bool down) {
+  if (down) {
+    if (held_.insert(key).second) pressed_.insert(key);
+  } else if (held_.erase(key)) {
+    released_.insert(key);
+  }
+}
+
+void Input::EndFrame() {
+  pressed_.clear();
+  released_.clear();
+}
+
+}  // namespace vw

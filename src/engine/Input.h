@@ -1,0 +1,80 @@
+// Key state as the front-end reports it. "Down" and "up" hold for the frame in which the
+// change happened.
+#pragma once
+
+#include <set>
+
+namespace vw {
+
+enum class KeyCode {
+  None,
+  Escape,  // the back key on phones
+  Return,
+  Space,
+  Backspace,
+  Delete,
+  Tab,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+};
+
+class Input {
+ public:
+  void SetKey(KeyCode key, bool down);
+  bool GetKey(KeyCode key) const { return held_.count(key) != 0; }
+  bool GetKeyDown(KeyCode key) const { return pressed_.count(key) != 0; }
+  bool GetKeyUp(KeyCode key) const { return released_.count(key) != 0; }
+  bool Control() const { return GetKey(KeyCode::LeftControl) || GetKey(KeyCode::RightControl); }
+  bool Shift() const { return GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift); }
+  // Called by the engine after each frame.
+  void EndFrame();
+
+ private:
+  std::set<KeyCode> held_, pressed_, released_;
+};
+
+}  // namespace vw

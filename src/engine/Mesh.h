@@ -1,0 +1,56 @@
+// A triangle mesh as the editor builds, draws, collides and exports it.
+//
+// Vertex attributes are parallel arrays: `normals`, `uv` and `colors` are either empty or
+// as long as `vertices`. Triangles are 32-bit indices, three per triangle, in one or more
+// sub-meshes. Meshes are values; renderers and colliders share them through shared_ptr and
+// treat them as immutable once installed (a rebuild makes a new mesh).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace vw {
+
+class Mesh {
+ public:
+  std::string name;
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+
+  Mesh() : subMeshes_(1) {}
+
+  void Clear();
+
+  int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+  // Grows or shrinks the sub-mesh list; there is always at least one.
+  void SetSubMeshCount(int count);
+  void SetTriangles(std::vector<int32_t> triangles, int subMesh = 0);
+  const std::vector<int32_t>& GetTriangles(int subMesh = 0) const { return subMeshes_.at(subMesh); }
+  // All sub-meshes' triangles joined in sub-mesh order.
+  std::vector<int32_t> GetAllTriangles() const;
+  size_t TriangleIndexCount() const;
+
+  // Each vertex gets the normalised sum of the unit normals of the triangles that use it.
+  void RecalculateNormals();
+  void RecalculateBounds();
+  const Bounds& GetBounds() const { return bounds_; }
+
+  // Joins meshes in order: attributes appended, indices offset by the vertices before, every
+  // mesh's triangles (all its sub-meshes) in one list. Attributes missing from any input are
+  // left out of the result.
+  static Mesh Combine(const std::vector<const Mesh*>& meshes);
+
+ private:
+  std::vector<std::vector<int32_t>> subMeshes_;
+  Bounds bounds_;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace vw

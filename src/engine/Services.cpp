@@ -1,0 +1,38 @@
+#include "engine/Services.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace vw {
+
+Services::Services() : persistentDataPath(DefaultDataPath()) {}
+
+std::string Services::DefaultDataPath() {
+  if (const char* d = std::getenv("VOXELWRIGHT_DATA_DIR"); d && *d) return d;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/voxelwright";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/voxelwright";
+  return "voxelwright-data";
+}
+
+bool Services::EnsureDataFolder() const {
+  std::error_code ec;
+  std::filesystem::create_directories(persistentDataPath, ec);
+  if (ec) {
+    Log::Error("Cannot create the data folder " + persistentDataPath + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+void Services::OpenURL(const std::string& address) const {
+  if (openUrl) {
+    openUrl(address);
+    return;
+  }
+  Log::Info("Open address: " + address);
+}
+
+}  // namespace vw

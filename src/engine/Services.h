@@ -1,0 +1,34 @@
+// What the platform offers the editor: the persistent data folder, display and quality
+// settings, the screen, and opening an address in the browser.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vw {
+
+struct Services {
+  Services();
+
+  // Where the editor keeps its own files. VOXELWRIGHT_DATA_DIR overrides the default, which
+  // is $XDG_DATA_HOME/voxelwright (or ~/.local/share/voxelwright). Created on first use.
+  std::string persistentDataPath;
+  // Creates persistentDataPath if needed; false (and a logged error) when it cannot.
+  bool EnsureDataFolder() const;
+
+  int targetFrameRate = 60;
+  int antiAliasing = 0;  // samples
+  float volume = 1;
+
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  float dpi = 96;
+
+  // Installed by the front-end (and by tests); without one the address is only logged.
+  std::function<void(const std::string&)> openUrl;
+  void OpenURL(const std::string& address) const;
+
+  static std::string DefaultDataPath();
+};
+
+}  // namespace vw

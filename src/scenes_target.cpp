@@ -1,0 +1,1 @@
+// Keeps the scenes library non-empty while scenes are being added.

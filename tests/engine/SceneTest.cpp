@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Texture2D.h"
+
+namespace vw {
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string>* calls = nullptr;
+  void Note(const char* what) {
+    if (calls) calls->push_back(what);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+TEST(Scene, LifecycleOrder) {
+  Engine engine;
+  std::vector<std::string> calls;
+  engine.RegisterScene(0, "test",
+                       [&](Scene& s) { s.CreateGameObject("a").AddComponent<Recorder>().calls = &calls; });
+  Scene& scene = engine.LoadScene(0);
+  engine.Frame(0.1f);
+  GameObject* a = scene.Find("a");
+  ASSERT_NE(a, nullptr);
+  a->SetActive(false);
+  a->SetActive(true);
+  scene.Destroy(*a);
+  EXPECT_TRUE(a->IsDestroyed());
+  engine.Frame(0.1f);
+  std::vector<std::string> want = {"Awake",     "OnEnable", "Start",     "Update",   "LateUpdate",
+                                   "OnDisable", "OnEnable", "OnDisable", "OnDestroy"};
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(scene.Find("a"), nullptr);
+}
+
+TEST(Scene, ComponentAddedAfterBeginWakesAtOnce) {
+  std::vector<std::string> calls;  // outlives the engine, which disables r at teardown
+  Engine engine;
+  engine.RegisterScene(0, "test", [](Scene&) {});
+  Scene& scene = engine.LoadScene(0);
+  auto& r = scene.CreateGameObject("late").AddComponent<Recorder>();
+  r.calls = &calls;  // set after the fact: Awake already ran with no recorder
+  EXPECT_TRUE(calls.empty());
+  r.SetEnabled(false);
+  EXPECT_EQ(calls, std::vector<std::string>{"OnDisable"});
+}
+
+Routine Steps(std::vector<std::string>& log, bool& flag) {
+  log.push_back("start");
+  co_await NextFrame{};
+  log.push_back("frame");
+  co_await WaitForSeconds{1.0f};
+  log.push_back("second");
+  co_await WaitUntil{[&] { return flag; }};
+  log.push_back("flag");
+}
+
+TEST(Scene, RoutinesAndTimers) {
+  Engine engine;
+  engine.RegisterScene(0, "test", [](Scene& s) { s.CreateGameObject("host").AddComponent<MeshFilter>(); });
+  Scene& scene = engine.LoadScene(0);
+  auto* host = scene.FindObjectOfType<MeshFilter>();
+  std::vector<std::string> log;
+  bool flag = false;
+  int ticks = 0;
+  host->StartRoutine(Steps(log, flag));
+  host->Invoke([&] { ++ticks; }, 0.5f, 0.25f);
+  EXPECT_EQ(log, std::vector<std::string>{"start"});
+  engine.Frame(0.1f);  // t = 0.1
+  EXPECT_EQ(log.back(), "frame");
+  for (int i = 0; i < 9; ++i) engine.Frame(0.1f);  // t = 1.0
+  EXPECT_EQ(log.back(), "frame");
+  engine.Frame(0.15f);  // t = 1.15 >= 0.1 + 1
+  EXPECT_EQ(log.back(), "second");
+  flag = true;
+  engine.Frame(0.1f);
+  EXPECT_EQ(log.back(), "flag");
+  // Timer due at 0.5, 0.75, 1.0, 1.25 by t = 1.25.
+  EXPECT_EQ(ticks, 4);
+  scene.Destroy(host->gameObject());
+  engine.Frame(1.0f);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(scene.scheduler().Count(), 0u);
+}
+
+std::shared_ptr<Mesh> Quad(float z) {
+  // One square facing -z (towards a camera at negative z), wound as the editor winds faces.
+  auto m = std::make_shared<Mesh>();
+  m->vertices = {{-1, -1, z}, {-1, 1, z}, {1, -1, z}, {1, 1, z}};
+  m->SetTriangles({0, 1, 2, 2, 1, 3});
+  return m;
+}
+
+TEST(Physics, RaycastSeesNewMeshAtOnceAndRespectsLimits) {
+  Engine engine;
+  engine.RegisterScene(0, "test", [](Scene&) {});
+  Scene& scene = engine.LoadScene(0);
+  auto& go = scene.CreateGameObject("wall");
+  auto& col = go.AddComponent<MeshCollider>();
+  col.SetSharedMesh(Quad(5));
+  Ray ray({0.2f, 0.3f, 0}, {0, 0, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(scene.physics().Raycast(ray, hit, 100));
+  EXPECT_FLOAT_EQ(hit.distance, 5);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-6);
+  EXPECT_EQ(hit.collider, &col);
+  EXPECT_FALSE(scene.physics().Raycast(ray, hit, 4.9f));
+  // Back faces are not hit.
+  EXPECT_FALSE(scene.physics().Raycast(Ray({0, 0, 10}, {0, 0, -1}), hit, 100));
+
+  col.SetSharedMesh(Quad(3));
+  ASSERT_TRUE(scene.physics().Raycast(ray, hit, 100));
+  EXPECT_FLOAT_EQ(hit.distance, 3);
+
+  go.layer = kIgnoreRaycastLayer;
+  EXPECT_FALSE(scene.physics().Raycast(ray, hit, 100));
+  go.layer = 0;
+  go.transform().localPosition = {10, 0, 0};
+  EXPECT_FALSE(scene.physics().Raycast(ray, hit, 100));
+  ASSERT_TRUE(scene.physics().Raycast(Ray({10.2f, 0.3f, 0}, {0, 0, 1}), hit, 100));
+  EXPECT_NEAR(hit.point.x, 10.2f, 1e-5);
+  scene.Destroy(go);
+  EXPECT_FALSE(scene.physics().Raycast(Ray({10.2f, 0.3f, 0}, {0, 0, 1}), hit, 100));
+}
+
+TEST(Physics, BvhMatchesBruteForce) {
+  // A grid of quads at varied depths; every ray's nearest hit must match a linear scan.
+  auto m = std::make_shared<Mesh>();
+  std::vector<int32_t> tris;
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j) {
+      float z = static_cast<float>((i * 7 + j * 13) % 11);
+      int32_t b = static_cast<int32_t>(m->vertices.size());
+      m->vertices.insert(m->vertices.end(), {{(float)i, (float)j, z},
+                                             {(float)i, j + 1.0f, z},
+                                             {i + 1.0f, (float)j, z},
+                                             {i + 1.0f, j + 1.0f, z}});
+      tris.insert(tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+  m->SetTriangles(tris);
+  Engine engine;
+  engine.RegisterScene(0, "test", [](Scene&) {});
+  Scene& scene = engine.LoadScene(0);
+  scene.CreateGameObject("grid").AddComponent<MeshCollider>().SetSharedMesh(m);
+  for (int k = 0; k < 200; ++k) {
+    Vector3 o(k % 41 * 0.97f, k / 5 * 0.93f, -20);
+    Vector3 d = Vector3(0.01f * (k % 7 - 3), 0.01f * (k % 5 - 2), 1).Normalized();
+    Ray ray(o, d);
+    // Nearest hit by a linear scan; rays that graze an edge (inside only within a tolerance)
+    // are left out, since either answer is right there.
+    auto scan = [&](float margin) {
+      float best = INFINITY;
+      for (size_t t = 0; t < tris.size(); t += 3) {
+        Vector3 a = m->vertices[tris[t]], b = m->vertices[tris[t + 1]], c = m->vertices[tris[t + 2]];
+        Vector3 n = Vector3::Cross(b - a, c - a);
+        float dn = Vector3::Dot(ray.direction, n);
+        if (dn >= 0) continue;
+        float tt = Vector3::Dot(a - ray.origin, n) / dn;
+        Vector3 p = ray.GetPoint(tt);
+        Vector3 c0 = Vector3::Cross(b - a, p - a), c1 = Vector3::Cross(c - b, p - b),
+                c2 = Vector3::Cross(a - c, p - c);
+        if (Vector3::Dot(c0, n) >= margin && Vector3::Dot(c1, n) >= margin && Vector3::Dot(c2, n) >= margin)
+          best = std::min(best, tt);
+      }
+      return best;
+    };
+    float best = scan(1e-3f);
+    if (best != scan(-1e-3f)) continue;
+    RaycastHit hit;
+    bool got = scene.physics().Raycast(ray, hit, 1000);
+    EXPECT_EQ(got, best < INFINITY) << k;
+    if (got && best < INFINITY) {
+      EXPECT_NEAR(hit.distance, best, 1e-3) << k;
+    }
+  }
+}
+
+TEST(Camera, ScreenPointRoundTrip) {
+  Engine engine;
+  engine.services().screenWidth = 800;
+  engine.services().screenHeight = 600;
+  engine.RegisterScene(0, "test", [](Scene& s) {
+    auto& go = s.CreateGameObject("cam");
+    go.tag = "MainCamera";
+    go.AddComponent<Camera>();
+    go.transform().localPosition = {1, 5, -10};
+    go.transform().localRotation = Quaternion::Euler(20, 15, 0);
+  });
+  Scene& scene = engine.LoadScene(0);
+  Camera* cam = scene.mainCamera();
+  ASSERT_NE(cam, nullptr);
+  Ray centre = cam->ScreenPointToRay({400, 300});
+  Vector3 f = cam->transform().forward();
+  EXPECT_NEAR(Vector3::Dot(centre.direction, f), 1, 1e-5);
+  Vector3 world = cam->ScreenPointToRay({123, 456}).GetPoint(12);
+  Vector3 s = cam->WorldToScreenPoint(world);
+  EXPECT_NEAR(s.x, 123, 1e-2);
+  EXPECT_NEAR(s.y, 456, 1e-2);
+  auto planes = cam->FrustumPlanes();
+  EXPECT_TRUE(Camera::TestPlanesAABB(planes, Bounds(world, {0.1f, 0.1f, 0.1f})));
+  EXPECT_FALSE(Camera::TestPlanesAABB(planes, Bounds(cam->transform().position() - f * 5, {1, 1, 1})));
+}
+
+TEST(Texture, PngRoundTrip) {
+  Texture2D t(3, 2);
+  t.SetPixel(0, 0, Color::Red());
+  t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));
+  auto png = t.EncodeToPNG();
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  Texture2D back(0, 0);
+  ASSERT_TRUE(Texture2D::DecodePNG(png, back));
+  EXPECT_EQ(back.pixels(), t.pixels());
+  EXPECT_FALSE(Texture2D::DecodePNG({1, 2, 3}, back));
+}
+
+TEST(Log, CaptureCollectsLevels) {
+  LogCapture capture;
+  Log::Info("hello");
+  Log::Error("bad thing");
+  EXPECT_EQ(capture.ErrorCount(), 1);
+  EXPECT_TRUE(capture.Contains("bad"));
+  EXPECT_FALSE(capture.Contains("hello"));
+  EXPECT_TRUE(capture.ContainsAny("hello"));
+}
+
+}  // namespace
+}  // namespace vw
