@@ -1,0 +1,155 @@
+#include "engine/FileSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace vw {
+
+namespace fs = std::filesystem;
+
+namespace {
+void SetError(std::string* error, const std::string& what) {
+  if (error) *error = what;
+}
+std::string Errno(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+}  // namespace
+
+bool FileSystem::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool FileSystem::IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool FileSystem::CreateDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) {
+    SetError(error, "cannot create folder " + path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string* error,
+                          uint64_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, Errno("cannot open", path));
+    return false;
+  }
+  std::vector<uint8_t> data;
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end > 0 && static_cast<uint64_t>(end) > maxBytes) {
+    ::close(fd);
+    SetError(error, "file too large: " + path);
+    return false;
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  if (end > 0) data.reserve(static_cast<size_t>(end));
+  uint8_t buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, Errno("cannot read", path));
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > maxBytes) {
+      SetError(error, "file too large: " + path);
+      ::close(fd);
+      return false;
+    }
+    data.insert(data.end(), buf, buf + n);
+  }
+  ::close(fd);
+  out = std::move(data);
+  return true;
+}
+
+bool FileSystem::ReadTextFile(const std::string& path, std::string& out, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes, error)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool FileSystem::WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+  fs::path target(path);
+  if (target.filename().empty()) {
+    SetError(error, "not a file name: " + path);
+    return false;
+  }
+  std::random_device rd;
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, Errno("cannot write", path));
+    return false;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t left = size;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, Errno("cannot write", path));
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    SetError(error, Errno("cannot write", path));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    SetError(error, Errno("cannot replace", path));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::ListDirectory(const std::string& path, std::vector<std::string>& folders,
+                               std::vector<std::string>& files, std::string* error) {
+  folders.clear();
+  files.clear();
+  std::error_code ec;
+  fs::directory_iterator it(path, ec), end;
+  if (ec) {
+    SetError(error, "cannot list " + path + ": " + ec.message());
+    return false;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code dec;
+    if (it->is_directory(dec))
+      folders.push_back(it->path().filename().string());
+    else
+      files.push_back(it->path().filename().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(files.begin(), files.end());
+  return true;
+}
+
+}  // namespace vw

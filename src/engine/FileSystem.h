@@ -1,0 +1,40 @@
+// The one place where the editor touches files. Codecs work on memory buffers; these calls
+// move the bytes. Failures return false and leave an explanation in `error`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vw {
+
+class FileSystem {
+ public:
+  static bool Exists(const std::string& path);
+  static bool IsDirectory(const std::string& path);
+  static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+
+  // Reads the whole file; refuses files larger than maxBytes.
+  static bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr,
+                       uint64_t maxBytes = 1ull << 32);
+  static bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+  // Writes to a temporary file beside `path`, flushes it and renames it into place, so a
+  // failed write leaves any previous file as it was.
+  static bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
+                              std::string* error = nullptr);
+  static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,
+                              std::string* error = nullptr) {
+    return WriteFileAtomic(path, data.data(), data.size(), error);
+  }
+  static bool WriteTextFileAtomic(const std::string& path, const std::string& text,
+                                  std::string* error = nullptr) {
+    return WriteFileAtomic(path, text.data(), text.size(), error);
+  }
+
+  // Entries of a folder (names only), folders first, each group sorted by name.
+  static bool ListDirectory(const std::string& path, std::vector<std::string>& folders,
+                            std::vector<std::string>& files, std::string* error = nullptr);
+};
+
+}  // namespace vw
