@@ -243,6 +243,7 @@ void Chunk::AddVoxel(Vector3 p, Color color, bool recalculate) { AddNewVoxel(p, 
 void Chunk::AddNewVoxel(Vector3 p, Color color, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   if (FindLocal(p) != VoxelList::kNone) return;
+  builder->NoteChange(*this);
   Voxel& v = Append(Voxel(p, this, color));
   v.CalculateDirectionsMaster();
   if (recalculate) RecalculateMesh();
@@ -252,6 +253,7 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return false;
+  builder->NoteChange(*this);
   const Vector3 removed = voxels.at(h).position;
   int32_t x, y, z, cell = -1;
   if (Whole(removed, x, y, z)) cell = CellIndex(x, y, z);
@@ -272,8 +274,61 @@ void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
+  builder->NoteChange(*this);
   voxels.at(h).SetColor(color);
   if (recalculate) RecalculateMesh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+std::vector<VoxelData> Chunk::GetVoxelData() const {
+  std::vector<VoxelData> out;
+  out.reserve(voxels.size());
+  for (const Voxel& v : voxels) out.emplace_back(v.position, v.color);
+  return out;
+}
+
+ChunkData Chunk::GetData() const { return ChunkData(position, GetVoxelData(), false); }
+
+void Chunk::SetData(const ChunkData& data) { SetData(data, {}); }
+
+void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
+  MeshBuilder::Batch batch(*builder);
+  builder->NoteChange(*this);
+  // `position` is the chunk's key in the chunk set and stays: records of this chunk carry it
+  // already, and a record of another position must not leave the set unable to find it.
+  if (!inChunkSet()) position = data.position();
+
+  std::vector<Vector3> old;
+  old.reserve(voxels.size());
+  for (const Voxel& v : voxels) old.push_back(v.position);
+  voxels.Clear();
+  Reindex();
+
+  const bool useAlpha = alpha.size() == data.voxels.size();
+  for (size_t i = 0; i < data.voxels.size(); ++i) {
+    const VoxelData& v = data.voxels[i];
+    AddNewVoxel(v.position(), Color(v.r, v.g, v.b, useAlpha ? alpha[i] : 1.0f), false);
+  }
+  const bool emptied = voxels.empty();
+  if (emptied)
+    builder->RemoveChunk(*this);
+  else
+    RecalculateMesh();
+
+  for (Vector3 q : old) {
+    // Once the chunk has left the world, no voxel lies in its span: an old cell whose whole
+    // neighbourhood is inside the span has nothing left to refresh.
+    int32_t x, y, z;
+    if (emptied && Whole(q, x, y, z) && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
+        y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1)
+      continue;
+    Voxel::CalculateDirectionsMaster(q, *this);
+  }
+  const float n = static_cast<float>(builder->chunkSize);
+  for (int i = 0; i < kUpFront; ++i)
+    if (Chunk* next = builder->FindChunk(position + DirectionOffset(i) * n)) next->RecalculateMesh();
 }
 
 // ---------------------------------------------------------------------------------------

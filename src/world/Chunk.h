@@ -23,6 +23,7 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
+#include "undo/ChunkData.h"
 #include "world/Directions.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
@@ -78,6 +79,19 @@ class Chunk {
   Directions GetDirections(Vector3 position) const;
   // One copy per voxel, in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
+
+  // One record per voxel in list order: position and the colour's r, g, b.
+  std::vector<VoxelData> GetVoxelData() const;
+  // The chunk as a record: position, GetVoxelData() and isEmpty false.
+  ChunkData GetData() const;
+  // Replaces the voxels by those of the record, in record order (a repeated position is
+  // added once, with its first colour), with alpha 1 or, where `alpha` has one entry per
+  // record voxel, with those. Neighbours in other chunks are refreshed for every cell the
+  // old or the new content occupies, and the six face-adjacent chunks are rebuilt. A record
+  // without voxels removes the chunk from the world. The chunk keeps its place in the chunk
+  // set: records of a chunk carry its own position.
+  void SetData(const ChunkData& data);
+  void SetData(const ChunkData& data, const std::vector<float>& alpha);
 
   // Rebuilds the surface mesh from the chunk's voxels and installs it in meshFilter and
   // meshCollider, so the next ray cast sees it. Inside a MeshBuilder::Batch the rebuild is

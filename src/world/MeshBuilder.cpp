@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "undo/Memory.h"
 
 namespace vw {
 
@@ -42,7 +43,12 @@ void MeshBuilder::Awake() {
   if (chunkSize != before)
     for (Chunk& chunk : chunks) chunk.Reindex();
   DefaultShading();
-  // The undo history opens its first step here, once `memory` is part of the world.
+  // The history's first step: undoing back to it empties the chunk at the origin.
+  if (memory) {
+    if (!memory->builder) memory->builder = this;
+    memory->NewStep();
+    memory->AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -105,6 +111,7 @@ void MeshBuilder::AddChunk(Vector3 position, Color color) {
 
 Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk) {
   Chunk& added = *chunk;
+  if (memory) memory->NoteChunk(added.position, nullptr);
   chunks.Add(std::move(chunk));
   // Only now can voxels of other chunks next to the first voxel see it.
   added.voxels.front().CalculateDirectionsMaster();
@@ -192,6 +199,28 @@ void MeshBuilder::DefaultShading() {
 
 void MeshBuilder::CustomShading() {
   if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 1.0f);
+}
+
+void MeshBuilder::NoteChange(Chunk& chunk) {
+  if (memory) memory->NoteChunk(chunk.position, &chunk);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo steps
+
+void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step) { ApplyMemoryStep(step, nullptr); }
+
+void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step,
+                                  const std::vector<std::vector<float>>* alphas) {
+  static const std::vector<float> kNoAlpha;
+  Batch batch(*this);
+  for (size_t j = 0; j < step.size(); ++j) {
+    const ChunkData& record = step[j];
+    if (!IsFinite(record.position())) continue;
+    Chunk* chunk = nullptr;
+    if (!HasChunk(record.position(), chunk)) chunk = &AddChunk(record.position(), false);
+    chunk->SetData(record, alphas && j < alphas->size() ? (*alphas)[j] : kNoAlpha);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

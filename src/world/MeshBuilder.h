@@ -102,6 +102,12 @@ class MeshBuilder : public Component {
   void DefaultShading();
   void CustomShading();
 
+  // Restores the chunks of an undo step, in record order: each record's chunk (created where
+  // missing) takes the record's content (Chunk::SetData), with the alpha of `alphas[j]` for
+  // record j where given. All in one batch.
+  void ApplyMemoryStep(const std::vector<ChunkData>& step);
+  void ApplyMemoryStep(const std::vector<ChunkData>& step, const std::vector<std::vector<float>>* alphas);
+
   bool inBatch() const { return batchDepth_ > 0; }
   // Bytes held by the world's data: chunk set, chunks, voxels, their indexes and the
   // chunks' scene objects; meshes and collider structures aside.
@@ -119,6 +125,8 @@ class MeshBuilder : public Component {
   void RequestRebuild(Chunk& chunk);
   // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
   Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+  // Tells the undo history, if it is recording, that `chunk` is about to change.
+  void NoteChange(Chunk& chunk);
 
   SurfaceMesher mesher_;
   int batchDepth_ = 0;
