@@ -8,6 +8,7 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "world/MeshBuilder.h"
+#include "world/PositionSet.h"
 
 namespace vw {
 
@@ -277,6 +278,68 @@ void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
   builder->NoteChange(*this);
   voxels.at(h).SetColor(color);
   if (recalculate) RecalculateMesh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Flood painting
+
+void Chunk::PaintVoxels(Vector3 p, Color color) { Flood(p, color, nullptr); }
+void Chunk::PaintVoxelsByColor(Vector3 p, Color color, Color baseColor) { Flood(p, color, &baseColor); }
+
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                             PositionSet& exclude) {
+  Search(v, final, chunks, exclude, nullptr);
+}
+
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                             PositionSet& exclude, Color baseColor) {
+  Search(v, final, chunks, exclude, &baseColor);
+}
+
+void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                   PositionSet& exclude, const Color* baseColor) {
+  // Every voxel enters `exclude` as it is found, so each is found once; the order of finding
+  // does not change the found set, and a work list replaces the nesting of one call per step.
+  std::vector<Voxel*> work;
+  Chunk* lastChunk = nullptr;
+  auto take = [&](const Voxel::Slots& slots) {
+    for (Voxel* v : slots) {
+      if (!v) continue;
+      exclude.Insert(v->position);
+      if (v->chunk != lastChunk) {
+        lastChunk = v->chunk;
+        if (std::find(chunks.begin(), chunks.end(), lastChunk) == chunks.end()) chunks.push_back(lastChunk);
+      }
+      final.push_back(v);
+      work.push_back(v);
+    }
+  };
+  take(start);
+  while (!work.empty()) {
+    Voxel* v = work.back();
+    work.pop_back();
+    take(baseColor ? v->Neighbours(exclude, *baseColor) : v->Neighbours(exclude));
+  }
+}
+
+void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
+  MeshBuilder::Batch batch(*builder);
+  // The seed is the touched voxel itself. Where the chunk has none there (the touch met the
+  // floor inside the chunk's span), nothing was touched and nothing is painted.
+  Handle h = FindLocal(p);
+  if (h == VoxelList::kNone) return;
+  const Voxel& seed = voxels.at(h);
+  std::vector<Voxel*> final;
+  std::vector<Chunk*> chunks;
+  PositionSet exclude;
+  if (baseColor)
+    Search(seed.Neighbours(exclude, *baseColor), final, chunks, exclude, baseColor);
+  else
+    Search(seed.Neighbours(exclude), final, chunks, exclude, nullptr);
+  // Colours change only now, so the search saw them as they were at the touch.
+  for (Chunk* c : chunks) builder->NoteChange(*c);
+  for (Voxel* v : final) v->SetColor(color);
+  for (Chunk* c : chunks) c->RecalculateMesh();
 }
 
 // ---------------------------------------------------------------------------------------

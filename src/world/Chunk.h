@@ -33,6 +33,7 @@ namespace vw {
 class MeshBuilder;
 class MeshFilter;
 class MeshCollider;
+class PositionSet;
 
 class Chunk {
  public:
@@ -93,6 +94,21 @@ class Chunk {
   void SetData(const ChunkData& data);
   void SetData(const ChunkData& data, const std::vector<float>& alpha);
 
+  // Flood painting from this chunk's voxel at `position`: every voxel joined to it through
+  // shared faces (by colour: through voxels of `baseColor` only) takes `color`, provided the
+  // region holds more than the seed; each chunk holding a painted voxel is rebuilt once.
+  // Nothing happens when the chunk holds no voxel at `position`.
+  void PaintVoxels(Vector3 position, Color color);
+  void PaintVoxelsByColor(Vector3 position, Color color, Color baseColor);
+  // The search from one voxel's neighbour slots: every voxel reachable from them through
+  // further neighbour slots is appended to `final` (in the order found) and marked in
+  // `exclude` the moment it is found; each chunk holding one is appended to `chunks` once.
+  // Runs on a work list of its own, so a region of any size needs no call depth.
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                        PositionSet& exclude);
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                        PositionSet& exclude, Color baseColor);
+
   // Rebuilds the surface mesh from the chunk's voxels and installs it in meshFilter and
   // meshCollider, so the next ray cast sees it. Inside a MeshBuilder::Batch the rebuild is
   // recorded and happens once when the outermost batch ends.
@@ -119,6 +135,9 @@ class Chunk {
   using Handle = VoxelList::Handle;
 
   void AddNewVoxel(Vector3 position, Color color, bool recalculate);
+  void Flood(Vector3 position, Color color, const Color* baseColor);
+  void Search(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+              PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.
   Voxel& Append(const Voxel& voxel);
   Handle FindLocal(Vector3 position) const;

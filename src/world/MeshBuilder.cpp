@@ -162,6 +162,76 @@ void MeshBuilder::PaintVoxel(Vector3 position, Color color) {
   if (Chunk* chunk = FindChunk(position)) chunk->PaintVoxel(position, color, true);
 }
 
+namespace {
+
+// The whole-number bounds of one axis of a box, smaller first, truncated toward zero.
+// Bounds beyond the 32-bit range are clamped to it.
+void Bounds1(float a, float b, int64_t& lo, int64_t& hi) {
+  auto whole = [](float f) {
+    if (!(f == f)) return int64_t{0};
+    return static_cast<int64_t>(std::clamp(std::trunc(f), -2147483648.0f, 2147483520.0f));
+  };
+  lo = std::min(whole(a), whole(b));
+  hi = std::max(whole(a), whole(b));
+}
+
+template <class F>
+void ForBox(Vector3 a, Vector3 b, F&& f) {
+  int64_t x0, x1, y0, y1, z0, z1;
+  Bounds1(a.x, b.x, x0, x1);
+  Bounds1(a.y, b.y, y0, y1);
+  Bounds1(a.z, b.z, z0, z1);
+  for (int64_t x = x0; x <= x1; ++x)
+    for (int64_t y = y0; y <= y1; ++y)
+      for (int64_t z = z0; z <= z1; ++z)
+        f(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+}
+
+}  // namespace
+
+void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
+  if (!IsFinite(a) || !IsFinite(b)) return;
+  Batch batch(*this);
+  Chunk* last = nullptr;
+  ForBox(a, b, [&](Vector3 cell) {
+    AddVoxel(cell, false);
+    // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
+    Chunk* chunk = FindChunk(cell);
+    if (chunk && chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+  });
+}
+
+void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
+  if (!IsFinite(a) || !IsFinite(b)) return;
+  Batch batch(*this);
+  Chunk* last = nullptr;
+  ForBox(a, b, [&](Vector3 cell) {
+    Chunk* chunk = FindChunk(cell);
+    if (!chunk) return;
+    chunk->RemoveVoxel(cell, false);
+    // A chunk that lost its last voxel has left the world and is not rebuilt.
+    if (chunk != last && chunk->inChunkSet()) chunk->RecalculateMesh();
+    last = chunk;
+  });
+}
+
+void MeshBuilder::PaintVoxels(Vector3 position, Color color) {
+  Batch batch(*this);
+  Chunk* chunk = nullptr;
+  if (!HasChunk(position, chunk)) return;
+  chunk->PaintVoxels(position, color);
+}
+
+void MeshBuilder::PaintVoxelsByColor(Vector3 position, Color color) {
+  Batch batch(*this);
+  Chunk* chunk = nullptr;
+  if (!HasChunk(position, chunk)) return;
+  Voxel* voxel = GetVoxel(position);
+  if (!voxel) return;
+  chunk->PaintVoxelsByColor(position, color, voxel->color);
+}
+
 bool MeshBuilder::HasVoxel(Vector3 position) const {
   Chunk* chunk = FindChunk(position);
   return chunk && chunk->FindLocal(position) != VoxelList::kNone;

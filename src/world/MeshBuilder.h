@@ -88,6 +88,18 @@ class MeshBuilder : public Component {
   void AddVoxel(Vector3 position, Color color, bool recalculate);
   void RemoveVoxel(Vector3 position);
   void PaintVoxel(Vector3 position, Color color);
+  // Fills every empty cell of the box between two cells (bounds inclusive, truncated toward
+  // zero) with a default-coloured voxel, x outermost and z innermost; cells with a voxel keep
+  // it. Each chunk of a cell of the box is rebuilt once at the end.
+  void AddVoxels(Vector3 positionA, Vector3 positionB);
+  // Removes every voxel of the box; chunks left empty leave the world, the others holding a
+  // cell of the box are rebuilt once at the end.
+  void RemoveVoxels(Vector3 positionA, Vector3 positionB);
+  // Flood painting from the voxel at `position` (see Chunk::PaintVoxels); nothing where the
+  // cell holds no voxel.
+  void PaintVoxels(Vector3 position, Color color);
+  // The same through voxels of the touched voxel's colour only.
+  void PaintVoxelsByColor(Vector3 position, Color color);
   bool HasVoxel(Vector3 position) const;
   Voxel* GetVoxel(Vector3 position) const;
   // Copies of all voxels, chunk by chunk in chunk set order, each in list order.

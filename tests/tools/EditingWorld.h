@@ -11,7 +11,9 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/Rendering.h"
+#include "tools/EditingInterface.h"
 #include "undo/Memory.h"
 #include "world/Chunk.h"
 #include "world/MeshBuilder.h"
@@ -58,10 +60,12 @@ struct ModelState {
 
 class EditingWorld {
  public:
-  EditingWorld() {
+  // With `withInterface` the scene also gets the tools, tool bar, picker, palette and undo
+  // buttons, and has run its first frame (the tool bar has selected tool 0).
+  explicit EditingWorld(bool withInterface = false) {
     engine.services().screenWidth = 800;
     engine.services().screenHeight = 600;
-    engine.RegisterScene(1, "Editing", [this](Scene& s) {
+    engine.RegisterScene(1, "Editing", [this, withInterface](Scene& s) {
       auto& cam = s.CreateGameObject("Main Camera");
       cam.tag = "MainCamera";
       cam.AddComponent<Camera>();
@@ -71,9 +75,30 @@ class EditingWorld {
       memory = &world.AddComponent<Memory>();
       memory->builder = builder;
       builder->memory = memory;
+      if (withInterface) ui = BuildEditingInterface(s, nullptr, *builder, *memory);
     });
     scene = &engine.LoadScene(1);
     camera = scene->mainCamera();
+    events = &EventSystem::Get(*scene);
+    if (withInterface) engine.Frame(1.0f / 60);
+  }
+
+  // Aims the camera at a point of the face of `voxel` whose outward normal is `normal`
+  // (slightly off the face's centre) and returns the touch that lands there.
+  Vector3 AimAtFace(Vector3 voxel, Vector3 normal) {
+    int axis = normal.x != 0 ? 0 : normal.y != 0 ? 1 : 2;
+    Vector3 t1, t2;
+    t1[(axis + 1) % 3] = 1;
+    t2[(axis + 2) % 3] = 1;
+    Vector3 point = voxel + normal * 0.5f + t1 * 0.1f + t2 * 0.2f;
+    Look(point + normal * 8 + t1 * 2 + t2 * 1, point);
+    return TouchAt(point);
+  }
+
+  // A press and release at the touch's screen point, through the event system.
+  void Tap(Vector3 touch) {
+    events->PointerDown(0, {touch.x, touch.y});
+    events->PointerUp(0, {touch.x, touch.y});
   }
 
   MeshBuilder& b() { return *builder; }
@@ -102,6 +127,8 @@ class EditingWorld {
   Camera* camera = nullptr;
   MeshBuilder* builder = nullptr;
   Memory* memory = nullptr;
+  EventSystem* events = nullptr;
+  EditingInterface ui;
 };
 
 }  // namespace vw::test
