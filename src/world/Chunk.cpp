@@ -256,19 +256,28 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
   if (h == VoxelList::kNone) return false;
   builder->NoteChange(*this);
   const Vector3 removed = voxels.at(h).position;
-  int32_t x, y, z, cell = -1;
-  if (Whole(removed, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0 && cells_[cell] == h)
-    cells_[cell] = VoxelList::kNone;
-  else
-    strays_.erase(std::find(strays_.begin(), strays_.end(), h));
-  voxels.Erase(h);
+  Detach(h);
   Voxel::CalculateDirectionsMaster(removed, *this);
   if (voxels.empty())
     builder->RemoveChunk(*this);
   else if (recalculate)
     RecalculateMesh();
   return true;
+}
+
+void Chunk::Detach(Handle h) {
+  int32_t x, y, z, cell = -1;
+  if (Whole(voxels.at(h).position, x, y, z)) cell = CellIndex(x, y, z);
+  if (cell >= 0 && cells_[cell] == h)
+    cells_[cell] = VoxelList::kNone;
+  else
+    strays_.erase(std::find(strays_.begin(), strays_.end(), h));
+  voxels.Erase(h);
+}
+
+bool Chunk::InTable(Vector3 p) const {
+  int32_t x, y, z;
+  return Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
 }
 
 void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
@@ -369,10 +378,16 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
   voxels.Clear();
   Reindex();
 
+  // The voxels go in without their bookkeeping; the flags of everything they and the old
+  // content touch are settled once afterwards, which leaves the same flags and meshes.
   const bool useAlpha = alpha.size() == data.voxels.size();
+  const bool table = dim_[0] > 0;
+  std::vector<Voxel*> strayed;
   for (size_t i = 0; i < data.voxels.size(); ++i) {
     const VoxelData& v = data.voxels[i];
-    AddNewVoxel(v.position(), Color(v.r, v.g, v.b, useAlpha ? alpha[i] : 1.0f), false);
+    if (FindLocal(v.position()) != VoxelList::kNone) continue;
+    Voxel& added = Append(Voxel(v.position(), this, Color(v.r, v.g, v.b, useAlpha ? alpha[i] : 1.0f)));
+    if (!table || !InTable(added.position)) strayed.push_back(&added);
   }
   const bool emptied = voxels.empty();
   if (emptied)
@@ -380,15 +395,16 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
   else
     RecalculateMesh();
 
-  for (Vector3 q : old) {
-    // Once the chunk has left the world, no voxel lies in its span: an old cell whose whole
-    // neighbourhood is inside the span has nothing left to refresh.
-    int32_t x, y, z;
-    if (emptied && Whole(q, x, y, z) && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
-        y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1)
-      continue;
-    Voxel::CalculateDirectionsMaster(q, *this);
+  if (table) {
+    // The span and the cells around it: the only places whose flags can change.
+    builder->RefreshFlags(
+        Vector3(static_cast<float>(lo_[0]), static_cast<float>(lo_[1]), static_cast<float>(lo_[2])),
+        Vector3(static_cast<float>(lo_[0] + dim_[0] - 1), static_cast<float>(lo_[1] + dim_[1] - 1),
+                static_cast<float>(lo_[2] + dim_[2] - 1)));
   }
+  for (Voxel* v : strayed) v->CalculateDirectionsMaster();
+  for (Vector3 q : old)
+    if (!table || !InTable(q)) Voxel::CalculateDirectionsMaster(q, *this);
   const float n = static_cast<float>(builder->chunkSize);
   for (int i = 0; i < kUpFront; ++i)
     if (Chunk* next = builder->FindChunk(position + DirectionOffset(i) * n)) next->RecalculateMesh();

@@ -141,6 +141,10 @@ class Chunk {
   // Appends without bookkeeping and files the voxel in the index.
   Voxel& Append(const Voxel& voxel);
   Handle FindLocal(Vector3 position) const;
+  // Takes the voxel out of the list and the index, without bookkeeping.
+  void Detach(Handle h);
+  // Whether `position` is a cell of the table.
+  bool InTable(Vector3 position) const;
   // The world's voxel at `position`, looked up through this chunk when it owns that cell.
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.

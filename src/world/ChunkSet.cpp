@@ -1,6 +1,7 @@
 #include "world/ChunkSet.h"
 
 #include <bit>
+#include <utility>
 
 #include "world/Chunk.h"
 
@@ -8,8 +9,30 @@ namespace vw {
 
 ChunkSet::ChunkSet() = default;
 ChunkSet::~ChunkSet() = default;
-ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
-ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
+ChunkSet::ChunkSet(ChunkSet&& other) noexcept
+    : places_(std::move(other.places_)),
+      index_(std::move(other.index_)),
+      free_(other.free_),
+      count_(other.count_) {
+  other.places_.clear();
+  other.index_.clear();
+  other.free_ = -1;
+  other.count_ = 0;
+  other.Forget();
+}
+ChunkSet& ChunkSet::operator=(ChunkSet&& other) noexcept {
+  places_ = std::move(other.places_);
+  index_ = std::move(other.index_);
+  free_ = other.free_;
+  count_ = other.count_;
+  Forget();
+  other.places_.clear();
+  other.index_.clear();
+  other.free_ = -1;
+  other.count_ = 0;
+  other.Forget();
+  return *this;
+}
 
 size_t ChunkSet::KeyHash::operator()(const Key& k) const {
   uint64_t h = std::bit_cast<uint32_t>(k.x);
@@ -19,11 +42,20 @@ size_t ChunkSet::KeyHash::operator()(const Key& k) const {
 }
 
 Chunk* ChunkSet::Find(Vector3 chunkPosition) const {
-  auto it = index_.find(KeyOf(chunkPosition));
+  const Key key = KeyOf(chunkPosition);
+  for (int i = 0; i < 2; ++i) {
+    if (!recent_[i].valid || !(recent_[i].key == key)) continue;
+    if (i == 1) std::swap(recent_[0], recent_[1]);
+    return recent_[0].place < 0 ? nullptr : places_[recent_[0].place].chunk.get();
+  }
+  auto it = index_.find(key);
+  recent_[1] = recent_[0];
+  recent_[0] = {key, it == index_.end() ? -1 : it->second, true};
   return it == index_.end() ? nullptr : places_[it->second].chunk.get();
 }
 
 int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
+  Forget();
   int32_t place;
   if (free_ >= 0) {
     place = free_;
@@ -44,6 +76,7 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
 
 std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   if (!Contains(chunk)) return nullptr;
+  Forget();
   int32_t place = chunk.setPlace_;
   Place& p = places_[place];
   index_.erase(p.key);

@@ -91,8 +91,18 @@ class ChunkSet {
   static Key KeyOf(Vector3 p) { return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}; }
   int32_t NextOccupied(int32_t place) const;
 
+  // The answers of the last two lookups (place -1: no chunk there). Neighbour lookups come in
+  // long runs against the same one or two chunks; any change of the set forgets them.
+  struct Recent {
+    Key key{};
+    int32_t place = -1;
+    bool valid = false;
+  };
+  void Forget() { recent_[0].valid = recent_[1].valid = false; }
+
   std::vector<Place> places_;
   std::unordered_map<Key, int32_t, KeyHash> index_;
+  mutable Recent recent_[2];
   int32_t free_ = -1;  // most recently freed place first
   size_t count_ = 0;
 };

@@ -68,18 +68,41 @@ Vector3 MeshBuilder::RoundToChunkGrid(Vector3 p) const {
                  ChunkCoordinate(p.z, chunkSize));
 }
 
+bool MeshBuilder::InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const {
+  if (place < 0 || chunks.At(place) != chunk) return false;
+  if (chunk->indexedChunkSize_ != chunkSize || !(chunk->indexedPosition_ == chunk->position)) return false;
+  return chunk->CellIndex(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z)) >=
+         0;
+}
+
 Chunk* MeshBuilder::FindChunk(Vector3 p) const {
   if (chunks.empty()) return nullptr;
   Vector3 c;
   if (chunkSize >= 1 && std::fabs(p.x) < kExactLimit && std::fabs(p.y) < kExactLimit &&
       std::fabs(p.z) < kExactLimit && p.x == std::trunc(p.x) && p.y == std::trunc(p.y) &&
       p.z == std::trunc(p.z)) {
+    // A chunk's cell table covers exactly the cells that round to it.
+    for (int i = 0; i < 2; ++i) {
+      if (!InTableOf(recentPlace_[i], recentChunk_[i], p)) continue;
+      if (i == 1) {
+        std::swap(recentPlace_[0], recentPlace_[1]);
+        std::swap(recentChunk_[0], recentChunk_[1]);
+      }
+      return const_cast<Chunk*>(recentChunk_[0]);
+    }
     c = Vector3(static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.x), chunkSize)),
                 static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.y), chunkSize)),
                 static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.z), chunkSize)));
-  } else {
-    c = RoundToChunkGrid(p);
+    Chunk* found = chunks.Find(c);
+    if (found) {
+      recentPlace_[1] = recentPlace_[0];
+      recentChunk_[1] = recentChunk_[0];
+      recentPlace_[0] = found->setPlace_;
+      recentChunk_[0] = found;
+    }
+    return found;
   }
+  c = RoundToChunkGrid(p);
   return chunks.Find(c);
 }
 
@@ -189,17 +212,28 @@ void ForBox(Vector3 a, Vector3 b, F&& f) {
 
 }  // namespace
 
+// The box edits change voxels without their one-by-one bookkeeping (which would refresh each
+// neighbour once per changed cell next to it) and then settle the flags of the box and the
+// cells around it once. Voxel lists, chunk order, flags and meshes come out as the
+// one-by-one edits leave them.
 void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
   if (!IsFinite(a) || !IsFinite(b)) return;
   Batch batch(*this);
   Chunk* last = nullptr;
   ForBox(a, b, [&](Vector3 cell) {
-    AddVoxel(cell, false);
-    // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
     Chunk* chunk = FindChunk(cell);
-    if (chunk && chunk != last) chunk->RecalculateMesh();
+    if (!chunk) {
+      chunk =
+          &InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(cell), cell, Voxel::kDefaultColor, *this));
+    } else if (chunk->FindLocal(cell) == VoxelList::kNone) {
+      NoteChange(*chunk);
+      chunk->Append(Voxel(cell, chunk));
+    }
+    // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
+    if (chunk != last) chunk->RecalculateMesh();
     last = chunk;
   });
+  RefreshFlags(a, b);
 }
 
 void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
@@ -209,11 +243,33 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
   ForBox(a, b, [&](Vector3 cell) {
     Chunk* chunk = FindChunk(cell);
     if (!chunk) return;
-    chunk->RemoveVoxel(cell, false);
-    // A chunk that lost its last voxel has left the world and is not rebuilt.
-    if (chunk != last && chunk->inChunkSet()) chunk->RecalculateMesh();
+    if (chunk != last) chunk->RecalculateMesh();
     last = chunk;
+    VoxelList::Handle h = chunk->FindLocal(cell);
+    if (h == VoxelList::kNone) return;
+    NoteChange(*chunk);
+    chunk->Detach(h);
+    // A chunk that lost its last voxel leaves the world at once and is not rebuilt.
+    if (chunk->voxels.empty()) RemoveChunk(*chunk);
   });
+  RefreshFlags(a, b);
+}
+
+void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
+  int64_t x0, x1, y0, y1, z0, z1;
+  Bounds1(a.x, b.x, x0, x1);
+  Bounds1(a.y, b.y, y0, y1);
+  Bounds1(a.z, b.z, z0, z1);
+  ForBox(Vector3(static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(z0 - 1)),
+         Vector3(static_cast<float>(x1 + 1), static_cast<float>(y1 + 1), static_cast<float>(z1 + 1)),
+         [&](Vector3 cell) {
+           Voxel* v = GetVoxel(cell);
+           if (!v) return;
+           Directions d = v->chunk->ComputeDirections(v->position);
+           if (d == v->directions) return;
+           v->directions = d;
+           v->chunk->RecalculateMesh();
+         });
 }
 
 void MeshBuilder::PaintVoxels(Vector3 position, Color color) {

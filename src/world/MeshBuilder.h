@@ -137,10 +137,22 @@ class MeshBuilder : public Component {
   void RequestRebuild(Chunk& chunk);
   // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
   Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+  // Recomputes the flags of every voxel in the box of cells lo..hi (whole numbers, inclusive)
+  // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
+  // bulk edit, run once after its voxels went in or out.
+  void RefreshFlags(Vector3 lo, Vector3 hi);
   // Tells the undo history, if it is recording, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
 
+  // Whether whole-number `p` lies in the cell table of the chunk at `place` (which must be
+  // `chunk`, checked without touching a chunk that may have left the set).
+  bool InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const;
+
   SurfaceMesher mesher_;
+  // The last two chunks found by position: neighbour lookups come in long runs against the
+  // same one or two chunks, and a cell inside a chunk's table needs no rounding or hashing.
+  mutable int32_t recentPlace_[2] = {-1, -1};
+  mutable const Chunk* recentChunk_[2] = {nullptr, nullptr};
   int batchDepth_ = 0;
   // Places in the chunk set of chunks with a recorded rebuild (possibly repeated or stale;
   // the chunk's own flag decides).
