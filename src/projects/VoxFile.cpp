@@ -565,15 +565,16 @@ bool Reader::Emit(const std::vector<Placement>& placements, VoxScene& scene) {
     colours[c] = hasPalette_ ? ColorFromBytes(p[0], p[1], p[2]) : VoxFile::DefaultPaletteColor(c);
   }
 
-  // Overlaps are found with one bit per cell of the scene's box when that is small (always for a
-  // single model), otherwise with a set of positions.
+  // Overlaps are found with one bit per cell of the scene's box when that costs no more than a set
+  // of positions would (16 bytes a voxel) and stays small, which holds for any single model full
+  // enough to matter; otherwise with such a set.
   constexpr uint64_t kMaxBitmapCells = uint64_t{1} << 27;
   uint64_t extent[3] = {0, 0, 0}, cells = 0;
   if (!placements.empty()) {
     for (int i = 0; i < 3; ++i) extent[i] = uint64_t(hi[i] - lo[i] + 1);
     cells = extent[0] * extent[1] * extent[2];  // each extent is below 2^21: no overflow
   }
-  bool useBitmap = cells <= kMaxBitmapCells;
+  bool useBitmap = cells <= kMaxBitmapCells && cells <= 128 * uint64_t(total) + 4096;
   std::vector<uint64_t> bitmap;
   std::optional<KeySet> keySet;
   if (useBitmap) {

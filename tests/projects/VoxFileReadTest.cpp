@@ -260,12 +260,6 @@ Bytes Header(int version) {
   return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
 // A scene with the one model `model` under the graph `nodes` (root 0 first).
 Bytes Graph(std::initializer_list<Bytes> nodes) {
   std::vector<Bytes> chunks = {Model(1, 1, 1, {{0, 0, 0, 1}})};

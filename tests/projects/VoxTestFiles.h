@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -12,6 +13,15 @@
 
 #include "engine/FileSystem.h"
 #include "projects/VoxFile.h"
+
+namespace vw {
+
+inline void PrintTo(const VoxVoxel& v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ", " << v.z << ") rgba(" << v.color.r << ", " << v.color.g << ", "
+      << v.color.b << ", " << v.color.a << ")";
+}
+
+}  // namespace vw
 
 namespace vw::voxtest {
 
@@ -42,6 +52,12 @@ inline Bytes Chunk(const char (&id)[5], const Bytes& content, const Bytes& child
   Put32(b, uint32_t(children.size()));
   b.insert(b.end(), content.begin(), content.end());
   b.insert(b.end(), children.begin(), children.end());
+  return b;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
   return b;
 }
 
