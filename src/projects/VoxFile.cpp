@@ -794,14 +794,15 @@ bool VoxFile::Write(std::span<const VoxVoxel> voxels, std::span<const Color> pal
   std::vector<uint32_t> filePalette;  // packed colours, entry i is colour index i + 1
   std::vector<uint8_t> fileIndex(distinct.size(), 0);
   size_t room = kPaletteSize - kept;
+  // Repeated slot colours are written again, so that every slot finds its colour at its own
+  // place; the voxels take the first entry of their colour.
   for (const Color& c : paletteFirst) {
     uint32_t rgb = PackRgb(c);
-    if (std::find(filePalette.begin(), filePalette.end(), rgb) != filePalette.end()) continue;
     int64_t d = counter.Find(rgb);
-    if (d >= 0 && isKept[d]) {
+    if (d >= 0 && isKept[d] && fileIndex[d] == 0) {
       filePalette.push_back(rgb);
       fileIndex[d] = uint8_t(filePalette.size());
-    } else if (d < 0 && room > 0) {
+    } else if (room > 0) {  // unused by the voxels, or a repeat
       filePalette.push_back(rgb);
       --room;
     }

@@ -82,8 +82,9 @@ class VoxFile {
   // kMaxCoordinate. Colours are stored with 8 bits per channel and alpha 255. A palette holds 255
   // colours; past that, each colour outside the 255 most used becomes the nearest of them (in RGB)
   // and the log says how many were merged. `paletteFirst` (the editor's palette slots) goes first
-  // into the file's palette, so that a reader taking the first colours gets them back; a colour of
-  // it that no voxel uses takes a place only while the voxels leave one free. An empty list gives
+  // into the file's palette, in order and repeats included, so that a reader taking the first
+  // colours gets them back; a slot colour that no voxel uses, or a repeat, takes a place only while
+  // the voxels' colours leave one free. An empty list gives
   // one empty model. Returns false with a reason in `error` (and `out` untouched) for a position
   // out of range.
   static bool Write(std::span<const VoxVoxel> voxels, std::span<const Color> paletteFirst,

@@ -190,7 +190,8 @@ TEST(VoxExchange, PaletteSlotsTakeTheFilesFirstColours) {
   EXPECT_EQ(Contents(back.b()), (std::map<Cell, Rgba>{{{0, 0, 0}, {1, 1, 153 / 255.0f, 1}}}));
 }
 
-// A sample file lands in the world as the reader gives it, positions and colours.
+// A sample file lands in the world as the reader gives it, positions and colours, and goes back
+// out unchanged.
 TEST(VoxExchange, SampleFileImports) {
   for (const char* name : {"UnevenSizes.vox", "Hazmat.vox"}) {
     SCOPED_TRACE(name);
@@ -206,6 +207,12 @@ TEST(VoxExchange, SampleFileImports) {
     EXPECT_EQ(Contents(w.b()), expected);
     EXPECT_EQ(w.b().VoxelCount(), int(scene.voxels.size()));
     EXPECT_EQ(palette, std::vector<Color>(scene.palette.begin(), scene.palette.begin() + 8));
+
+    // .vox -> world -> .vox: every voxel and colour, and the palette's first colours, come back.
+    VoxScene again;
+    ASSERT_TRUE(VoxFile::Read(Export(w.b(), palette), again));
+    EXPECT_EQ(Sorted(again.voxels), Sorted(scene.voxels));
+    EXPECT_EQ(std::vector<Color>(again.palette.begin(), again.palette.begin() + 8), palette);
   }
 }
 

@@ -122,16 +122,16 @@ TEST(VoxFileWrite, ColoursBeyondThePaletteMergeIntoTheNearestMostUsed) {
 }
 
 // The editor's palette slots go first, so that reading takes them back from the file's first
-// colours; a slot colour no voxel uses gets a place only while the voxels leave one.
+// colours, repeats included; a slot colour no voxel uses gets a place only while the voxels leave one.
 TEST(VoxFileWrite, PaletteSlotsComeFirst) {
   const Color a = Rgb(1, 2, 3), b = Rgb(4, 5, 6), c = Rgb(7, 8, 9), d = Rgb(10, 11, 12);
   std::vector<VoxVoxel> voxels = {{0, 0, 0, a}, {1, 0, 0, b}, {2, 0, 0, b}};
   Bytes written;
-  ASSERT_TRUE(VoxFile::Write(voxels, std::vector<Color>{c, a, c, d}, written));
+  ASSERT_TRUE(VoxFile::Write(voxels, std::vector<Color>{c, a, c, d, a}, written));
   VoxScene scene;
   ASSERT_TRUE(VoxFile::Read(written, scene));
-  EXPECT_EQ(std::vector<Color>(scene.palette.begin(), scene.palette.begin() + 5),
-            (std::vector<Color>{c, a, d, b, Color::Black()}));
+  EXPECT_EQ(std::vector<Color>(scene.palette.begin(), scene.palette.begin() + 7),
+            (std::vector<Color>{c, a, c, d, a, b, Color::Black()}));
   EXPECT_EQ(Sorted(scene.voxels), Sorted(voxels));
 
   voxels.clear();
