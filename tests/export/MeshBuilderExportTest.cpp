@@ -3,6 +3,7 @@
 // print preview's mesh arrives in its holder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/Texture2D.h"
 #include "export/RunCommand.h"
 #include "export/TempFolder.h"
+#include "export/VoxelSurface.h"
 #include "world/WorldFixture.h"
 
 namespace vw {
@@ -63,12 +65,24 @@ TEST(MeshBuilderExport, StlOfSeveralChunksIsWatertight) {
   std::vector<Cell> ring;
   for (const Cell& c : Box(0, 0, 0, 20, 3, 20))
     if (c.x < 3 || c.x > 16 || c.z < 3 || c.z > 16) ring.push_back(c);
+  // Rolling hills over 3 x 3 chunks, with overhang-free columns of height 1 to 9; the facet
+  // count comes from meshing the same columns as one grid, without chunks.
+  auto height = [](int x, int z) {
+    return 5 + static_cast<int>(std::lround(4 * std::sin(x * 0.3) * std::cos(z * 0.25)));
+  };
+  std::vector<Cell> hills;
+  for (int x = 0; x < 36; ++x)
+    for (int z = 0; z < 36; ++z)
+      for (int y = 0; y < height(x, z); ++y) hills.push_back({x - 18, y, z - 18});
+  const Mesh hillSurface =
+      VoxelSurface({36, 10, 36, [&](int x, int y, int z) { return y < height(x, z); }, nullptr, 1});
   const Model models[] = {
       // 30 x 2 x 2 across three chunks along x.
       {"bar", Box(-8, 0, 0, 30, 2, 2), 2 * (2 * 30 * 2 * 2 + 2 * 2 * 2), 1},
       {"two blocks", twoBlocks, 2 * 2 * (3 * 2 + 3 * 2 + 2 * 2) + 2 * 6 * 4, 2},
       // A square ring 20 x 3 x 20 with a 14 x 14 hole, across four chunks in x and z.
       {"ring", ring, 2 * (2 * (400 - 196) + 3 * 4 * 20 + 3 * 4 * 14), 1},
+      {"hills", hills, static_cast<int>(hillSurface.TriangleIndexCount() / 3), 1},
   };
   TempFolder dir;
   for (const Model& m : models) {
@@ -89,7 +103,10 @@ TEST(MeshBuilderExport, StlOfSeveralChunksIsWatertight) {
     ASSERT_EQ(r.status, 0) << what;
     EXPECT_EQ(Statistic(r.output, "Number of facets"), m.facets) << what;
     EXPECT_EQ(Statistic(r.output, "Number of parts"), m.parts) << what;
-    EXPECT_NEAR(Statistic(r.output, "Volume"), static_cast<double>(m.cells.size()), 1e-3) << what;
+    // admesh sums the volume in single precision.
+    EXPECT_NEAR(Statistic(r.output, "Volume"), static_cast<double>(m.cells.size()),
+                1e-5 * m.cells.size() + 1e-3)
+        << what;
     for (const char* fix : {"Facets reversed", "Backwards edges", "Normals fixed", "Edges fixed",
                             "Total disconnected facets", "Facets removed", "Facets added"})
       EXPECT_EQ(Statistic(r.output, fix), 0) << fix << " in " << what;
