@@ -25,7 +25,8 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
       if (!value(v)) return false;
       int w = 0, h = 0;
       char tail = 0;
-      if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+      if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
+          h > 16384) {
         error = "--size wants WIDTHxHEIGHT, each 64 to 16384: " + v;
         return false;
       }

@@ -47,7 +47,8 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
 void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
   SDL_Event e{};
   bool finger = r.pointerId >= 0;
-  Uint8 button = r.pointerId == -2 ? SDL_BUTTON_RIGHT : (r.pointerId == -3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
+  Uint8 button =
+      r.pointerId == -2 ? SDL_BUTTON_RIGHT : (r.pointerId == -3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
   int x = 0, y = 0;
   bridge.ToWindow({r.x, r.y}, x, y);
   float nx = r.x / static_cast<float>(engine.services().screenWidth);
@@ -79,6 +80,18 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
         e.motion.y = y;
       }
       break;
+    case ReplayEvent::Kind::Wheel: {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.x = x;
+      motion.motion.y = y;
+      bridge.Handle(motion);
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.preciseY = r.steps;
+      e.wheel.y = static_cast<Sint32>(r.steps);
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      break;
+    }
     case ReplayEvent::Kind::Key:
     case ReplayEvent::Kind::KeyUp:
       e.type = r.kind == ReplayEvent::Kind::Key ? SDL_KEYDOWN : SDL_KEYUP;
@@ -176,7 +189,8 @@ int Application::Run() {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
         };
         float ddpi = 0;
-        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.sdl()), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.sdl()), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0) {
           float sx = 1, sy = 1;
           window.PixelScale(sx, sy);
           engine.services().dpi = ddpi * sx;
@@ -216,6 +230,7 @@ int Application::Run() {
             }
           }
 
+          bridge.Tick();
           float dt = kReplayStep;
           if (!replaying) {
             dt = std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / static_cast<float>(freq));
@@ -251,7 +266,8 @@ int Application::Run() {
           int target = engine.services().targetFrameRate;
           if (!replaying && target > 0) {
             double budget = 1.0 / target;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
           }
         }

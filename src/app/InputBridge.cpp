@@ -12,7 +12,8 @@ namespace {
 
 KeyCode Key(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_0 && k <= SDLK_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
   switch (k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -57,8 +58,6 @@ PointerButton Button(Uint8 b) {
   return b == SDL_BUTTON_RIGHT ? PointerButton::Right
                                : (b == SDL_BUTTON_MIDDLE ? PointerButton::Middle : PointerButton::Left);
 }
-
-int MousePointer(Uint8 b) { return b == SDL_BUTTON_RIGHT ? -2 : (b == SDL_BUTTON_MIDDLE ? -3 : -1); }
 
 }  // namespace
 
@@ -119,27 +118,33 @@ bool InputBridge::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       mouseButtons_ |= SDL_BUTTON(e.button.button);
-      if (events) events->PointerDown(MousePointer(e.button.button), FromWindow(e.button.x, e.button.y),
-                                      Button(e.button.button));
+      gestures_.MouseDown(Button(e.button.button), FromWindow(e.button.x, e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       mouseButtons_ &= ~SDL_BUTTON(e.button.button);
-      if (events) events->PointerUp(MousePointer(e.button.button), FromWindow(e.button.x, e.button.y));
+      gestures_.MouseUp(Button(e.button.button), FromWindow(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !events) break;
-      for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
-        if (mouseButtons_ & SDL_BUTTON(b)) events->PointerMove(MousePointer(b), FromWindow(e.motion.x, e.motion.y));
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      gestures_.MouseMove(FromWindow(e.motion.x, e.motion.y),
+                          (mouseButtons_ & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0);
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float steps = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      gestures_.Wheel(steps);
+      break;
+    }
     case SDL_FINGERDOWN:
-      if (events) events->PointerDown(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
+      gestures_.FingerDown(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
-      if (events) events->PointerMove(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
+      gestures_.FingerMove(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
-      if (events) events->PointerUp(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
+      gestures_.FingerUp(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
       fingers_.erase(e.tfinger.fingerId);
       break;
     case SDL_KEYDOWN:

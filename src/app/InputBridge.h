@@ -1,6 +1,7 @@
-// Turns SDL events into the engine's input: mouse buttons and touch fingers become pointer
-// down / move / up on the active scene's event system (in drawable pixels, origin bottom
-// left), keys become key state and typed text, and size changes update the screen size.
+// Turns SDL events into the engine's input: mouse buttons, the wheel and touch fingers become
+// pointer down / move / up on the active scene's event system or camera gestures (see
+// ViewGestures; positions in drawable pixels, origin bottom left), keys become key state and
+// typed text, and size changes update the screen size.
 // Mouse events that SDL synthesises from touches are dropped: the fingers arrive themselves.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <map>
 
+#include "app/ViewGestures.h"
 #include "engine/Math.h"
 
 namespace vw {
@@ -17,10 +19,12 @@ class Window;
 
 class InputBridge {
  public:
-  InputBridge(Engine& engine, Window& window) : engine_(engine), window_(window) {}
+  InputBridge(Engine& engine, Window& window) : engine_(engine), window_(window), gestures_(engine) {}
 
   // False when the event asks the application to quit.
   bool Handle(const SDL_Event& event);
+  // Once per frame, before the engine's frame.
+  void Tick() { gestures_.Tick(); }
   // Reads the drawable size into the engine's screen size.
   void SyncScreenSize();
   // Converts a point in the engine's pixels to SDL window coordinates and back.
@@ -33,6 +37,7 @@ class InputBridge {
 
   Engine& engine_;
   Window& window_;
+  ViewGestures gestures_;
   std::map<SDL_FingerID, int> fingers_;
   Uint32 mouseButtons_ = 0;  // SDL_BUTTON masks of the buttons held
 };

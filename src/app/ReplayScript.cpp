@@ -1,6 +1,7 @@
 #include "app/ReplayScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace vw {
@@ -37,15 +38,21 @@ bool ReplayScript::Parse(const std::string& source, std::vector<ReplayEvent>& ou
       if (!(in >> e.x >> e.y)) return fail(verb + " needs X Y");
       if (!(in >> e.pointerId)) e.pointerId = -1;
       if (e.pointerId < -3) return fail("pointer id below -3");
+    } else if (verb == "wheel") {
+      e.kind = ReplayEvent::Kind::Wheel;
+      if (!(in >> e.x >> e.y >> e.steps)) return fail("wheel needs X Y STEPS");
     } else if (verb == "key" || verb == "keyup") {
       e.kind = verb == "key" ? ReplayEvent::Kind::Key : ReplayEvent::Kind::KeyUp;
-      if (!(in >> e.text)) return fail(verb + " needs a key name");
+      std::getline(in >> std::ws, e.text);
+      while (!e.text.empty() && std::isspace(static_cast<unsigned char>(e.text.back()))) e.text.pop_back();
+      if (e.text.empty()) return fail(verb + " needs a key name");
     } else if (verb == "text") {
       e.kind = ReplayEvent::Kind::Text;
       std::getline(in >> std::ws, e.text);
     } else if (verb == "resize") {
       e.kind = ReplayEvent::Kind::Resize;
-      if (!(in >> e.width >> e.height) || e.width < 64 || e.height < 64) return fail("resize needs W H, 64 or more");
+      if (!(in >> e.width >> e.height) || e.width < 64 || e.height < 64)
+        return fail("resize needs W H, 64 or more");
     } else if (verb == "screenshot") {
       e.kind = ReplayEvent::Kind::Screenshot;
       if (!(in >> e.text)) return fail("screenshot needs a path");

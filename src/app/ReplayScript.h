@@ -7,7 +7,8 @@
 //   12 down X Y [ID]      pointer goes down
 //   13 move X Y [ID]      held pointer moves
 //   14 up X Y [ID]        pointer goes up
-//   20 key NAME           key goes down (SDL key names: Escape, Return, A, ...)
+//   15 wheel X Y STEPS    cursor moves to X Y, the wheel turns (positive: away from the user)
+//   20 key NAME           key goes down (SDL key names: Escape, Return, A, Left Shift, ...)
 //   21 keyup NAME
 //   22 text WORDS...      typed text (the rest of the line)
 //   30 resize W H         window size in pixels
@@ -22,10 +23,11 @@
 namespace vw {
 
 struct ReplayEvent {
-  enum class Kind { Down, Move, Up, Key, KeyUp, Text, Resize, Screenshot, Quit };
+  enum class Kind { Down, Move, Up, Wheel, Key, KeyUp, Text, Resize, Screenshot, Quit };
   long frame = 0;
   Kind kind = Kind::Quit;
   float x = 0, y = 0;
+  float steps = 0;  // wheel
   int pointerId = -1;
   int width = 0, height = 0;
   std::string text;  // key name, typed text or screenshot path

@@ -36,14 +36,14 @@ void main() {
 
 // Shared lighting: the directional light plus an ambient term that is a little stronger from
 // above than from below, so that the six orientations of a cube's faces all differ.
-#define VW_LIGHTING                                                             \
-  "uniform vec3 uLightDir;\n"                                                   \
-  "uniform vec3 uLightColor;\n"                                                 \
-  "uniform vec3 uAmbient;\n"                                                    \
-  "vec3 Lighting(vec3 n, float ao) {\n"                                         \
-  "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"                           \
-  "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"             \
-  "  return ambient * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n"        \
+#define VW_LIGHTING                                                      \
+  "uniform vec3 uLightDir;\n"                                            \
+  "uniform vec3 uLightColor;\n"                                          \
+  "uniform vec3 uAmbient;\n"                                             \
+  "vec3 Lighting(vec3 n, float ao) {\n"                                  \
+  "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"                    \
+  "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"      \
+  "  return ambient * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n" \
   "}\n"
 
 const char* kVoxelFragment = "#version 330 core\n" VW_LIGHTING R"(
@@ -184,11 +184,12 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   const GLsizei stride = 12 * sizeof(float);
   const int sizes[] = {3, 3, 2, 4};
   size_t offset = 0;

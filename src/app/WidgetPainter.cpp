@@ -79,7 +79,8 @@ ImFont* WidgetPainter::FontFor(const TextSpec& text) const {
   return (text.bold ? bold_ : regular_).Pick(static_cast<float>(text.fontSize));
 }
 
-std::vector<WidgetPainter::Line> WidgetPainter::Layout(const TextSpec& text, const Rect& r, float height) const {
+std::vector<WidgetPainter::Line> WidgetPainter::Layout(const TextSpec& text, const Rect& r,
+                                                       float height) const {
   std::vector<Line> lines;
   ImFont* font = FontFor(text);
   if (!font || text.text.empty()) return lines;
@@ -122,8 +123,8 @@ void WidgetPainter::DrawText(ImDrawList* dl, const TextSpec& text, const Rect& r
   ImFont* font = FontFor(text);
   ImU32 col = U32(text.color);
   for (const Line& l : Layout(text, r, height))
-    dl->AddText(font, static_cast<float>(text.fontSize), ImVec2(std::round(l.x), std::round(l.y)), col, l.begin,
-                l.end);
+    dl->AddText(font, static_cast<float>(text.fontSize), ImVec2(std::round(l.x), std::round(l.y)), col,
+                l.begin, l.end);
 }
 
 unsigned WidgetPainter::TextureFor(const std::shared_ptr<Texture2D>& texture) {
@@ -172,7 +173,8 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
         bool rotated = std::fabs(mathf::DeltaAngle(0, roll)) > 0.01f;
         if (img->material && img->material->shader == "HueSquare") {
           Color hue = Color::HSVToRGB(img->material->GetFloat("_H"), 1, 1);
-          dl->AddRectFilledMultiColor(a, b, U32(Color::White()), U32(hue), U32(Color::Black()), U32(Color::Black()));
+          dl->AddRectFilledMultiColor(a, b, U32(Color::White()), U32(hue), U32(Color::Black()),
+                                      U32(Color::Black()));
         } else if (img->texture) {
           ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(TextureFor(img->texture)));
           // Texture rows run bottom up, so the rectangle's top shows v = 1.
@@ -184,8 +186,8 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
               return ImVec2(pv.x + dx * co - dy * s, h - (pv.y + dx * s + dy * co));
             };
             dl->AddImageQuad(id, turn(r.x, r.y + r.height), turn(r.x + r.width, r.y + r.height),
-                             turn(r.x + r.width, r.y), turn(r.x, r.y), ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0),
-                             ImVec2(0, 0), U32(img->color));
+                             turn(r.x + r.width, r.y), turn(r.x, r.y), ImVec2(0, 1), ImVec2(1, 1),
+                             ImVec2(1, 0), ImVec2(0, 0), U32(img->color));
           } else {
             dl->AddImageRounded(id, a, b, ImVec2(0, 1), ImVec2(1, 0), U32(img->color), rounding);
           }
@@ -209,8 +211,8 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
       } else if (auto* text = dynamic_cast<Text*>(c)) {
         DrawText(dl, TextSpec::Of(*text), r, h);
       } else if (auto* slider = dynamic_cast<Slider*>(c)) {
-        bool horizontal =
-            slider->direction == Slider::Direction::LeftToRight || slider->direction == Slider::Direction::RightToLeft;
+        bool horizontal = slider->direction == Slider::Direction::LeftToRight ||
+                          slider->direction == Slider::Direction::RightToLeft;
         bool reversed = slider->direction == Slider::Direction::RightToLeft ||
                         slider->direction == Slider::Direction::TopToBottom;
         float t = slider->normalizedValue();
@@ -257,7 +259,8 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
           DrawText(dl, shown, inner, h);
         } else {
           shown = TextSpec::Of(*field->textComponent);
-          if (auto* tr = field->textComponent->gameObject().GetComponent<RectTransform>()) layoutRect = tr->rect();
+          if (auto* tr = field->textComponent->gameObject().GetComponent<RectTransform>())
+            layoutRect = tr->rect();
         }
         const TextSpec* layoutOf = &shown;
         if (field->isFocused() && static_cast<long>(time * 2) % 2 == 0) {
@@ -271,7 +274,8 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
             auto pl = Layout(probe, layoutRect, h);
             if (!pl.empty()) cx = pl[0].x, cy = pl[0].y;
           }
-          dl->AddRectFilled(ImVec2(cx, cy + size * 0.1f), ImVec2(cx + 2, cy + size * 1.05f), U32(layoutOf->color));
+          dl->AddRectFilled(ImVec2(cx, cy + size * 0.1f), ImVec2(cx + 2, cy + size * 1.05f),
+                            U32(layoutOf->color));
         }
       } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
         float ah = r.height * 0.16f, ax = b.x - r.height * 0.5f, ay = (a.y + b.y) * 0.5f;

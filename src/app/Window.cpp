@@ -45,7 +45,8 @@ void Window::PixelScale(float& sx, float& sy) const {
 void Window::Resize(int width, int height) {
   float sx = 1, sy = 1;
   PixelScale(sx, sy);
-  int w = static_cast<int>(static_cast<float>(width) / sx), h = static_cast<int>(static_cast<float>(height) / sy);
+  int w = static_cast<int>(static_cast<float>(width) / sx),
+      h = static_cast<int>(static_cast<float>(height) / sy);
   SDL_SetWindowSize(window_, w, h);
   // The X server applies the size asynchronously; the replay must see it before going on.
   for (int tries = 0; tries < 200; ++tries) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "camera/Move.h"
+#include "camera/OrbitCamera.h"
+#include "camera/Rotate.h"
+#include "camera/ZoomIn.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -13,6 +17,8 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "scenes/ProvisionalAdd.h"
+#include "world/MeshBuilder.h"
 
 namespace vw {
 
@@ -42,6 +48,8 @@ void BuildCamera(Scene& scene) {
   // and two sides.
   o.transform().localPosition = Vector3(-7.5f, 8.0f, -10.5f);
   o.transform().LookAt(Vector3(0, 0.5f, 0));
+  // Wheel, right and middle buttons and two-finger gestures, fed by the front-end.
+  o.AddComponent<OrbitCamera>();
 }
 
 void BuildLight(Scene& scene) {
@@ -69,7 +77,15 @@ void BuildFloor(Scene& scene) {
   box.center = Vector3(0, EditingScene::kFloorTop - 0.5f, 0);
 }
 
-void BuildLayout(Scene& scene, float ui) {
+MeshBuilder& BuildModel(Scene& scene) {
+  GameObject& o = scene.CreateGameObject("MeshBuilder");
+  MeshBuilder& builder = o.AddComponent<MeshBuilder>();
+  builder.voxelMaterial = std::make_shared<Material>("Voxel");
+  builder.voxelMaterial->name = "Voxel";
+  return builder;
+}
+
+RectTransform& BuildLayout(Scene& scene, float ui) {
   float m = 12 * ui;  // margin to the window's edges
   RectTransform& surface = Element(scene, EditingScene::kTouchSurface);
   surface.Fill();
@@ -79,7 +95,8 @@ void BuildLayout(Scene& scene, float ui) {
   float bar = 76 * ui, picker = 280 * ui, strip = 64 * ui;
   Element(scene, EditingScene::kToolBar).Stretch({0, 0}, {0, 1}, {m, m}, {m + bar, -m});
   Element(scene, EditingScene::kColorPicker).Place({1, 1}, {-m, -m}, {picker, 320 * ui});
-  Element(scene, EditingScene::kPalette).Stretch({0, 0}, {1, 0}, {2 * m + bar, m}, {-2 * m - picker, m + strip});
+  Element(scene, EditingScene::kPalette)
+      .Stretch({0, 0}, {1, 0}, {2 * m + bar, m}, {-2 * m - picker, m + strip});
   Element(scene, EditingScene::kWindowBar)
       .Stretch({0, 1}, {1, 1}, {2 * m + bar, -m - strip}, {-2 * m - picker, -m});
   Element(scene, EditingScene::kWindows)
@@ -87,11 +104,64 @@ void BuildLayout(Scene& scene, float ui) {
   RectTransform& dialogs = Element(scene, EditingScene::kDialogs);
   dialogs.Fill();
   dialogs.sortOrder = 100;
+  return surface;
+}
+
+// A round thumb pad with its name in the middle.
+template <class Control>
+Control& Pad(Scene& scene, const char* name, const char* label, Vector2 anchor, Vector2 offset, float size,
+             float ui) {
+  RectTransform& e = Element(scene, name);
+  e.Place(anchor, offset, {size, size});
+  e.sortOrder = 5;
+  Image& disc = e.gameObject().AddComponent<Image>();
+  disc.sprite = "circle";
+  disc.color = Color(0.10f, 0.11f, 0.13f, 0.55f);
+  RectTransform& ring = Element(scene, "Ring", &e);
+  ring.Fill(size * 0.3f);
+  Image& inner = ring.gameObject().AddComponent<Image>();
+  inner.sprite = "circle";
+  inner.color = Color(0.93f, 0.94f, 0.96f, 0.16f);
+  inner.raycastTarget = false;
+  Text& t = Label(scene, e, label, 18, ui);
+  t.color = Color(0.93f, 0.94f, 0.96f, 0.9f);
+  return e.gameObject().AddComponent<Control>();
+}
+
+ZoomIn& ZoomButton(Scene& scene, const char* name, const char* label, Vector2 offset, float size, float step,
+                   float ui) {
+  RectTransform& e = Element(scene, name);
+  e.Place({1, 0}, offset, {size, size});
+  e.sortOrder = 5;
+  Image& back = e.gameObject().AddComponent<Image>();
+  back.color = Color(0.10f, 0.11f, 0.13f, 0.72f);
+  back.cornerRadius = 14 * ui;
+  Text& t = Label(scene, e, label, 34, ui);
+  t.color = Color(0.93f, 0.94f, 0.96f, 1);
+  t.bold = true;
+  ZoomIn& zoom = e.gameObject().AddComponent<ZoomIn>();
+  zoom.zoomStep = step;
+  return zoom;
+}
+
+// Thumb controls in the two lower corners, above the palette strip, so that the model in the
+// middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
+// with the zoom buttons beside it.
+void BuildCameraControls(Scene& scene, float ui) {
+  float m = 12 * ui, bar = 76 * ui, strip = 64 * ui, pad = 150 * ui, button = 64 * ui;
+  float bottom = 2 * m + strip;
+  Pad<Move>(scene, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, ui);
+  Pad<Rotate>(scene, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, ui);
+  float column = -2 * m - pad;
+  ZoomButton(scene, EditingScene::kZoomInButton, "+", {column, bottom + pad - button}, button,
+             EditingScene::kZoomStep, ui);
+  ZoomButton(scene, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep,
+             ui);
 }
 
 // A small panel in the bottom right corner with the switch between the default look and the
 // model's own colours.
-Toggle& BuildViewOptions(Scene& scene, float ui) {
+Toggle& BuildViewOptions(Scene& scene, float ui, MeshBuilder& builder) {
   RectTransform& panel = Element(scene, EditingScene::kViewOptions);
   panel.Place({1, 0}, {-12 * ui, 12 * ui}, {280 * ui, 64 * ui});
   panel.sortOrder = 10;
@@ -106,6 +176,13 @@ Toggle& BuildViewOptions(Scene& scene, float ui) {
   label.color = Color(0.93f, 0.94f, 0.96f, 1);
   label.alignment = TextAnchor::MiddleLeft;
   label.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {52 * ui, 0}, {0, 0});
+  MeshBuilder* model = &builder;
+  toggle.onValueChanged.AddListener([model](bool on) {
+    if (on)
+      model->CustomShading();
+    else
+      model->DefaultShading();
+  });
   return toggle;
 }
 
@@ -129,9 +206,13 @@ void EditingScene::Build(Scene& scene) {
   BuildCamera(scene);
   BuildLight(scene);
   BuildFloor(scene);
+  MeshBuilder& builder = BuildModel(scene);
   EventSystem::Get(scene);
-  BuildLayout(scene, ui);
-  BuildViewOptions(scene, ui);
+  RectTransform& surface = BuildLayout(scene, ui);
+  // TEMPORARY: until the Add tool lands, a press on the view adds a voxel (see ProvisionalAdd).
+  surface.gameObject().AddComponent<ProvisionalAdd>().builder = &builder;
+  BuildCameraControls(scene, ui);
+  BuildViewOptions(scene, ui, builder);
 }
 
 }  // namespace vw

@@ -1,5 +1,7 @@
-// The editing scene (build index 1): main camera, light, floor, the model's MeshBuilder and
-// the interface layout over the 3D view.
+// The editing scene (build index 1): main camera (with the desktop OrbitCamera), light,
+// floor, the model's MeshBuilder with the voxel material, the interface layout over the 3D
+// view and the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the
+// lower corners.
 //
 // Interface regions, empty elements that later interface is parented to (they take no
 // pointer events themselves, so the touch surface below still receives presses between
@@ -28,6 +30,12 @@ class EditingScene {
   static constexpr const char* kWindows = "Windows";
   static constexpr const char* kDialogs = "Dialogs";
   static constexpr const char* kViewOptions = "ViewOptions";
+  static constexpr const char* kMovePad = "MovePad";
+  static constexpr const char* kRotatePad = "RotatePad";
+  static constexpr const char* kZoomInButton = "ZoomInButton";
+  static constexpr const char* kZoomOutButton = "ZoomOutButton";
+  // World units per press of the zoom buttons (the out button steps back by as much).
+  static constexpr float kZoomStep = 2;
 
   static constexpr Color kBackground{0.17f, 0.18f, 0.21f, 1};
   // The floor: kFloorCells x kFloorCells grid cells of one unit, centred on the voxel at the
