@@ -34,16 +34,19 @@ void main() {
 }
 )";
 
-// Shared lighting: the directional light plus an ambient term that is a little stronger from
-// above than from below, so that the six orientations of a cube's faces all differ.
-#define VW_LIGHTING                                                      \
-  "uniform vec3 uLightDir;\n"                                            \
-  "uniform vec3 uLightColor;\n"                                          \
-  "uniform vec3 uAmbient;\n"                                             \
-  "vec3 Lighting(vec3 n, float ao) {\n"                                  \
-  "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"                    \
-  "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"      \
-  "  return ambient * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n" \
+// Shared lighting: the directional light, a weak fill from the opposite quarter (world-fixed,
+// so that the sides the key light misses still differ from each other) and an ambient term a
+// little stronger from above than from below: the six orientations of a cube's faces differ.
+#define VW_LIGHTING                                                                             \
+  "uniform vec3 uLightDir;\n"                                                                   \
+  "uniform vec3 uLightColor;\n"                                                                 \
+  "uniform vec3 uAmbient;\n"                                                                    \
+  "const vec3 kFillDir = vec3(0.45, 0.30, 0.84);\n"                                             \
+  "vec3 Lighting(vec3 n, float ao) {\n"                                                         \
+  "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"                                           \
+  "  float fill = 0.3 * max(dot(n, normalize(kFillDir)), 0.0);\n"                               \
+  "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"                             \
+  "  return (ambient + uLightColor * fill) * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n" \
   "}\n"
 
 const char* kVoxelFragment = "#version 330 core\n" VW_LIGHTING R"(

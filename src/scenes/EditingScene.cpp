@@ -56,7 +56,7 @@ void BuildLight(Scene& scene) {
   GameObject& o = scene.CreateGameObject("Directional Light");
   Light& light = o.AddComponent<Light>();
   light.color = Color(1.0f, 0.97f, 0.92f, 1);
-  light.intensity = 0.75f;
+  light.intensity = 0.68f;
   light.ambient = Color(0.50f, 0.52f, 0.58f, 1);
   // From above, behind the camera's left shoulder: tops brightest, fronts lit, left sides in
   // the ambient light only.
