@@ -20,7 +20,9 @@ bool Window::Open(const char* title, int width, int height, std::string& error) 
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // The smallest size at which the tool bar, colour picker, palette and camera controls all
+  // fit beside each other without covering the model (checked by the scene tests).
+  SDL_SetWindowMinimumSize(window_, 960, 600);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();

@@ -122,7 +122,7 @@ TEST_F(WindowTest, SurvivesResizesAndCloses) {
   HeadlessEditor editor(kWidth, kHeight);
   Session session(editor, dir, kWidth, kHeight);
   session.Click(editor.Screen({0, -0.5f, 0}));
-  session.Resize(900, 640);
+  session.Resize(1000, 640);
   session.Click(editor.Screen({0, 0.5f, 0}));  // placed in the resized window's layout
   int small = session.Screenshot();
   session.Resize(1500, 820);
@@ -133,7 +133,7 @@ TEST_F(WindowTest, SurvivesResizesAndCloses) {
 
   Texture2D image(1, 1);
   ASSERT_TRUE(session.LoadShot(small, image));
-  EXPECT_EQ(image.width(), 900);
+  EXPECT_EQ(image.width(), 1000);
   EXPECT_EQ(image.height(), 640);
   ASSERT_TRUE(session.LoadShot(large, image));
   EXPECT_EQ(image.width(), 1500);
