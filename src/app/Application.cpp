@@ -184,6 +184,7 @@ int Application::Run() {
         Log::Error("Cannot build the shaders: " + error);
         status = 1;
       } else {
+        painter.pictureTexture = [&renderer](const RenderTexture* t) { return renderer.TextureOf(t); };
         Engine engine;
         engine.services().openUrl = [](const std::string& address) {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Light.h"
 #include "engine/Mesh.h"
+#include "engine/RenderTexture.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 
@@ -129,6 +130,7 @@ void SetVec3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
+  for (auto& [key, p] : pictures_) Release(p);
   for (auto& [key, m] : meshes_) Release(m);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -233,13 +235,157 @@ void SceneRenderer::PrepareTarget(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Faces are wound clockwise seen from outside, as in the engine's left-handed frame; the
+  // view matrix mirrors z into GL's frame, which keeps that winding on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+
+  Matrix4x4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+  Vector3 camPos = camera.transform().position();
+  Light* light = scene.FindObjectOfType<Light>();
+  Vector3 lightDir = light ? light->direction() : camera.transform().forward();
+  Color lc = light ? light->color * light->intensity : Color(0.7f, 0.7f, 0.7f, 1);
+  Color amb = light ? light->ambient : Color(0.5f, 0.5f, 0.5f, 1);
+  for (ShaderProgram* p : {&voxel_, &grid_, &standard_}) {
+    p->Use();
+    glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    SetVec3(p->Uniform("uLightDir"), lightDir.Normalized());
+    glUniform3f(p->Uniform("uLightColor"), lc.r, lc.g, lc.b);
+    glUniform3f(p->Uniform("uAmbient"), amb.r, amb.g, amb.b);
+    SetVec3(p->Uniform("uCameraPos"), camPos);
+    glUniform3f(p->Uniform("uFogColor"), std::min(1.0f, bg.r * 1.3f), std::min(1.0f, bg.g * 1.3f),
+                std::min(1.0f, bg.b * 1.3f));
+  }
+
+  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || r->materials.empty()) continue;
+    if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
+    MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
+    GpuMesh* g = Upload(filter->mesh);
+    Matrix4x4 model = r->transform().localToWorldMatrix();
+    glBindVertexArray(g->vao);
+    for (size_t s = 0; s < g->subMeshes.size(); ++s) {
+      const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
+      if (!mat || g->subMeshes[s].second == 0) continue;
+      ShaderProgram* p = mat->shader == "Voxel" ? &voxel_ : (mat->shader == "Grid" ? &grid_ : &standard_);
+      p->Use();
+      glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
+      SetColor(p->Uniform("uColor"), mat->color);
+      glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
+      glUniform1f(p->Uniform("uLineBrightness"),
+                  mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
+      glDrawElements(GL_TRIANGLES, g->subMeshes[s].second, GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(g->subMeshes[s].first));
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+SceneRenderer::Picture& SceneRenderer::PictureFor(const std::shared_ptr<RenderTexture>& texture) {
+  auto it = pictures_.find(texture.get());
+  if (it != pictures_.end() && it->second.source.lock() != texture) {
+    Release(it->second);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    Picture fresh;
+    fresh.source = texture;
+    it = pictures_.emplace(texture.get(), fresh).first;
+  }
+  Picture& p = it->second;
+  int w = std::max(1, texture->width), h = std::max(1, texture->height);
+  int samples = std::min(std::max(1, texture->antiAliasing), std::max(1, maxSamples_));
+  if (p.fbo && p.width == w && p.height == h && p.samples == samples) return p;
+  Release(p);
+  p.width = w;
+  p.height = h;
+  p.samples = samples;
+  glGenTextures(1, &p.texture);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &p.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+  glGenRenderbuffers(1, &p.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+  if (samples > 1) {
+    // Drawn multisampled, then resolved into the texture.
+    glGenFramebuffers(1, &p.msFbo);
+    glGenRenderbuffers(1, &p.msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, p.msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.msColor);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return p;
+}
+
+void SceneRenderer::Release(Picture& p) {
+  if (p.fbo) glDeleteFramebuffers(1, &p.fbo);
+  if (p.msFbo) glDeleteFramebuffers(1, &p.msFbo);
+  if (p.texture) glDeleteTextures(1, &p.texture);
+  if (p.depth) glDeleteRenderbuffers(1, &p.depth);
+  if (p.msColor) glDeleteRenderbuffers(1, &p.msColor);
+  p.fbo = p.msFbo = p.texture = p.depth = p.msColor = 0;
+}
+
+unsigned SceneRenderer::TextureOf(const RenderTexture* texture) const {
+  auto it = pictures_.find(texture);
+  return it == pictures_.end() || it->second.source.expired() ? 0 : it->second.texture;
+}
+
+void SceneRenderer::RenderPictures(Scene& scene) {
+  for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+    if (!c->targetTexture || !c->isActiveAndEnabled()) continue;
+    Picture& p = PictureFor(c->targetTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.msFbo ? p.msFbo : p.fbo);
+    glViewport(0, 0, p.width, p.height);
+    Color bg = c->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(scene, *c, bg);
+    if (p.msFbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, p.msFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.fbo);
+      glBlitFramebuffer(0, 0, p.width, p.height, 0, 0, p.width, p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+  }
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.source.expired()) {
+      Release(it->second);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SceneRenderer::Render(Scene* scene, int width, int height, int samples) {
   ++frame_;
-  PrepareTarget(width, height, samples);
-  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  if (scene) RenderPictures(*scene);
+  PrepareTarget(width, height, samples);
+  glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -253,57 +399,7 @@ void SceneRenderer::Render(Scene* scene, int width, int height, int samples) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
-  if (camera) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Faces are wound clockwise seen from outside, as in the engine's left-handed frame; the
-    // view matrix mirrors z into GL's frame, which keeps that winding on screen.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-
-    Matrix4x4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
-    Vector3 camPos = camera->transform().position();
-    Light* light = scene->FindObjectOfType<Light>();
-    Vector3 lightDir = light ? light->direction() : camera->transform().forward();
-    Color lc = light ? light->color * light->intensity : Color(0.7f, 0.7f, 0.7f, 1);
-    Color amb = light ? light->ambient : Color(0.5f, 0.5f, 0.5f, 1);
-    for (ShaderProgram* p : {&voxel_, &grid_, &standard_}) {
-      p->Use();
-      glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-      SetVec3(p->Uniform("uLightDir"), lightDir.Normalized());
-      glUniform3f(p->Uniform("uLightColor"), lc.r, lc.g, lc.b);
-      glUniform3f(p->Uniform("uAmbient"), amb.r, amb.g, amb.b);
-      SetVec3(p->Uniform("uCameraPos"), camPos);
-      glUniform3f(p->Uniform("uFogColor"), std::min(1.0f, bg.r * 1.3f), std::min(1.0f, bg.g * 1.3f),
-                  std::min(1.0f, bg.b * 1.3f));
-    }
-
-    for (MeshRenderer* r : scene->FindObjectsOfType<MeshRenderer>()) {
-      if (!r->enabled() || r->materials.empty()) continue;
-      MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
-      if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-      GpuMesh* g = Upload(filter->mesh);
-      Matrix4x4 model = r->transform().localToWorldMatrix();
-      glBindVertexArray(g->vao);
-      for (size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
-        if (!mat || g->subMeshes[s].second == 0) continue;
-        ShaderProgram* p = mat->shader == "Voxel" ? &voxel_ : (mat->shader == "Grid" ? &grid_ : &standard_);
-        p->Use();
-        glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
-        SetColor(p->Uniform("uColor"), mat->color);
-        glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
-        glUniform1f(p->Uniform("uLineBrightness"),
-                    mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
-        glDrawElements(GL_TRIANGLES, g->subMeshes[s].second, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(g->subMeshes[s].first));
-      }
-    }
-    glBindVertexArray(0);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-  }
+  if (camera && !camera->targetTexture) DrawMeshes(*scene, *camera, bg);
 
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.lastUsed != frame_) {

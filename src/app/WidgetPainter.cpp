@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/RawImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
@@ -208,6 +209,12 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
             dl->AddRectFilled(a, b, U32(img->color), rounding);
           }
         }
+      } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
+        unsigned id = raw->texture && pictureTexture ? pictureTexture(raw->texture.get()) : 0;
+        // GL pictures run bottom up, like Texture2D.
+        if (id)
+          dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), a, b, ImVec2(0, 1),
+                       ImVec2(1, 0), U32(raw->color));
       } else if (auto* text = dynamic_cast<Text*>(c)) {
         DrawText(dl, TextSpec::Of(*text), r, h);
       } else if (auto* slider = dynamic_cast<Slider*>(c)) {

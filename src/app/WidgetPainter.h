@@ -1,11 +1,12 @@
 // Draws the engine's widget state with Dear ImGui's draw lists, element by element in draw
-// order: images, texts, sliders, toggles, input fields (text and caret), dropdowns (caption,
-// arrow and, last of all, an open list) and the pressed look of selectables. Nothing here
-// decides anything: every shape follows from the components' fields.
+// order: images, camera pictures (RawImage), texts, sliders, toggles, input fields (text and
+// caret), dropdowns (caption, arrow and, last of all, an open list) and the pressed look of
+// selectables. Nothing here decides anything: every shape follows from the components' fields.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@ namespace vw {
 
 class Scene;
 class Texture2D;
+class RenderTexture;
 struct Rect;
 
 class WidgetPainter {
@@ -29,6 +31,9 @@ class WidgetPainter {
   ~WidgetPainter();
   WidgetPainter(const WidgetPainter&) = delete;
   WidgetPainter& operator=(const WidgetPainter&) = delete;
+
+  // The GL texture of a camera's picture, for RawImages (the scene renderer's); 0 for none.
+  std::function<unsigned(const RenderTexture*)> pictureTexture;
 
   // Loads the fonts into ImGui's atlas; call before the back-end builds its font texture.
   void LoadFonts();

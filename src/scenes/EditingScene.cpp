@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "export/PrintPreview.h"
 #include "scenes/ProvisionalAdd.h"
 #include "world/MeshBuilder.h"
 
@@ -44,6 +45,8 @@ void BuildCamera(Scene& scene) {
   Camera& camera = o.AddComponent<Camera>();
   camera.fieldOfView = 50;
   camera.backgroundColor = EditingScene::kBackground;
+  // The print preview's turntable stands among the chunks; only its own camera shows it.
+  camera.cullingMask = ~(1 << PrintPreview::kPreviewLayer);
   // Three quarters from the front left and somewhat above: the first voxels show their top
   // and two sides.
   o.transform().localPosition = Vector3(-7.5f, 8.0f, -10.5f);
