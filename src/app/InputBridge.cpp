@@ -112,7 +112,12 @@ bool InputBridge::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         SyncScreenSize();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && events) events->ReleaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Releases that happen elsewhere never arrive: end every press and gesture now.
+        if (events) events->ReleaseAll();
+        gestures_.Reset();
+        mouseButtons_ = 0;
+      }
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -37,6 +37,11 @@ class ViewGestures {
   void FingerDown(int pointerId, Vector2 position);
   void FingerMove(int pointerId, Vector2 position);
   void FingerUp(int pointerId, Vector2 position);
+  // Forgets every finger and mouse gesture (held-back fingers never reach the scene).
+  void Reset() {
+    fingers_.clear();
+    mouseMode_ = MouseMode::None;
+  }
   // Once per frame before the engine's frame: hands held-back fingers on whose time is up.
   void Tick();
 
