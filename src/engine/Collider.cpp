@@ -1,7 +1,8 @@
 #include "engine/Collider.h"
 
 #include <algorithm>
-#include <numeric>
+#include <bit>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -130,6 +131,32 @@ void MeshCollider::SetSharedMesh(MeshPtr mesh) {
 
 Bounds MeshCollider::WorldBounds() const { return TransformBounds(transform(), localBounds_); }
 
+namespace {
+
+// Scratch of the BVH build, kept between builds (main thread only, like the rest).
+struct BvhScratch {
+  std::vector<float> corners;  // 9 floats a triangle, in mesh order
+  std::vector<float> centre;   // 3 floats a triangle: the corner sum
+  std::vector<uint32_t> code, codeTmp;
+  std::vector<int32_t> order, orderTmp;
+};
+
+// The ten low bits of v spread to every third bit.
+uint32_t Spread10(uint32_t v) {
+  v &= 0x3FF;
+  v = (v | (v << 16)) & 0x030000FF;
+  v = (v | (v << 8)) & 0x0300F00F;
+  v = (v | (v << 4)) & 0x030C30C3;
+  v = (v | (v << 2)) & 0x09249249;
+  return v;
+}
+
+}  // namespace
+
+// A linear BVH: triangles sorted along a Morton curve of their centres, split top-down at
+// the highest differing code bit (at the middle where codes are equal), leaves of up to four.
+// Linear in the triangle count apart from the tree itself, so that a chunk rebuilt after an
+// edit is ready for the next ray cast at once.
 void MeshCollider::Build() {
   tri_.clear();
   triIndex_.clear();
@@ -137,88 +164,142 @@ void MeshCollider::Build() {
   localBounds_ = Bounds();
   if (!mesh_) return;
   const auto& v = mesh_->vertices;
-  std::vector<int32_t> idx = mesh_->GetAllTriangles();
-  size_t n = idx.size() / 3;
+  std::vector<int32_t> joined;
+  const std::vector<int32_t>* indices = &mesh_->GetTriangles(0);
+  if (mesh_->SubMeshCount() > 1) {
+    joined = mesh_->GetAllTriangles();
+    indices = &joined;
+  }
+  const int32_t* idx = indices->data();
+  const size_t n = indices->size() / 3;
   if (n == 0) return;
 
-  std::vector<float> centroid(n * 3);
-  std::vector<float> tmn(n * 3), tmx(n * 3);
+  static thread_local BvhScratch s;
+  s.corners.resize(n * 9);
+  s.centre.resize(n * 3);
+  float cmn[3] = {INFINITY, INFINITY, INFINITY}, cmx[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (size_t t = 0; t < n; ++t) {
     const Vector3& a = v[idx[3 * t]];
     const Vector3& b = v[idx[3 * t + 1]];
     const Vector3& c = v[idx[3 * t + 2]];
+    float* p = &s.corners[9 * t];
+    p[0] = a.x, p[1] = a.y, p[2] = a.z, p[3] = b.x, p[4] = b.y, p[5] = b.z, p[6] = c.x, p[7] = c.y,
+    p[8] = c.z;
     for (int k = 0; k < 3; ++k) {
-      tmn[3 * t + k] = std::min({a[k], b[k], c[k]});
-      tmx[3 * t + k] = std::max({a[k], b[k], c[k]});
-      centroid[3 * t + k] = (a[k] + b[k] + c[k]) * (1.0f / 3.0f);
+      float m = p[k] + p[3 + k] + p[6 + k];
+      s.centre[3 * t + k] = m;
+      cmn[k] = std::min(cmn[k], m);
+      cmx[k] = std::max(cmx[k], m);
     }
   }
-  std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  nodes_.reserve(2 * n / 2 + 1);
 
-  struct Task {
-    int32_t node, begin, end;
-  };
-  std::vector<Task> stack;
-  nodes_.push_back({});
-  stack.push_back({0, 0, static_cast<int32_t>(n)});
-  constexpr int kLeaf = 4;
-  while (!stack.empty()) {
-    Task task = stack.back();
-    stack.pop_back();
-    Node node;
-    float cmn[3] = {INFINITY, INFINITY, INFINITY}, cmx[3] = {-INFINITY, -INFINITY, -INFINITY};
+  // Morton codes, then a stable radix sort of the triangle numbers by code. The grid is
+  // about as fine as the triangle count needs (a few triangles a cell), which keeps the sort
+  // to two or three passes; equal codes are split at the middle anyway.
+  int bitsPerAxis = 2;
+  while (bitsPerAxis < 10 && (size_t{1} << (3 * bitsPerAxis)) < 2 * n) ++bitsPerAxis;
+  const uint32_t cells = (1u << bitsPerAxis) - 1;
+  float scale[3];
+  for (int k = 0; k < 3; ++k)
+    scale[k] = cmx[k] > cmn[k] ? static_cast<float>(cells) / (cmx[k] - cmn[k]) : 0.0f;
+  s.code.resize(n);
+  s.codeTmp.resize(n);
+  s.order.resize(n);
+  s.orderTmp.resize(n);
+  for (size_t t = 0; t < n; ++t) {
+    uint32_t q[3];
     for (int k = 0; k < 3; ++k) {
-      node.mn[k] = INFINITY;
-      node.mx[k] = -INFINITY;
+      float f = (s.centre[3 * t + k] - cmn[k]) * scale[k];
+      q[k] = f >= static_cast<float>(cells) ? cells : (f > 0 ? static_cast<uint32_t>(f) : 0u);
     }
-    for (int32_t i = task.begin; i < task.end; ++i) {
-      int32_t t = order[i];
-      for (int k = 0; k < 3; ++k) {
-        node.mn[k] = std::min(node.mn[k], tmn[3 * t + k]);
-        node.mx[k] = std::max(node.mx[k], tmx[3 * t + k]);
-        cmn[k] = std::min(cmn[k], centroid[3 * t + k]);
-        cmx[k] = std::max(cmx[k], centroid[3 * t + k]);
-      }
-    }
-    int32_t count = task.end - task.begin;
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-      if (cmx[k] - cmn[k] > cmx[axis] - cmn[axis]) axis = k;
-    if (count <= kLeaf || cmx[axis] - cmn[axis] <= 0) {
-      node.first = task.begin;
-      node.count = count;
-      nodes_[task.node] = node;
-      continue;
-    }
-    int32_t mid = task.begin + count / 2;
-    std::nth_element(order.begin() + task.begin, order.begin() + mid, order.begin() + task.end,
-                     [&](int32_t a, int32_t b) { return centroid[3 * a + axis] < centroid[3 * b + axis]; });
-    // Children are allocated side by side: left at `first`, right at `first + 1`.
-    int32_t left = static_cast<int32_t>(nodes_.size());
-    int32_t right = left + 1;
-    nodes_.push_back({});
-    nodes_.push_back({});
-    node.first = left;
-    node.count = 0;
-    nodes_[task.node] = node;
-    stack.push_back({right, mid, task.end});
-    stack.push_back({left, task.begin, mid});
+    s.code[t] = Spread10(q[0]) | (Spread10(q[1]) << 1) | (Spread10(q[2]) << 2);
+    s.order[t] = static_cast<int32_t>(t);
   }
-  // Store triangles in leaf order.
+  const int codeBits = 3 * bitsPerAxis;
+  const int passes = (codeBits + 10) / 11;
+  const int digitBits = (codeBits + passes - 1) / passes;
+  const uint32_t digitMask = (1u << digitBits) - 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = pass * digitBits;
+    uint32_t count[2049] = {};
+    for (size_t i = 0; i < n; ++i) ++count[((s.code[i] >> shift) & digitMask) + 1];
+    for (uint32_t b = 0; b < digitMask + 1; ++b) count[b + 1] += count[b];
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t dst = count[(s.code[i] >> shift) & digitMask]++;
+      s.codeTmp[dst] = s.code[i];
+      s.orderTmp[dst] = s.order[i];
+    }
+    s.code.swap(s.codeTmp);
+    s.order.swap(s.orderTmp);
+  }
+
+  // Triangles in leaf order.
   tri_.resize(n * 9);
   triIndex_.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    int32_t t = order[i];
+    int32_t t = s.order[i];
     triIndex_[i] = t;
-    for (int c = 0; c < 3; ++c) {
-      const Vector3& p = v[idx[3 * t + c]];
-      tri_[9 * i + 3 * c] = p.x;
-      tri_[9 * i + 3 * c + 1] = p.y;
-      tri_[9 * i + 3 * c + 2] = p.z;
-    }
+    std::copy_n(&s.corners[9 * static_cast<size_t>(t)], 9, &tri_[9 * i]);
   }
+
+  // Top-down over the sorted range; bounds bottom-up. Depth stays below the traversal's
+  // stack: 30 code bits, then halving of equal codes, and a hard limit besides.
+  constexpr int32_t kLeaf = 4;
+  constexpr int kMaxDepth = 56;
+  nodes_.reserve(2 * n);
+  nodes_.emplace_back();
+  const uint32_t* code = s.code.data();
+  auto build = [&](auto&& self, int32_t node, int32_t begin, int32_t end, int depth) -> void {
+    int32_t count = end - begin;
+    Node out;
+    if (count <= kLeaf || depth >= kMaxDepth) {
+      for (int k = 0; k < 3; ++k) {
+        out.mn[k] = INFINITY;
+        out.mx[k] = -INFINITY;
+      }
+      for (int32_t i = begin; i < end; ++i) {
+        const float* p = &tri_[9 * static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k) {
+          out.mn[k] = std::min({out.mn[k], p[k], p[3 + k], p[6 + k]});
+          out.mx[k] = std::max({out.mx[k], p[k], p[3 + k], p[6 + k]});
+        }
+      }
+      out.first = begin;
+      out.count = count;
+      nodes_[node] = out;
+      return;
+    }
+    int32_t mid = begin + count / 2;
+    uint32_t a = code[begin], b = code[end - 1];
+    if (a != b) {
+      uint32_t bit = 1u << (31 - std::countl_zero(a ^ b));
+      // Codes share every bit above `bit`; the first with it set starts the right half.
+      int32_t lo = begin, hi = end - 1;
+      while (lo < hi) {
+        int32_t m = lo + (hi - lo) / 2;
+        if (code[m] & bit)
+          hi = m;
+        else
+          lo = m + 1;
+      }
+      mid = lo;
+    }
+    int32_t left = static_cast<int32_t>(nodes_.size());
+    nodes_.emplace_back();
+    nodes_.emplace_back();
+    self(self, left, begin, mid, depth + 1);
+    self(self, left + 1, mid, end, depth + 1);
+    const Node& l = nodes_[left];
+    const Node& r = nodes_[left + 1];
+    for (int k = 0; k < 3; ++k) {
+      out.mn[k] = std::min(l.mn[k], r.mn[k]);
+      out.mx[k] = std::max(l.mx[k], r.mx[k]);
+    }
+    out.first = left;
+    out.count = 0;
+    nodes_[node] = out;
+  };
+  build(build, 0, 0, static_cast<int32_t>(n), 0);
   const Node& root = nodes_[0];
   localBounds_ = Bounds::FromMinMax(Vector3(root.mn[0], root.mn[1], root.mn[2]),
                                     Vector3(root.mx[0], root.mx[1], root.mx[2]));

@@ -40,6 +40,8 @@ class Mesh {
   void RecalculateNormals();
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }
+  // For builders that know the vertices' extent already; must equal what RecalculateBounds gives.
+  void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
 
   // Joins meshes in order: attributes appended, indices offset by the vertices before, every
   // mesh's triangles (all its sub-meshes) in one list. Attributes missing from any input are

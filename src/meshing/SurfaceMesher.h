@@ -1,0 +1,64 @@
+// The surface-mesh routine of the voxel world.
+//
+// For each voxel in input order and each of its faces in the order up, down, left, right,
+// forward, back whose face flag is true (open side), one quad of four vertices of its own and
+// two triangles, wound clockwise seen from outside (left-handed axes). Corner and triangle
+// order are fixed (tables in SurfaceMesher.cpp). Every vertex normal is its face's outward
+// unit normal, which is what recomputing normals from the triangles gives for quads that
+// share no vertex.
+//
+// UVs. Ambient modes: u is the corner's ambient factor (0 when the voxel has an edge
+// neighbour at (sx, sy, 0) or (0, sy, sz) for a corner at signs (sx, sy, sz), else 1); v is 1
+// at the first corner of a forward face and 0 elsewhere. Then the coincident-vertex pass
+// spreads darkness between vertices at one position: ordered by index m1..mk, m1's partner
+// is m2 and every other member's partner is m1; for each member in order, it becomes (0, 0)
+// when its partner's u is 0, then its partner becomes (0, 0) when its own u is 0.
+// Colour-strip mode: every vertex gets (s, 0.5) with s = i / (n - 1) for its voxel's colour
+// at index i of the n distinct colours (0 when n is 1), and no pass runs.
+//
+// Voxel positions are whole numbers; positions that are not (or very large ones) take a
+// slower path of the pass with the same result. The mesher keeps scratch memory between
+// calls and nothing else; it is not reentrant.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Mesh.h"
+#include "world/NativeVoxel.h"
+#include "world/VoxelList.h"
+
+namespace vw {
+
+class SurfaceMesher {
+ public:
+  enum class Mode {
+    kEditing,     // ambient UVs after the pass, vertex colours
+    kExport,      // ambient UVs after the pass, no vertex colours
+    kColorStrip,  // colour-strip UVs, no pass, no vertex colours
+  };
+
+  // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct
+  // colours of the input (exact equality on r, g, b, a) in order of first occurrence.
+  std::shared_ptr<Mesh> Build(const VoxelList& voxels, Mode mode,
+                              std::vector<Color>* distinctColors = nullptr);
+  std::shared_ptr<Mesh> Build(const std::vector<NativeVoxel>& voxels, Mode mode,
+                              std::vector<Color>* distinctColors = nullptr);
+
+ private:
+  template <class Range>
+  std::shared_ptr<Mesh> BuildFrom(const Range& voxels, Mode mode, std::vector<Color>* distinctColors);
+  // The pass over a lattice of corner cells; `cornerCell` holds each vertex's cell.
+  void ShadeCoincidentOnLattice(std::vector<Vector2>& uv, size_t latticeSize);
+  // The pass by 4-unit cells and nearest-vertex partners, for inputs off the lattice.
+  static void ShadeCoincidentByCells(const std::vector<Vector3>& vertices, std::vector<Vector2>& uv);
+
+  std::vector<int32_t> cornerCell_;  // per vertex
+  std::vector<int32_t> nextInCell_;  // per vertex: the next vertex at its position, or -1
+  std::vector<int32_t> cellHead_;    // per lattice cell: first vertex, or -1
+  std::vector<int32_t> cellTail_;
+  std::vector<int32_t> colorIndex_;  // per voxel, colour-strip mode
+};
+
+}  // namespace vw

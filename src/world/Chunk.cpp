@@ -1,0 +1,309 @@
+#include "world/Chunk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+namespace {
+
+// Cells are indexed by whole-number coordinates; beyond 2^22 single precision no longer
+// holds every whole number and its half-unit neighbours.
+constexpr float kWholeLimit = 4194304.0f;
+// Chunk sizes whose cell table would exceed this many cells go without one.
+constexpr int64_t kMaxTableCells = int64_t{1} << 18;
+
+bool Whole(float f, int32_t& out) {
+  if (!(std::fabs(f) < kWholeLimit)) return false;
+  out = static_cast<int32_t>(f);
+  return static_cast<float>(out) == f;
+}
+
+bool Whole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
+  return Whole(p.x, x) && Whole(p.y, y) && Whole(p.z, z);
+}
+
+}  // namespace
+
+Chunk::Chunk(Vector3 p, Vector3 firstVoxel, MeshBuilder& b, bool placeVoxel) : position(p), builder(&b) {
+  MeshBuilder::RendererComponents renderer = b.CreateChunkRenderer();
+  meshFilter = renderer.meshFilter;
+  meshCollider = renderer.meshCollider;
+  Reindex();
+  if (placeVoxel)
+    Append(Voxel(firstVoxel, this));
+  else
+    Append(Voxel(Voxel::kPlaceholderPosition, this, Voxel::kPlaceholderColor));
+}
+
+Chunk::Chunk(Vector3 p, Vector3 firstVoxel, Color color, MeshBuilder& b) : position(p), builder(&b) {
+  MeshBuilder::RendererComponents renderer = b.CreateChunkRenderer();
+  meshFilter = renderer.meshFilter;
+  meshCollider = renderer.meshCollider;
+  Reindex();
+  Append(Voxel(firstVoxel, this, color));
+}
+
+// The scene object belongs to the scene, which may already be tearing down.
+Chunk::~Chunk() = default;
+
+void Chunk::Delete() {
+  if (meshFilter) {
+    GameObject& object = meshFilter->gameObject();
+    object.scene().Destroy(object);
+  }
+  meshFilter = nullptr;
+  meshCollider = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Index
+
+void Chunk::Reindex() {
+  const int n = builder->chunkSize;
+  indexedPosition_ = position;
+  indexedChunkSize_ = n;
+  int64_t cells = 1;
+  for (int a = 0; a < 3; ++a) {
+    lo_[a] = 0;
+    dim_[a] = 0;
+    int32_t c;
+    if (n < 1 || !Whole(position[a], c) || std::fabs(position[a]) + static_cast<float>(n) >= kWholeLimit) {
+      cells = 0;
+      continue;
+    }
+    // The span is whatever the chunk rounding maps onto this coordinate; taking it from the
+    // rounding itself keeps the table and the world lookups in exact agreement.
+    int32_t first = INT32_MAX, last = INT32_MIN;
+    for (int32_t q = c - n; q <= c + n; ++q) {
+      if (MeshBuilder::ChunkCoordinate(static_cast<float>(q), n) == position[a]) {
+        first = std::min(first, q);
+        last = std::max(last, q);
+      }
+    }
+    if (first > last) {
+      cells = 0;
+      continue;
+    }
+    lo_[a] = first;
+    dim_[a] = last - first + 1;
+    cells *= dim_[a];
+  }
+  if (cells > kMaxTableCells) cells = 0;
+  if (cells == 0) dim_[0] = dim_[1] = dim_[2] = 0;
+  stride_[0] = 1;
+  stride_[1] = dim_[0];
+  stride_[2] = dim_[0] * dim_[1];
+  for (int i = 0; i < kDirectionCount; ++i) {
+    const int* o = kDirectionOffsets[i];
+    neighbourStep_[i] = o[0] * stride_[0] + o[1] * stride_[1] + o[2] * stride_[2];
+  }
+  cells_.assign(static_cast<size_t>(cells), VoxelList::kNone);
+  strays_.clear();
+  for (auto it = voxels.begin(); it != voxels.end(); ++it) {
+    int32_t x, y, z, cell = -1;
+    if (Whole(it->position, x, y, z)) cell = CellIndex(x, y, z);
+    if (cell >= 0)
+      cells_[cell] = it.handle();
+    else
+      strays_.push_back(it.handle());
+  }
+}
+
+int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
+  uint32_t dx = static_cast<uint32_t>(x - lo_[0]), dy = static_cast<uint32_t>(y - lo_[1]),
+           dz = static_cast<uint32_t>(z - lo_[2]);
+  if (dx >= static_cast<uint32_t>(dim_[0]) || dy >= static_cast<uint32_t>(dim_[1]) ||
+      dz >= static_cast<uint32_t>(dim_[2]))
+    return -1;
+  return static_cast<int32_t>(dx) + static_cast<int32_t>(dy) * stride_[1] +
+         static_cast<int32_t>(dz) * stride_[2];
+}
+
+bool Chunk::OwnsCellsDirectly() const {
+  return setPlace_ >= 0 && strays_.empty() && indexedChunkSize_ == builder->chunkSize &&
+         indexedPosition_ == position;
+}
+
+Voxel& Chunk::Append(const Voxel& voxel) {
+  Handle h = voxels.PushBack(voxel);
+  Voxel& v = voxels.at(h);
+  int32_t x, y, z, cell = -1;
+  if (Whole(v.position, x, y, z)) cell = CellIndex(x, y, z);
+  if (cell >= 0)
+    cells_[cell] = h;
+  else
+    strays_.push_back(h);
+  return v;
+}
+
+Chunk::Handle Chunk::FindLocal(Vector3 p) const {
+  Handle found = VoxelList::kNone;
+  int32_t x, y, z;
+  if (Whole(p, x, y, z)) {
+    int32_t cell = CellIndex(x, y, z);
+    if (cell >= 0) found = cells_[cell];
+  } else if (!cells_.empty() && std::fabs(p.x) < kWholeLimit && std::fabs(p.y) < kWholeLimit &&
+             std::fabs(p.z) < kWholeLimit) {
+    // Only the nearest whole cell can lie within the equality tolerance.
+    int32_t cell = CellIndex(static_cast<int32_t>(std::round(p.x)), static_cast<int32_t>(std::round(p.y)),
+                             static_cast<int32_t>(std::round(p.z)));
+    if (cell >= 0 && cells_[cell] != VoxelList::kNone &&
+        Vector3::ApproxEqual(voxels.at(cells_[cell]).position, p))
+      found = cells_[cell];
+  }
+  for (Handle h : strays_) {
+    if (!Vector3::ApproxEqual(voxels.at(h).position, p)) continue;
+    if (found == VoxelList::kNone) return h;
+    // Both the table and a stray match: the earlier in list order wins.
+    for (Handle w = voxels.frontHandle(); w != VoxelList::kNone; w = voxels.Next(w))
+      if (w == found || w == h) return w;
+  }
+  return found;
+}
+
+Voxel* Chunk::FindInWorld(Vector3 p) const {
+  int32_t x, y, z;
+  if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
+    int32_t cell = CellIndex(x, y, z);
+    if (cell >= 0) return cells_[cell] == VoxelList::kNone ? nullptr : &voxels.at(cells_[cell]);
+  }
+  return builder->GetVoxel(p);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookups and flags
+
+bool Chunk::HasVoxelLocal(Vector3 p) const { return FindLocal(p) != VoxelList::kNone; }
+
+Voxel& Chunk::GetVoxelLocal(Vector3 p) const {
+  Handle h = FindLocal(p);
+  return h != VoxelList::kNone ? voxels.at(h) : voxels.front();
+}
+
+bool Chunk::HasVoxel(Vector3 p) const { return FindInWorld(p) != nullptr; }
+Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
+
+Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
+
+Directions Chunk::ComputeDirections(Vector3 p) const {
+  uint16_t bits = 0;
+  int32_t x, y, z;
+  if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
+    int32_t cell = CellIndex(x, y, z);
+    bool interior = cell >= 0 && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
+                    y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1;
+    if (interior) {
+      const Handle* at = cells_.data() + cell;
+      for (int i = 0; i < kDirectionCount; ++i) {
+        bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
+        if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
+      }
+      return Directions::FromBits(bits);
+    }
+  }
+  for (int i = 0; i < kDirectionCount; ++i) {
+    bool occupied = FindInWorld(p + DirectionOffset(i)) != nullptr;
+    if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
+  }
+  return Directions::FromBits(bits);
+}
+
+void Chunk::RefreshNeighbours(Vector3 p) {
+  for (int i = 0; i < kDirectionCount; ++i) {
+    Vector3 q = p + DirectionOffset(i);
+    Voxel* n = FindInWorld(q);
+    if (!n) continue;
+    // A neighbour found in this chunk is held here; one found elsewhere may still have a
+    // twin here only off the grid, which HasVoxelLocal settles.
+    bool fromNeighbour = n->chunk != this && !HasVoxelLocal(q);
+    n->CalculateDirectionsSub(fromNeighbour);
+  }
+}
+
+std::vector<NativeVoxel> Chunk::GetNativeVoxels() const {
+  std::vector<NativeVoxel> out;
+  out.reserve(voxels.size());
+  for (const Voxel& v : voxels) out.push_back(v.nativeCopy());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+void Chunk::AddVoxel(Vector3 p, bool recalculate) { AddNewVoxel(p, Voxel::kDefaultColor, recalculate); }
+void Chunk::AddVoxel(Vector3 p, Color color, bool recalculate) { AddNewVoxel(p, color, recalculate); }
+
+void Chunk::AddNewVoxel(Vector3 p, Color color, bool recalculate) {
+  MeshBuilder::Batch batch(*builder);
+  if (FindLocal(p) != VoxelList::kNone) return;
+  Voxel& v = Append(Voxel(p, this, color));
+  v.CalculateDirectionsMaster();
+  if (recalculate) RecalculateMesh();
+}
+
+bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
+  MeshBuilder::Batch batch(*builder);
+  Handle h = FindLocal(p);
+  if (h == VoxelList::kNone) return false;
+  const Vector3 removed = voxels.at(h).position;
+  int32_t x, y, z, cell = -1;
+  if (Whole(removed, x, y, z)) cell = CellIndex(x, y, z);
+  if (cell >= 0 && cells_[cell] == h)
+    cells_[cell] = VoxelList::kNone;
+  else
+    strays_.erase(std::find(strays_.begin(), strays_.end(), h));
+  voxels.Erase(h);
+  Voxel::CalculateDirectionsMaster(removed, *this);
+  if (voxels.empty())
+    builder->RemoveChunk(*this);
+  else if (recalculate)
+    RecalculateMesh();
+  return true;
+}
+
+void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
+  MeshBuilder::Batch batch(*builder);
+  Handle h = FindLocal(p);
+  if (h == VoxelList::kNone) return;
+  voxels.at(h).SetColor(color);
+  if (recalculate) RecalculateMesh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Meshes
+
+void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
+
+void Chunk::BuildMeshNow() {
+  std::shared_ptr<Mesh> mesh = builder->mesher().Build(voxels, SurfaceMesher::Mode::kEditing);
+  ++rebuildCount_;
+  if (meshFilter) meshFilter->mesh = mesh;
+  if (meshCollider) meshCollider->SetSharedMesh(mesh);
+}
+
+void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool uvForFBX) {
+  if (!callback) {
+    RecalculateMesh();
+    return;
+  }
+  std::vector<Color> colors;
+  std::shared_ptr<Mesh> mesh =
+      uvForFBX
+          ? builder->mesher().Build(builder->GetNativeVoxels(), SurfaceMesher::Mode::kColorStrip, &colors)
+          : builder->mesher().Build(voxels, SurfaceMesher::Mode::kExport, &colors);
+  callback(std::move(mesh), std::move(colors));
+}
+
+size_t Chunk::MemoryBytes() const {
+  return sizeof(Chunk) + voxels.MemoryBytes() + cells_.capacity() * sizeof(Handle) +
+         strays_.capacity() * sizeof(Handle);
+}
+
+}  // namespace vw

@@ -1,0 +1,142 @@
+// One span of the chunk grid: the voxels whose chunk position is `position`, and the scene
+// object ("Chunk") that draws them and that the tools' ray casts hit.
+//
+// Lookups inside a chunk go through a dense table of the cells of its span (cell -> voxel);
+// voxels outside the span (the placeholder) or at positions that are not whole numbers are
+// kept in a short side list that is searched in list order. Results are those of a walk of
+// `voxels` with the world's position equality.
+//
+// Validity of references:
+// - A Voxel& / Voxel* stays valid until that voxel is removed from its chunk (RemoveVoxel,
+//   or the chunk's voxels being replaced), and no longer than its chunk. Adding, removing or
+//   painting other voxels never moves it.
+// - A Chunk* stays valid while the chunk is in its builder's chunk set. After it leaves the
+//   set (its last voxel removed) it stays valid until the builder's next operation begins
+//   (the next outermost MeshBuilder::Batch, which every editing call opens).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Mesh.h"
+#include "world/Directions.h"
+#include "world/NativeVoxel.h"
+#include "world/VoxelList.h"
+
+namespace vw {
+
+class MeshBuilder;
+class MeshFilter;
+class MeshCollider;
+
+class Chunk {
+ public:
+  Vector3 position;  // the chunk position shared by its voxels; key of the chunk set
+  // Never empty while the chunk is in the chunk set.
+  VoxelList voxels;
+  MeshFilter* meshFilter = nullptr;  // null once the scene object is destroyed
+  MeshBuilder* builder = nullptr;
+  MeshCollider* meshCollider = nullptr;  // given the same mesh as meshFilter
+
+  // Makes the scene object through builder.CreateChunkRenderer and appends the first voxel:
+  // at `firstVoxel` in the default colour, or the placeholder voxel when `placeVoxel` is
+  // false. The first voxel's bookkeeping is the caller's (MeshBuilder::AddChunk), once the
+  // chunk is in the chunk set.
+  Chunk(Vector3 position, Vector3 firstVoxel, MeshBuilder& builder, bool placeVoxel);
+  Chunk(Vector3 position, Vector3 firstVoxel, Color color, MeshBuilder& builder);
+  ~Chunk();
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+
+  // Destroys the scene object; the chunk set is not touched.
+  void Delete();
+
+  // Nothing happens when the chunk already holds a voxel at `position` (not even a colour
+  // change). Otherwise the voxel is appended, its bookkeeping runs, and with `recalculate`
+  // the mesh is rebuilt.
+  void AddVoxel(Vector3 position, bool recalculate);
+  void AddVoxel(Vector3 position, Color color, bool recalculate);
+  // False when the chunk holds no voxel there. Otherwise removes it, refreshes the
+  // neighbours, then drops the chunk from the world if it is empty, or rebuilds it when
+  // `recalculate` is true.
+  bool RemoveVoxel(Vector3 position, bool recalculate);
+  // Recolours the voxel at `position`, if any; neighbours are not touched.
+  void PaintVoxel(Vector3 position, Color color, bool recalculate);
+
+  bool HasVoxelLocal(Vector3 position) const;
+  // The voxel at `position`, or the chunk's first voxel when it holds none there.
+  Voxel& GetVoxelLocal(Vector3 position) const;
+  // World lookups, for positions in any chunk.
+  bool HasVoxel(Vector3 position) const;
+  Voxel* GetVoxel(Vector3 position) const;
+  // The neighbour flags of the cell at `position`, from the world; the cell itself is not
+  // looked at.
+  Directions GetDirections(Vector3 position) const;
+  // One copy per voxel, in list order.
+  std::vector<NativeVoxel> GetNativeVoxels() const;
+
+  // Rebuilds the surface mesh from the chunk's voxels and installs it in meshFilter and
+  // meshCollider, so the next ray cast sees it. Inside a MeshBuilder::Batch the rebuild is
+  // recorded and happens once when the outermost batch ends.
+  void RecalculateMesh();
+  using MeshCallback = std::function<void(std::shared_ptr<Mesh> mesh, std::vector<Color> colors)>;
+  // Without a callback: RecalculateMesh. With one: builds an export mesh (no vertex colours)
+  // and hands it over with the distinct colours of its voxels, exactly once, before
+  // returning; nothing of the chunk changes. `uvForFBX` asks for the whole model in one mesh
+  // with colour-strip coordinates instead of this chunk's voxels with ambient factors.
+  void RecalculatePerfectMesh(const MeshCallback& callback, bool uvForFBX);
+
+  // Number of surface meshes actually built for this chunk (requests collapsed by a batch
+  // count once).
+  int rebuildCount() const { return rebuildCount_; }
+  bool inChunkSet() const { return setPlace_ >= 0; }
+  // Bytes held for the voxels and their index (meshes aside).
+  size_t MemoryBytes() const;
+
+ private:
+  friend class ChunkSet;
+  friend class MeshBuilder;
+  friend class Voxel;
+
+  using Handle = VoxelList::Handle;
+
+  void AddNewVoxel(Vector3 position, Color color, bool recalculate);
+  // Appends without bookkeeping and files the voxel in the index.
+  Voxel& Append(const Voxel& voxel);
+  Handle FindLocal(Vector3 position) const;
+  // The world's voxel at `position`, looked up through this chunk when it owns that cell.
+  Voxel* FindInWorld(Vector3 position) const;
+  // Flags of the voxel or cell at `position`, from the world.
+  Directions ComputeDirections(Vector3 position) const;
+  // The neighbour refresh shared by both forms of the bookkeeping.
+  void RefreshNeighbours(Vector3 position);
+  void BuildMeshNow();
+  // Rebuilds the cell table for the span of `position` under the builder's chunk size.
+  void Reindex();
+  bool OwnsCellsDirectly() const;
+  // Index of a whole-number cell in the table, or -1 outside it.
+  int32_t CellIndex(int32_t x, int32_t y, int32_t z) const;
+
+  // Cell table over the box lo_ .. lo_ + dim_ - 1: voxel handle per cell, kNone when empty.
+  std::vector<Handle> cells_;
+  int32_t lo_[3] = {0, 0, 0};
+  int32_t dim_[3] = {0, 0, 0};
+  int32_t stride_[3] = {0, 0, 0};
+  std::array<int32_t, kDirectionCount> neighbourStep_{};
+  // The box is the span of this position under this chunk size; world lookups of cells in
+  // it may be answered from the table while both still hold.
+  Vector3 indexedPosition_;
+  int indexedChunkSize_ = 0;
+  // Voxels not in the table, in list order.
+  std::vector<Handle> strays_;
+
+  int32_t setPlace_ = -1;
+  bool rebuildPending_ = false;
+  int rebuildCount_ = 0;
+};
+
+}  // namespace vw

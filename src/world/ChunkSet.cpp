@@ -1,0 +1,80 @@
+#include "world/ChunkSet.h"
+
+#include <bit>
+
+#include "world/Chunk.h"
+
+namespace vw {
+
+ChunkSet::ChunkSet() = default;
+ChunkSet::~ChunkSet() = default;
+ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
+ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
+
+size_t ChunkSet::KeyHash::operator()(const Key& k) const {
+  uint64_t h = std::bit_cast<uint32_t>(k.x);
+  h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(k.y);
+  h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(k.z);
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+Chunk* ChunkSet::Find(Vector3 chunkPosition) const {
+  auto it = index_.find(KeyOf(chunkPosition));
+  return it == index_.end() ? nullptr : places_[it->second].chunk.get();
+}
+
+int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
+  int32_t place;
+  if (free_ >= 0) {
+    place = free_;
+    free_ = places_[place].nextFree;
+  } else {
+    place = static_cast<int32_t>(places_.size());
+    places_.emplace_back();
+  }
+  Place& p = places_[place];
+  p.key = KeyOf(chunk->position);
+  p.nextFree = -1;
+  chunk->setPlace_ = place;
+  p.chunk = std::move(chunk);
+  index_.emplace(p.key, place);
+  ++count_;
+  return place;
+}
+
+std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
+  if (!Contains(chunk)) return nullptr;
+  int32_t place = chunk.setPlace_;
+  Place& p = places_[place];
+  index_.erase(p.key);
+  std::unique_ptr<Chunk> out = std::move(p.chunk);
+  out->setPlace_ = -1;
+  p.nextFree = free_;
+  free_ = place;
+  --count_;
+  return out;
+}
+
+bool ChunkSet::Contains(const Chunk& chunk) const {
+  int32_t place = chunk.setPlace_;
+  return place >= 0 && place < PlaceCount() && places_[place].chunk.get() == &chunk;
+}
+
+Chunk* ChunkSet::At(int32_t place) const {
+  if (place < 0 || place >= PlaceCount()) return nullptr;
+  return places_[place].chunk.get();
+}
+
+int32_t ChunkSet::NextOccupied(int32_t place) const {
+  int32_t n = PlaceCount();
+  while (place < n && !places_[place].chunk) ++place;
+  return place;
+}
+
+size_t ChunkSet::MemoryBytes() const {
+  // Node-based index: one node (key, place, hash link) per chunk plus the bucket array.
+  size_t node = sizeof(Key) + sizeof(int32_t) + 2 * sizeof(void*);
+  return places_.capacity() * sizeof(Place) + index_.size() * node + index_.bucket_count() * sizeof(void*);
+}
+
+}  // namespace vw

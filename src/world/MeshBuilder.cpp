@@ -1,0 +1,251 @@
+#include "world/MeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+
+namespace vw {
+
+namespace {
+
+constexpr const char* kVertexColorInfluence = "_VertexColorInfluence";
+
+// Below 2^20 the single-precision rounding of a whole number's chunk coordinate is exact
+// (its error stays far below the distance to the nearest half), so integer arithmetic gives
+// the very same answer.
+constexpr float kExactLimit = 1048576.0f;
+
+bool IsFinite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// round(q / n) * n with halves to the even multiple, for whole q.
+int64_t ChunkCoordinateOfWhole(int64_t q, int64_t n) {
+  int64_t num = 2 * q + n, den = 2 * n;
+  int64_t k = num >= 0 ? num / den : -((-num + den - 1) / den);
+  if (k * den == num && (k & 1)) --k;  // exactly halfway: the even neighbour
+  return k * n;
+}
+
+}  // namespace
+
+MeshBuilder::MeshBuilder() = default;
+MeshBuilder::~MeshBuilder() = default;
+
+void MeshBuilder::Awake() {
+  const int before = chunkSize;
+  if (chunkSize % 2 != 0) chunkSize -= 1;
+  // A spacing below 2 has no chunk grid at all (division by zero); 2 is the smallest even one.
+  if (chunkSize < 2) chunkSize = 2;
+  if (chunkSize != before)
+    for (Chunk& chunk : chunks) chunk.Reindex();
+  DefaultShading();
+  // The undo history opens its first step here, once `memory` is part of the world.
+}
+
+// ---------------------------------------------------------------------------------------
+// Grids
+
+Vector3 MeshBuilder::RoundToVoxelGrid(Vector3 p) {
+  return Vector3(RoundHalfEven(p.x), RoundHalfEven(p.y), RoundHalfEven(p.z));
+}
+
+float MeshBuilder::ChunkCoordinate(float p, int size) {
+  float n = static_cast<float>(size);
+  return RoundHalfEven(p / n) * n + 0.0f;
+}
+
+Vector3 MeshBuilder::RoundToChunkGrid(Vector3 p) const {
+  return Vector3(ChunkCoordinate(p.x, chunkSize), ChunkCoordinate(p.y, chunkSize),
+                 ChunkCoordinate(p.z, chunkSize));
+}
+
+Chunk* MeshBuilder::FindChunk(Vector3 p) const {
+  if (chunks.empty()) return nullptr;
+  Vector3 c;
+  if (chunkSize >= 1 && std::fabs(p.x) < kExactLimit && std::fabs(p.y) < kExactLimit &&
+      std::fabs(p.z) < kExactLimit && p.x == std::trunc(p.x) && p.y == std::trunc(p.y) &&
+      p.z == std::trunc(p.z)) {
+    c = Vector3(static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.x), chunkSize)),
+                static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.y), chunkSize)),
+                static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.z), chunkSize)));
+  } else {
+    c = RoundToChunkGrid(p);
+  }
+  return chunks.Find(c);
+}
+
+bool MeshBuilder::HasChunk(Vector3 position, Chunk*& _chunk) const {
+  _chunk = FindChunk(position);
+  return _chunk != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Chunks
+
+Chunk& MeshBuilder::AddChunk(Vector3 position, bool placeVoxel) {
+  Batch batch(*this);
+  if (Chunk* existing = chunks.Find(RoundToChunkGrid(position))) {
+    if (placeVoxel) existing->AddVoxel(position, true);
+    return *existing;
+  }
+  return InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(position), position, *this, placeVoxel));
+}
+
+void MeshBuilder::AddChunk(Vector3 position, Color color) {
+  Batch batch(*this);
+  if (Chunk* existing = chunks.Find(RoundToChunkGrid(position))) {
+    existing->AddVoxel(position, color, true);
+    return;
+  }
+  InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(position), position, color, *this));
+}
+
+Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk) {
+  Chunk& added = *chunk;
+  chunks.Add(std::move(chunk));
+  // Only now can voxels of other chunks next to the first voxel see it.
+  added.voxels.front().CalculateDirectionsMaster();
+  added.RecalculateMesh();
+  return added;
+}
+
+void MeshBuilder::RemoveChunk(Chunk& chunk) {
+  Batch batch(*this);
+  chunk.Delete();
+  chunk.rebuildPending_ = false;
+  if (std::unique_ptr<Chunk> owned = chunks.Remove(chunk)) dropped_.push_back(std::move(owned));
+}
+
+MeshBuilder::RendererComponents MeshBuilder::CreateChunkRenderer() {
+  GameObject& object = scene().CreateGameObject("Chunk");
+  object.AddComponent<MeshRenderer>().SetMaterial(voxelMaterial);
+  // Triangles are taken as they are: the collider has no cooking of its own.
+  MeshCollider& collider = object.AddComponent<MeshCollider>();
+  MeshFilter& filter = object.AddComponent<MeshFilter>();
+  return {&filter, &collider};
+}
+
+// ---------------------------------------------------------------------------------------
+// Voxels
+
+void MeshBuilder::AddVoxel(Vector3 position, bool recalculate) {
+  AddVoxel(position, Voxel::kDefaultColor, recalculate);
+}
+
+void MeshBuilder::AddVoxel(Vector3 position, Color color, bool recalculate) {
+  // A position off every grid (NaN, infinity) would make a chunk that no lookup can find.
+  if (!IsFinite(position)) return;
+  Batch batch(*this);
+  if (Chunk* chunk = FindChunk(position))
+    chunk->AddVoxel(position, color, recalculate);
+  else
+    AddChunk(position, color);
+}
+
+void MeshBuilder::RemoveVoxel(Vector3 position) {
+  Batch batch(*this);
+  if (Chunk* chunk = FindChunk(position)) chunk->RemoveVoxel(position, true);
+}
+
+void MeshBuilder::PaintVoxel(Vector3 position, Color color) {
+  Batch batch(*this);
+  if (Chunk* chunk = FindChunk(position)) chunk->PaintVoxel(position, color, true);
+}
+
+bool MeshBuilder::HasVoxel(Vector3 position) const {
+  Chunk* chunk = FindChunk(position);
+  return chunk && chunk->FindLocal(position) != VoxelList::kNone;
+}
+
+Voxel* MeshBuilder::GetVoxel(Vector3 position) const {
+  Chunk* chunk = FindChunk(position);
+  if (!chunk) return nullptr;
+  VoxelList::Handle h = chunk->FindLocal(position);
+  return h == VoxelList::kNone ? nullptr : &chunk->voxels.at(h);
+}
+
+std::vector<NativeVoxel> MeshBuilder::GetNativeVoxels() const {
+  std::vector<NativeVoxel> out;
+  out.reserve(static_cast<size_t>(VoxelCount()));
+  for (const Chunk& chunk : chunks)
+    for (const Voxel& v : chunk.voxels) out.push_back(v.nativeCopy());
+  return out;
+}
+
+int MeshBuilder::VoxelCount() const {
+  size_t n = 0;
+  for (const Chunk& chunk : chunks) n += chunk.voxels.size();
+  return static_cast<int>(n);
+}
+
+void MeshBuilder::Recalculate() {
+  Batch batch(*this);
+  for (Chunk& chunk : chunks) chunk.RecalculateMesh();
+}
+
+void MeshBuilder::DefaultShading() {
+  if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 0.0f);
+}
+
+void MeshBuilder::CustomShading() {
+  if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Batches
+
+void MeshBuilder::BeginBatch() {
+  if (batchDepth_++ == 0) dropped_.clear();
+}
+
+void MeshBuilder::EndBatch() {
+  if (batchDepth_ > 1) {
+    --batchDepth_;
+    return;
+  }
+  // Still inside while rebuilding, so that nothing rebuilt here can start a flush of its own.
+  std::vector<int32_t> places;
+  while (!pendingPlaces_.empty()) {
+    places.swap(pendingPlaces_);
+    pendingPlaces_.clear();
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (int32_t place : places) {
+      Chunk* chunk = chunks.At(place);
+      if (!chunk || !chunk->rebuildPending_) continue;
+      chunk->rebuildPending_ = false;
+      chunk->BuildMeshNow();
+    }
+  }
+  batchDepth_ = 0;
+}
+
+void MeshBuilder::RequestRebuild(Chunk& chunk) {
+  if (batchDepth_ > 0 && chunks.Contains(chunk)) {
+    if (!chunk.rebuildPending_) {
+      chunk.rebuildPending_ = true;
+      pendingPlaces_.push_back(chunk.setPlace_);
+    }
+    return;
+  }
+  chunk.BuildMeshNow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Accounting
+
+size_t MeshBuilder::MemoryBytes() const {
+  // A chunk's scene object: the object, its three components and their slots in the scene
+  // and in physics (their meshes and collider structures aside).
+  constexpr size_t kSceneObject = sizeof(GameObject) + sizeof(MeshRenderer) + sizeof(MeshCollider) +
+                                  sizeof(MeshFilter) + 3 * sizeof(std::unique_ptr<Component>) +
+                                  sizeof(std::shared_ptr<Material>) + 2 * sizeof(void*);
+  size_t bytes = sizeof(MeshBuilder) + chunks.MemoryBytes();
+  for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes() + kSceneObject;
+  return bytes;
+}
+
+}  // namespace vw

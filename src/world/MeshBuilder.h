@@ -1,0 +1,132 @@
+// The voxel world of the editing scene: the chunk set, grid rounding and the single-voxel
+// operations that every tool, command and export uses.
+//
+// A chunk exists exactly while it holds a voxel: adding where no chunk is creates one (and
+// builds its mesh even when the caller asked for no rebuild), removing the last voxel of a
+// chunk drops it and destroys its scene object. Operations on a cell without a voxel or a
+// chunk do nothing. Positions given are not rounded: callers bring them onto the grid with
+// RoundToVoxelGrid first.
+//
+// Rebuilds. Every change of a voxel updates the flags of the voxels around it at once and
+// asks each chunk whose surface changed for a mesh rebuild. Outside a Batch an operation
+// performs its rebuilds before it returns, each asked-for chunk once (an edit's intermediate
+// meshes are never seen). Inside a Batch the requests are only recorded; when the outermost
+// batch ends, every recorded chunk that still exists is rebuilt once, in chunk set order.
+// Meshes depend only on the voxels and their flags, so a batch ends with the meshes that the
+// same edits would leave one by one, provided the one-by-one run rebuilds every chunk it
+// changes after its last change (as recalculate = true edits, or recalculate = false edits
+// followed by a rebuild of each touched chunk, do).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "meshing/SurfaceMesher.h"
+#include "world/Chunk.h"
+#include "world/ChunkSet.h"
+#include "world/NativeVoxel.h"
+
+namespace vw {
+
+class Material;
+class MeshFilter;
+class MeshCollider;
+class Memory;
+
+class MeshBuilder : public Component {
+ public:
+  struct RendererComponents {
+    MeshFilter* meshFilter = nullptr;
+    MeshCollider* meshCollider = nullptr;
+  };
+
+  // Collects rebuild requests while it lives; nestable. The outermost one performs them
+  // when it ends.
+  class Batch {
+   public:
+    explicit Batch(MeshBuilder& builder) : builder_(builder) { builder_.BeginBatch(); }
+    ~Batch() { builder_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    MeshBuilder& builder_;
+  };
+
+  // Drawn on every chunk; has the float property "_VertexColorInfluence". Set in the scene.
+  std::shared_ptr<Material> voxelMaterial;
+  // Chunk grid spacing. Lowered to even when the scene begins (15 becomes 14).
+  int chunkSize = 15;
+  ChunkSet chunks;
+  // The undo history, set in the scene; its start-up step is opened by the undo subsystem.
+  Memory* memory = nullptr;
+
+  MeshBuilder();
+  ~MeshBuilder() override;
+
+  // Each component to the nearest whole number, halves to even (2.5 -> 2, -0.5 -> 0).
+  static Vector3 RoundToVoxelGrid(Vector3 position);
+  // Per axis round(p / chunkSize) * chunkSize in single precision, halves to even.
+  Vector3 RoundToChunkGrid(Vector3 position) const;
+  // One axis of RoundToChunkGrid.
+  static float ChunkCoordinate(float p, int chunkSize);
+
+  bool HasChunk(Vector3 position, Chunk*& _chunk) const;
+  Chunk* FindChunk(Vector3 position) const;
+  // Creates the chunk of `position` with its first voxel (at `position` in the default
+  // colour, or the placeholder voxel), runs that voxel's bookkeeping once the chunk is in
+  // the set, and builds its mesh. Where the chunk exists already, no second one is made: the
+  // voxel (if any) is added to it as by AddVoxel and that chunk is returned.
+  Chunk& AddChunk(Vector3 position, bool placeVoxel);
+  void AddChunk(Vector3 position, Color color);
+  // Destroys the chunk's scene object and takes it out of the chunk set.
+  void RemoveChunk(Chunk& chunk);
+
+  void AddVoxel(Vector3 position, bool recalculate);
+  void AddVoxel(Vector3 position, Color color, bool recalculate);
+  void RemoveVoxel(Vector3 position);
+  void PaintVoxel(Vector3 position, Color color);
+  bool HasVoxel(Vector3 position) const;
+  Voxel* GetVoxel(Vector3 position) const;
+  // Copies of all voxels, chunk by chunk in chunk set order, each in list order.
+  std::vector<NativeVoxel> GetNativeVoxels() const;
+  // A new "Chunk" object at the scene root, untransformed, with a renderer drawing
+  // voxelMaterial, a mesh collider and a mesh holder.
+  RendererComponents CreateChunkRenderer();
+  int VoxelCount() const;
+  // Rebuilds every chunk's mesh, in chunk set order.
+  void Recalculate();
+  // "_VertexColorInfluence" of voxelMaterial to 0 / to 1.
+  void DefaultShading();
+  void CustomShading();
+
+  bool inBatch() const { return batchDepth_ > 0; }
+  // Bytes held by the world's data: chunk set, chunks, voxels, their indexes and the
+  // chunks' scene objects; meshes and collider structures aside.
+  size_t MemoryBytes() const;
+  SurfaceMesher& mesher() { return mesher_; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  friend class Chunk;
+  void BeginBatch();
+  void EndBatch();
+  // Rebuilds at once, or records the request inside a batch.
+  void RequestRebuild(Chunk& chunk);
+  // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
+  Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+
+  SurfaceMesher mesher_;
+  int batchDepth_ = 0;
+  // Places in the chunk set of chunks with a recorded rebuild (possibly repeated or stale;
+  // the chunk's own flag decides).
+  std::vector<int32_t> pendingPlaces_;
+  // Chunks that left the set during the last operation; freed when the next one begins.
+  std::vector<std::unique_ptr<Chunk>> dropped_;
+};
+
+}  // namespace vw

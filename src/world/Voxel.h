@@ -1,0 +1,49 @@
+// One unit cube of the model: its grid position, its colour, the chunk that holds it and the
+// fourteen neighbour flags that describe its surroundings.
+//
+// Flags are kept current by the neighbour bookkeeping: whenever a voxel is added or removed,
+// the voxels around its cell recompute their flags, and every other chunk holding one of them
+// is asked to rebuild its mesh (at once, or at the end of the builder's current batch).
+#pragma once
+
+#include "engine/Math.h"
+#include "world/Directions.h"
+#include "world/NativeVoxel.h"
+
+namespace vw {
+
+class Chunk;
+
+class Voxel {
+ public:
+  // Every voxel made without a colour gets this one, alpha included.
+  static constexpr Color kDefaultColor{0.8f, 0.8f, 0.8f, 0.8f};
+  // The first voxel of a chunk created without one; replaced by the caller at once.
+  static constexpr Vector3 kPlaceholderPosition{999999, 999999, 999999};
+  static constexpr Color kPlaceholderColor{0, 1, 0, 1};
+
+  Vector3 position;  // whole numbers; never changes
+  // All false until the first recomputation, which follows the voxel's addition at once.
+  Directions directions;
+  Color color;
+  Chunk* chunk;  // fixed for the voxel's life
+
+  Voxel(Vector3 position, Chunk* chunk) : Voxel(position, chunk, kDefaultColor) {}
+  Voxel(Vector3 position, Chunk* chunk, Color color) : position(position), color(color), chunk(chunk) {}
+
+  // Derived on demand from position, colour and flags, so it can never fall out of step.
+  NativeVoxel nativeCopy() const;
+
+  // The bookkeeping of this voxel, run right after it joined its chunk's list: its own flags
+  // from the world, then every present neighbour's flags; a neighbour in another chunk also
+  // has that chunk's mesh rebuilt.
+  void CalculateDirectionsMaster();
+  // The removal form, run right after the voxel at `position` left `chunk`'s list: only the
+  // neighbours are refreshed, through `chunk`'s lookups.
+  static void CalculateDirectionsMaster(Vector3 position, Chunk& chunk);
+  // Recomputes this voxel's flags; with `fromNeighbour` also rebuilds its chunk's mesh.
+  void CalculateDirectionsSub(bool fromNeighbour);
+  void SetColor(Color c) { color = c; }
+};
+
+}  // namespace vw

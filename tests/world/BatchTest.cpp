@@ -1,0 +1,163 @@
+// A batch must end with exactly the meshes that the same edits leave one by one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "world/MeshBuilder.h"
+#include "world/WorldFixture.h"
+
+namespace vw {
+namespace {
+
+using test::World;
+
+void ExpectSameWorlds(World& a, World& b) {
+  std::vector<Chunk*> ca = a.Chunks(), cb = b.Chunks();
+  ASSERT_EQ(ca.size(), cb.size());
+  for (size_t i = 0; i < ca.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "chunk " << i << " at " << ca[i]->position.x << " "
+                                    << ca[i]->position.y << " " << ca[i]->position.z);
+    ASSERT_EQ(ca[i]->position, cb[i]->position);
+    ASSERT_TRUE(ca[i]->meshFilter->mesh && cb[i]->meshFilter->mesh);
+    const Mesh& ma = *ca[i]->meshFilter->mesh;
+    const Mesh& mb = *cb[i]->meshFilter->mesh;
+    EXPECT_EQ(ma.vertices, mb.vertices);
+    EXPECT_EQ(ma.GetTriangles(), mb.GetTriangles());
+    EXPECT_EQ(ma.uv, mb.uv);
+    EXPECT_EQ(ma.colors, mb.colors);
+    EXPECT_EQ(ca[i]->meshCollider->sharedMesh(), ca[i]->meshFilter->mesh);
+    EXPECT_EQ(cb[i]->meshCollider->sharedMesh(), cb[i]->meshFilter->mesh);
+    // The meshes also match a fresh rebuild: nothing was left stale.
+    std::shared_ptr<Mesh> fresh = b.b().mesher().Build(cb[i]->voxels, SurfaceMesher::Mode::kEditing);
+    EXPECT_EQ(fresh->vertices, mb.vertices);
+    EXPECT_EQ(fresh->uv, mb.uv);
+    EXPECT_EQ(fresh->colors, mb.colors);
+  }
+}
+
+enum class Op { kAdd, kAddColored, kRemove, kPaint };
+struct Edit {
+  Op op;
+  Vector3 p;
+  Color c;
+};
+
+// Random single-voxel edits in a small region around chunk borders (x, y, z in -9..9 spans
+// the chunks at -14, 0 and 14), so chunks appear, vanish and refill freed places.
+std::vector<Edit> RandomEdits(unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> coord(-9, 9), kind(0, 9), channel(0, 4);
+  std::vector<Edit> edits;
+  for (int i = 0; i < count; ++i) {
+    Vector3 p(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)), static_cast<float>(coord(rng)));
+    Color c(channel(rng) * 0.25f, channel(rng) * 0.25f, channel(rng) * 0.25f, 1);
+    int k = kind(rng);
+    Op op = k < 4 ? Op::kAdd : k < 6 ? Op::kAddColored : k < 9 ? Op::kRemove : Op::kPaint;
+    edits.push_back({op, p, c});
+  }
+  return edits;
+}
+
+void Apply(MeshBuilder& b, const Edit& e) {
+  switch (e.op) {
+    case Op::kAdd:
+      b.AddVoxel(e.p, true);
+      break;
+    case Op::kAddColored:
+      b.AddVoxel(e.p, e.c, true);
+      break;
+    case Op::kRemove:
+      b.RemoveVoxel(e.p);
+      break;
+    case Op::kPaint:
+      b.PaintVoxel(e.p, e.c);
+      break;
+  }
+}
+
+TEST(Batch, RandomEditsEndWithTheOneByOneMeshes) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::vector<Edit> edits = RandomEdits(seed, 3000);
+    World oneByOne, batched;
+    for (const Edit& e : edits) Apply(oneByOne.b(), e);
+    {
+      MeshBuilder::Batch batch(batched.b());
+      for (size_t i = 0; i < edits.size(); ++i) {
+        // Nested batches inside the outer one change nothing.
+        if (i % 100 == 0) {
+          MeshBuilder::Batch inner(batched.b());
+          Apply(batched.b(), edits[i]);
+        } else {
+          Apply(batched.b(), edits[i]);
+        }
+      }
+    }
+    ASSERT_GT(oneByOne.b().VoxelCount(), 0);
+    ExpectSameWorlds(oneByOne, batched);
+    for (Chunk* c : batched.Chunks()) EXPECT_LE(c->rebuildCount(), 1);
+  }
+}
+
+// The box edits of the tools: single voxels without rebuilds, then each touched chunk once.
+TEST(Batch, BoxWithoutRebuildsThenEachTouchedChunk) {
+  auto fill = [](MeshBuilder& b, bool add) {
+    std::vector<Vector3> touched;
+    for (int x = -10; x <= 12; ++x)
+      for (int y = -3; y <= 9; ++y)
+        for (int z = -16; z <= 1; ++z) {
+          Vector3 p(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          Vector3 c = b.RoundToChunkGrid(p);
+          if (std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
+          if (add) {
+            b.AddVoxel(p, false);
+          } else if (Chunk* chunk = b.FindChunk(p)) {
+            chunk->RemoveVoxel(p, false);
+          }
+        }
+    for (Vector3 c : touched)
+      if (Chunk* chunk = b.FindChunk(c)) chunk->RecalculateMesh();
+  };
+  World oneByOne, batched;
+  // Some voxels around and inside the box beforehand, in colours, so borders show.
+  for (World* w : {&oneByOne, &batched})
+    for (int i = -14; i <= 16; i += 3) w->b().AddVoxel({static_cast<float>(i), 4, -1}, Color::Red(), true);
+
+  fill(oneByOne.b(), true);
+  {
+    MeshBuilder::Batch batch(batched.b());
+    fill(batched.b(), true);
+  }
+  ExpectSameWorlds(oneByOne, batched);
+
+  // Emptying a part of it again drops whole chunks.
+  auto unfill = [](MeshBuilder& b) {
+    std::vector<Vector3> touched;
+    for (int x = -7; x <= 12; ++x)
+      for (int y = -3; y <= 9; ++y)
+        for (int z = -16; z <= 1; ++z) {
+          Vector3 p(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          if (Chunk* chunk = b.FindChunk(p)) {
+            chunk->RemoveVoxel(p, false);
+            Vector3 c = b.RoundToChunkGrid(p);
+            if (std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
+          }
+        }
+    for (Vector3 c : touched)
+      if (Chunk* chunk = b.FindChunk(c)) chunk->RecalculateMesh();
+  };
+  size_t chunksBefore = oneByOne.b().chunks.size();
+  unfill(oneByOne.b());
+  {
+    MeshBuilder::Batch batch(batched.b());
+    unfill(batched.b());
+  }
+  EXPECT_LT(oneByOne.b().chunks.size(), chunksBefore);
+  ExpectSameWorlds(oneByOne, batched);
+}
+
+}  // namespace
+}  // namespace vw
