@@ -28,9 +28,9 @@ struct Services {
   std::function<void(const std::string&)> openUrl;
   void OpenURL(const std::string& address) const;
 
-  // Installed by the front-end: writes the window's current image to `path` as PNG and says
-  // whether it did. The engine itself cannot read pixels; without a hook nothing is written
-  // and an error is logged.
+  // Installed by the front-end: writes the window's image to `path` as PNG, at once or once
+  // the frame in progress has been drawn, and returns false when it cannot. The engine
+  // itself cannot read pixels; without a hook nothing is written and an error is logged.
   std::function<bool(const std::string& path)> captureScreen;
   bool CaptureScreen(const std::string& path) const;
 
