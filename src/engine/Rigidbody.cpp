@@ -55,31 +55,42 @@ void Rigidbody::FixedUpdate() {
   }
 }
 
+static bool Movable(const Collider* c) {
+  const Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
+  return body && !body->isKinematic && body->isActiveAndEnabled();
+}
+
 void Rigidbody::Depenetrate(const BoxCollider* self) {
-  for (const Collider* other : scene().physics().colliders()) {
-    if (!Obstacle(other, self)) continue;
-    Bounds a = self->WorldBounds(), b = other->WorldBounds();
-    Vector3 amn = a.Min(), amx = a.Max(), bmn = b.Min(), bmx = b.Max();
-    int axis = -1;
-    float push = 0;
-    for (int i = 0; i < 3; ++i) {
-      float up = bmx[i] - amn[i];    // distance to leave through the other's max side
-      float down = amx[i] - bmn[i];  // through its min side
-      if (up <= kSkin || down <= kSkin) {
-        axis = -1;
-        break;  // apart on this axis: no overlap at all
-      }
-      float p = up < down ? up : -down;
-      if (axis < 0 || std::fabs(p) < std::fabs(push)) {
-        axis = i;
-        push = p;
-      }
+  // Other moving bodies first, fixed boxes last: a body caught between a pusher and another
+  // body ends up clear of the pusher and still in the other body, which gives way on its
+  // own next step. Resolved the other way round the pusher would walk into the caught body.
+  for (bool movable : {true, false})
+    for (const Collider* other : scene().physics().colliders())
+      if (Obstacle(other, self) && Movable(other) == movable) PushOutOf(other, self);
+}
+
+void Rigidbody::PushOutOf(const Collider* other, const BoxCollider* self) {
+  Bounds a = self->WorldBounds(), b = other->WorldBounds();
+  Vector3 amn = a.Min(), amx = a.Max(), bmn = b.Min(), bmx = b.Max();
+  int axis = -1;
+  float push = 0;
+  for (int i = 0; i < 3; ++i) {
+    float up = bmx[i] - amn[i];    // distance to leave through the other's max side
+    float down = amx[i] - bmn[i];  // through its min side
+    if (up <= kSkin || down <= kSkin) {
+      axis = -1;
+      break;  // apart on this axis: no overlap at all
     }
-    if (axis < 0) continue;
-    Move(transform(), axis, push);
-    if (push > 0 ? velocity[axis] < 0 : velocity[axis] > 0) velocity[axis] = 0;
-    if (axis == 1 && push > 0) grounded_ = true;
+    float p = up < down ? up : -down;
+    if (axis < 0 || std::fabs(p) < std::fabs(push)) {
+      axis = i;
+      push = p;
+    }
   }
+  if (axis < 0) return;
+  Move(transform(), axis, push);
+  if (push > 0 ? velocity[axis] < 0 : velocity[axis] > 0) velocity[axis] = 0;
+  if (axis == 1 && push > 0) grounded_ = true;
 }
 
 void Rigidbody::Sweep(const BoxCollider* self, int axis, float delta) {

@@ -5,6 +5,8 @@
 // moves but touches nothing. Every fixed step a body that is not kinematic:
 //   1. is pushed out of any box it overlaps (one moved into it, or it was created inside
 //      one), along the axis of least overlap, and loses the velocity that points into it;
+//      other moving bodies are resolved first and fixed or kinematic boxes last, so a body
+//      squeezed by a pusher gives way toward the other body, which moves on in its own step;
 //   2. gains gravity and, while resting on something, loses horizontal speed to friction;
 //   3. moves by its velocity one axis at a time (y, then x, then z), stopping flush against
 //      the first box in its way and losing the velocity along that axis.
@@ -20,6 +22,7 @@
 namespace vw {
 
 class BoxCollider;
+class Collider;
 
 class Rigidbody : public Component {
  public:
@@ -40,6 +43,7 @@ class Rigidbody : public Component {
 
  private:
   void Depenetrate(const BoxCollider* self);
+  void PushOutOf(const Collider* other, const BoxCollider* self);
   void Sweep(const BoxCollider* self, int axis, float delta);
 
   bool grounded_ = false;
