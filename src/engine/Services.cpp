@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 
 namespace vw {
@@ -41,6 +42,11 @@ bool Services::CaptureScreen(const std::string& path) const {
     return false;
   }
   return captureScreen(path);
+}
+
+HttpClient& Services::Http() {
+  if (!httpClient) httpClient = std::make_shared<HttpClient>();
+  return *httpClient;
 }
 
 }  // namespace vw

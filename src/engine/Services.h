@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vw {
+
+class HttpClient;
 
 struct Services {
   Services();
@@ -33,6 +36,11 @@ struct Services {
   // itself cannot read pixels; without a hook nothing is written and an error is logged.
   std::function<bool(const std::string& path)> captureScreen;
   bool CaptureScreen(const std::string& path) const;
+
+  // The HTTP client uploads go through; tests install a fake. The libcurl client is made on
+  // first use when none is installed.
+  std::shared_ptr<HttpClient> httpClient;
+  HttpClient& Http();
 
   static std::string DefaultDataPath();
 };
