@@ -8,7 +8,7 @@ namespace vw {
 
 void splitScreen::Start() {
   if (RectTransform* rect = gameObject().GetComponent<RectTransform>())
-    rect->sizeDelta = Vector2(engine().services().screenWidth / 2.0f, 0);
+    rect->sizeDelta = Vector2(static_cast<float>(engine().services().screenWidth / 2), 0);
 }
 
 }  // namespace vw

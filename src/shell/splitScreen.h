@@ -1,5 +1,5 @@
 // Sizes its element to half the screen: at start the element's size relative to its
-// anchors becomes (half the screen width in pixels, 0), so an element anchored to a point
+// anchors becomes (half the screen width in whole pixels, 0), so an element anchored to a point
 // is half the screen wide and one stretched vertically keeps its parent's height.
 #pragma once
 

@@ -214,8 +214,8 @@ TEST_F(Shell, SplitScreensTakeHalfTheScreenWidth) {
   rb.sizeDelta = {5, 5};
   b.AddComponent<splitScreen02>();
   engine.Frame(1.0f / 64);
-  EXPECT_EQ(ra.sizeDelta, (Vector2{400.5f, 0}));
-  EXPECT_EQ(rb.sizeDelta, (Vector2{400.5f, 0}));
+  EXPECT_EQ(ra.sizeDelta, (Vector2{400, 0}));  // whole pixels
+  EXPECT_EQ(rb.sizeDelta, (Vector2{400, 0}));
 }
 
 TEST_F(Shell, TutorialForceFiresStart) {
