@@ -8,7 +8,7 @@
 namespace vw {
 
 void Add::OnPointerDown(PointerEventData& data) {
-  if (enabled()) Request(Vector3(data.position.x, data.position.y, 0));
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
 void Add::Request(Vector3 input) {

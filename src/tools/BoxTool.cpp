@@ -9,7 +9,7 @@
 namespace vw {
 
 void BoxTool::OnPointerDown(PointerEventData& data) {
-  if (enabled()) Request(Vector3(data.position.x, data.position.y, 0));
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
 void BoxTool::OnDisable() { HideMarker(); }

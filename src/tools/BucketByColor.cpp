@@ -9,7 +9,7 @@
 namespace vw {
 
 void BucketByColor::OnPointerDown(PointerEventData& data) {
-  if (enabled()) Request(Vector3(data.position.x, data.position.y, 0));
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
 void BucketByColor::Request(Vector3 input) {

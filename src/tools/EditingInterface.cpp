@@ -35,7 +35,7 @@ const Color kLit{1.0f, 0.80f, 0.20f, 1};
 const Color kUnlit{0.72f, 0.73f, 0.76f, 1};
 const Color kFrameActive{1.0f, 0.80f, 0.20f, 1};
 const Color kFramePassive{0.25f, 0.27f, 0.30f, 1};
-const Color kMarkerColor{1.0f, 0.80f, 0.20f, 0.55f};
+const Color kMarkerColor{1.0f, 0.80f, 0.10f, 1};
 
 RectTransform& Element(Scene& s, const char* name, Transform* parent, Vector2 anchor, Vector2 offset,
                        Vector2 size) {
@@ -56,20 +56,11 @@ Text& Label(Scene& s, Transform* parent, const std::string& text, int fontSize, 
   return label;
 }
 
-Button& TextButton(Scene& s, const char* name, Transform* parent, Vector2 anchor, Vector2 offset,
-                   Vector2 size, const std::string& text) {
-  auto& rt = Element(s, name, parent, anchor, offset, size);
-  auto& bg = rt.gameObject().AddComponent<Image>();
-  bg.color = kBarBackground;
-  bg.cornerRadius = 6;
-  Label(s, &rt.transform(), text, 18, Color::White());
-  return rt.gameObject().AddComponent<Button>();
-}
-
-// A unit cube a little larger than a cell, so that it shows around a voxel it overlaps.
+// A small cube in the middle of the cell, unlike any voxel, with white vertex colours for the
+// standard material to tint.
 std::shared_ptr<Mesh> MarkerMesh() {
   auto mesh = std::make_shared<Mesh>();
-  const float h = 0.53f;
+  const float h = 0.3f;
   std::vector<int32_t> triangles;
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
@@ -82,6 +73,7 @@ std::shared_ptr<Mesh> MarkerMesh() {
       for (Vector2 c : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}) {
         mesh->vertices.push_back((n + u * c.x + v * c.y) * h);
         mesh->normals.push_back(n);
+        mesh->colors.push_back(Color::White());
       }
       for (int32_t i : {0, 2, 1, 0, 3, 2}) triangles.push_back(base + i);
     }
@@ -104,13 +96,31 @@ GameObject& CellMarker(Scene& s, const char* name) {
 
 }  // namespace
 
-EditingInterface BuildEditingInterface(Scene& s, Transform* parent, MeshBuilder& builder, Memory& memory,
-                                       GameObject* touchSurface) {
+EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory,
+                                       const EditingLayout& layout) {
   EditingInterface ui;
+  const float k = layout.ui;
+  auto region = [&](RectTransform* given, const char* name, auto place) -> RectTransform& {
+    if (given) return *given;
+    auto& rt = s.CreateGameObject(name).AddComponent<RectTransform>();
+    place(rt);
+    return rt;
+  };
+  const float m = 12 * k, bar = 76 * k, pickerWidth = 280 * k, strip = 64 * k;
+  RectTransform& barRegion = region(layout.toolBar, "ToolBar", [&](RectTransform& rt) {
+    rt.Stretch({0, 0}, {0, 1}, {m, m}, {m + bar, -m});
+  });
+  RectTransform& pickerRegion = region(layout.colorPicker, "ColorPicker", [&](RectTransform& rt) {
+    rt.Place({1, 1}, {-m, -m}, {pickerWidth, 320 * k});
+  });
+  RectTransform& paletteRegion = region(layout.palette, "Palette", [&](RectTransform& rt) {
+    rt.Stretch({0, 0}, {1, 0}, {2 * m + bar, m}, {-2 * m - pickerWidth, m + strip});
+  });
 
   // The touch surface and its tools.
+  GameObject* touchSurface = layout.touchSurface;
   if (!touchSurface) {
-    auto& rt = s.CreateGameObject("Touch Surface", parent).AddComponent<RectTransform>();
+    auto& rt = s.CreateGameObject("TouchSurface").AddComponent<RectTransform>();
     rt.Fill();
     rt.sortOrder = -1000;
     rt.gameObject().AddComponent<Image>().color = Color::Clear();
@@ -132,23 +142,28 @@ EditingInterface BuildEditingInterface(Scene& s, Transform* parent, MeshBuilder&
   const std::vector<Component*> tools = {ui.add,  ui.remove, ui.paint,  ui.pipette,
                                          ui.fill, ui.unfill, ui.bucket, ui.bucketByColor};
 
-  // The tool bar: a column at the left edge.
-  auto& bar =
-      Element(s, "Tool Bar", parent, {0, 1}, {12, -12}, {120, 50.0f * static_cast<float>(tools.size())});
-  bar.pivot = {0, 1};
-  ui.toolSelection = &bar.gameObject().AddComponent<ToolSelection>();
-  for (size_t i = 0; i < tools.size(); ++i) {
-    auto& rt =
-        Element(s, kToolNames[i], &bar.transform(), {0, 1}, {0, -50.0f * static_cast<float>(i)}, {120, 44});
-    rt.pivot = {0, 1};
+  // The tool bar: one row of the column per tool, then Undo and Redo, each a share of the
+  // column's height so that they follow it.
+  ui.toolSelection = &barRegion.gameObject().AddComponent<ToolSelection>();
+  const float rows = static_cast<float>(tools.size() + 2);
+  auto row = [&](const char* name, size_t i) -> RectTransform& {
+    auto& rt = s.CreateGameObject(name, &barRegion.transform()).AddComponent<RectTransform>();
+    const float top = 1 - static_cast<float>(i) / rows, bottom = 1 - static_cast<float>(i + 1) / rows;
+    rt.Stretch({0, bottom}, {1, top}, {0, 3 * k}, {0, -3 * k});
     auto& bg = rt.gameObject().AddComponent<Image>();
     bg.color = kBarBackground;
-    bg.cornerRadius = 6;
-    Text& label = Label(s, &rt.transform(), kToolNames[i], 18, kUnlit);
-    auto& lamp = Element(s, "Lamp", &rt.transform(), {0, 0.5f}, {8, 0}, {6, 28});
-    lamp.pivot = {0, 0.5f};
+    bg.cornerRadius = 6 * k;
+    return rt;
+  };
+  for (size_t i = 0; i < tools.size(); ++i) {
+    RectTransform& rt = row(kToolNames[i], i);
+    Text& label = Label(s, &rt.transform(), kToolNames[i], static_cast<int>(13 * k), kUnlit);
+    label.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {10 * k, 0}, {-2 * k, 0});
+    auto& lamp = s.CreateGameObject("Lamp", &rt.transform()).AddComponent<RectTransform>();
+    lamp.Stretch({0, 0.2f}, {0, 0.8f}, {4 * k, 0}, {9 * k, 0});
     auto& lampImage = lamp.gameObject().AddComponent<Image>();
     lampImage.color = kUnlit;
+    lampImage.cornerRadius = 2 * k;
     lampImage.raycastTarget = false;
     auto& state = rt.gameObject().AddComponent<ButtonState>();
     state.id = static_cast<int>(i);
@@ -165,62 +180,77 @@ EditingInterface BuildEditingInterface(Scene& s, Transform* parent, MeshBuilder&
   }
   ui.toolSelection->buttons = ui.toolStates;
   ui.toolSelection->tools = tools;
-
-  // Undo and Redo under the tool bar.
-  const float below = -12 - 50.0f * static_cast<float>(tools.size()) - 10;
-  ui.undoButton = &TextButton(s, "Undo", parent, {0, 1}, {12 + 28, below - 22}, {56, 44}, "Undo");
-  ui.redoButton = &TextButton(s, "Redo", parent, {0, 1}, {12 + 92, below - 22}, {56, 44}, "Redo");
   Memory* history = &memory;
-  ui.undoButton->onClick.AddListener([history] { history->Undo(); });
-  ui.redoButton->onClick.AddListener([history] { history->Redo(); });
+  for (int j = 0; j < 2; ++j) {
+    RectTransform& rt = row(j == 0 ? "Undo" : "Redo", tools.size() + static_cast<size_t>(j));
+    Label(s, &rt.transform(), j == 0 ? "Undo" : "Redo", static_cast<int>(14 * k), Color::White());
+    Button& button = rt.gameObject().AddComponent<Button>();
+    if (j == 0) {
+      button.onClick.AddListener([history] { history->Undo(); });
+      ui.undoButton = &button;
+    } else {
+      button.onClick.AddListener([history] { history->Redo(); });
+      ui.redoButton = &button;
+    }
+  }
 
-  // The palette row along the bottom edge.
-  auto& row = Element(s, "Palette", parent, {0.5f, 0}, {0, 12}, {52.0f * std::size(kStartPalette), 52});
-  row.pivot = {0.5f, 0};
-  ui.palette = &row.gameObject().AddComponent<Palette>();
+  // The palette: a row of slots in the middle of its strip.
+  const float slot = 52 * k;
+  auto& slots = s.CreateGameObject("Slots", &paletteRegion.transform()).AddComponent<RectTransform>();
+  slots.Place({0.5f, 0.5f}, {0, 0}, {slot * static_cast<float>(std::size(kStartPalette)), slot});
+  ui.palette = &slots.gameObject().AddComponent<Palette>();
   ui.palette->active = kFrameActive;
   ui.palette->passive = kFramePassive;
   ui.palette->defColor = Color::White();
   for (size_t j = 0; j < std::size(kStartPalette); ++j) {
-    auto& frame =
-        Element(s, "Slot", &row.transform(), {0, 0.5f}, {26 + 52.0f * static_cast<float>(j), 0}, {46, 46});
+    auto& frame = Element(s, "Slot", &slots.transform(), {0, 0.5f},
+                          {slot * (static_cast<float>(j) + 0.5f), 0}, {slot - 6 * k, slot - 6 * k});
+    frame.pivot = {0.5f, 0.5f};
     auto& frameImage = frame.gameObject().AddComponent<Image>();
     frameImage.color = kFramePassive;
-    frameImage.cornerRadius = 8;
+    frameImage.cornerRadius = 8 * k;
     ui.palette->slots.push_back(&frameImage);
-    auto& swatch = Element(s, "Swatch", &frame.transform(), {0.5f, 0.5f}, {0, 0}, {36, 36});
+    auto& swatch =
+        Element(s, "Swatch", &frame.transform(), {0.5f, 0.5f}, {0, 0}, {slot - 16 * k, slot - 16 * k});
     auto& swatchImage = swatch.gameObject().AddComponent<Image>();
     swatchImage.color = kStartPalette[j];
-    swatchImage.cornerRadius = 5;
+    swatchImage.cornerRadius = 5 * k;
     swatchImage.raycastTarget = false;
     auto& button = frame.gameObject().AddComponent<Button>();
     Palette* palette = ui.palette;
-    const int slot = static_cast<int>(j);
-    button.onClick.AddListener([palette, slot] { palette->SelectSlot(slot); });
+    const int index = static_cast<int>(j);
+    button.onClick.AddListener([palette, index] { palette->SelectSlot(index); });
     ui.slotButtons.push_back(&button);
   }
 
-  // The picker panel at the top right, below the swatch that opens and closes it. It starts
-  // hidden; the swatch shows it when it wakes, so that the picker wakes at start.
-  auto& panel = Element(s, "Color Picker", parent, {1, 1}, {-12, -80}, {264, 250});
-  panel.pivot = {1, 1};
+  // The current-colour swatch at the region's top right; below it the picker panel, hidden
+  // until the swatch wakes and shows it, so that the picker wakes at start.
+  auto& panel = s.CreateGameObject("Picker Panel", &pickerRegion.transform()).AddComponent<RectTransform>();
+  panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, 252 * k});
   auto& panelImage = panel.gameObject().AddComponent<Image>();
   panelImage.color = kBarBackground;
-  panelImage.cornerRadius = 8;
+  panelImage.cornerRadius = 8 * k;
   panel.gameObject().SetActive(false);
   ui.pickerPanel = &panel.gameObject();
-  auto& hue = Element(s, "Hue", &panel.transform(), {0.5f, 1}, {0, -24}, {240, 24});
+  auto& hue = s.CreateGameObject("Hue", &panel.transform()).AddComponent<RectTransform>();
+  hue.Stretch({0, 1}, {1, 1}, {14 * k, -40 * k}, {-14 * k, -14 * k});
   ui.hueSlider = &hue.gameObject().AddComponent<Slider>();
   ui.hueSlider->SetValueWithoutNotify(0.6f);
-  auto& square = Element(s, "Saturation Value", &panel.transform(), {0.5f, 0}, {0, 102}, {240, 180});
+  auto& square = s.CreateGameObject("Saturation Value", &panel.transform()).AddComponent<RectTransform>();
+  square.Stretch({0, 0}, {1, 1}, {14 * k, 14 * k}, {-14 * k, -54 * k});
   auto& squareImage = square.gameObject().AddComponent<Image>();
   auto spectrum = std::make_shared<Material>("HueSquare");
   squareImage.material = spectrum;
   ui.pickerSquare = &square;
-  ui.pickerMarker = &Element(s, "Marker", &square.transform(), {0.5f, 0.5f}, {0, 0}, {14, 14});
+  ui.pickerMarker = &Element(s, "Marker", &square.transform(), {0.5f, 0.5f}, {0, 0}, {16 * k, 16 * k});
   auto& markerImage = ui.pickerMarker->gameObject().AddComponent<Image>();
   markerImage.sprite = "circle";
   markerImage.raycastTarget = false;
+  auto& ring = Element(s, "Ring", &ui.pickerMarker->transform(), {0.5f, 0.5f}, {0, 0}, {8 * k, 8 * k});
+  auto& ringImage = ring.gameObject().AddComponent<Image>();
+  ringImage.sprite = "circle";
+  ringImage.color = Color::Black();
+  ringImage.raycastTarget = false;
   ui.picker = &square.gameObject().AddComponent<ColorPicker>();
   ui.picker->marker = ui.pickerMarker;
   ui.picker->spectrum = spectrum;
@@ -228,9 +258,10 @@ EditingInterface BuildEditingInterface(Scene& s, Transform* parent, MeshBuilder&
   ColorPicker* picker = ui.picker;
   ui.hueSlider->onValueChanged.AddListener([picker](float) { picker->Refresh(); });
 
-  auto& current = Element(s, "Current Color", parent, {1, 1}, {-40, -40}, {56, 56});
+  auto& current = Element(s, "Current Color", &pickerRegion.transform(), {1, 1}, {0, 0}, {56 * k, 56 * k});
+  current.pivot = {1, 1};
   auto& currentImage = current.gameObject().AddComponent<Image>();
-  currentImage.cornerRadius = 28;
+  currentImage.cornerRadius = 28 * k;
   ui.colorDisplay = &current.gameObject().AddComponent<ColorDisplay>();
   ui.colorDisplay->picker = &panel.gameObject();
   ui.colorButton = &current.gameObject().AddComponent<Button>();

@@ -5,9 +5,10 @@
 // "HueSquare" material, marker), the palette row, and the Undo and Redo buttons.
 //
 // Call it from scene data, while the scene is being built (before it begins): the
-// components' fields are set here and they wake with the scene, in creation order. Elements
-// go under `parent` (a full-screen element, or null for the screen). With a `touchSurface`
-// the tools join that element (for instance the view surface of the camera controls);
+// components' fields are set here and they wake with the scene, in creation order. Each part
+// fills the region element given for it in `layout` and follows it when the window is
+// resized; a missing region is made at the screen position the editing scene uses. With a
+// `touchSurface` the tools join that element (the catcher under the whole 3D view);
 // otherwise a transparent full-screen element behind everything else is made for them.
 #pragma once
 
@@ -78,7 +79,15 @@ inline constexpr Color kStartPalette[] = {
     {0.10f, 0.63f, 0.66f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.56f, 0.35f, 0.75f, 1}, {0.92f, 0.92f, 0.92f, 1},
 };
 
-EditingInterface BuildEditingInterface(Scene& scene, Transform* parent, MeshBuilder& builder, Memory& memory,
-                                       GameObject* touchSurface = nullptr);
+struct EditingLayout {
+  GameObject* touchSurface = nullptr;
+  RectTransform* toolBar = nullptr;      // a column: the tool buttons, then Undo and Redo
+  RectTransform* colorPicker = nullptr;  // the swatch at its top right, the picker panel below
+  RectTransform* palette = nullptr;      // a strip: the slots in its middle
+  float ui = 1;                          // interface scale (pixels per 96 dpi pixel)
+};
+
+EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory,
+                                       const EditingLayout& layout = {});
 
 }  // namespace vw

@@ -9,7 +9,7 @@
 namespace vw {
 
 void Paint::OnPointerDown(PointerEventData& data) {
-  if (!enabled() || !builder) return;
+  if (!enabled() || !builder || !IsToolPointer(data)) return;
   if (!stroke_ && builder->memory) {
     stroke_ = builder->memory;
     stroke_->BeginEdit();
@@ -18,7 +18,7 @@ void Paint::OnPointerDown(PointerEventData& data) {
 }
 
 void Paint::OnDrag(PointerEventData& data) {
-  if (enabled()) Request(Vector3(data.position.x, data.position.y, 0));
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
 void Paint::OnPointerUp(PointerEventData&) { EndStroke(); }

@@ -8,7 +8,7 @@
 namespace vw {
 
 void Pipette::OnPointerDown(PointerEventData& data) {
-  if (enabled()) Request(Vector3(data.position.x, data.position.y, 0));
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
 void Pipette::Request(Vector3 input) {

@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Physics.h"
+#include "engine/PointerEventData.h"
 
 namespace vw {
 
@@ -17,5 +18,8 @@ constexpr float kTouchRayLength = 100;
 bool CastTouchRay(Scene& scene, Vector3 input, RaycastHit& hit);
 Vector3 CellInFront(const RaycastHit& hit);
 Vector3 TouchedCell(const RaycastHit& hit);
+// Presses that reach the tools: fingers and the left mouse button (the right and middle
+// buttons belong to camera navigation).
+inline bool IsToolPointer(const PointerEventData& data) { return data.button == PointerButton::Left; }
 
 }  // namespace vw

@@ -75,7 +75,7 @@ class EditingWorld {
       memory = &world.AddComponent<Memory>();
       memory->builder = builder;
       builder->memory = memory;
-      if (withInterface) ui = BuildEditingInterface(s, nullptr, *builder, *memory);
+      if (withInterface) ui = BuildEditingInterface(s, *builder, *memory);
     });
     scene = &engine.LoadScene(1);
     camera = scene->mainCamera();
