@@ -69,6 +69,8 @@ void Chunk::Reindex() {
   const int n = builder->chunkSize;
   indexedPosition_ = position;
   indexedChunkSize_ = n;
+  adjacentKnown_ = 0;
+  tiled_ = true;
   int64_t cells = 1;
   for (int a = 0; a < 3; ++a) {
     lo_[a] = 0;
@@ -94,8 +96,12 @@ void Chunk::Reindex() {
     lo_[a] = first;
     dim_[a] = last - first + 1;
     cells *= dim_[a];
+    const float n1 = static_cast<float>(n);
+    tiled_ = tiled_ && MeshBuilder::ChunkCoordinate(static_cast<float>(first - 1), n) == position[a] - n1 &&
+             MeshBuilder::ChunkCoordinate(static_cast<float>(last + 1), n) == position[a] + n1;
   }
   if (cells > kMaxTableCells) cells = 0;
+  if (cells == 0) tiled_ = false;
   if (cells == 0) dim_[0] = dim_[1] = dim_[2] = 0;
   stride_[0] = 1;
   stride_[1] = dim_[0];
@@ -177,6 +183,47 @@ Voxel* Chunk::FindInWorld(Vector3 p) const {
   return builder->GetVoxel(p);
 }
 
+Chunk* Chunk::Adjacent(int slot) const {
+  const ChunkSet& set = builder->chunks;
+  if (adjacentVersion_ != set.version()) {
+    adjacentVersion_ = set.version();
+    adjacentKnown_ = 0;
+  }
+  if (!((adjacentKnown_ >> slot) & 1u)) {
+    const float n = static_cast<float>(builder->chunkSize);
+    Vector3 at(position.x + static_cast<float>(slot % 3 - 1) * n,
+               position.y + static_cast<float>(slot / 3 % 3 - 1) * n,
+               position.z + static_cast<float>(slot / 9 - 1) * n);
+    adjacent_[slot] = set.Find(at);
+    adjacentKnown_ |= 1u << slot;
+  }
+  return adjacent_[slot];
+}
+
+Voxel* Chunk::NearCell(int32_t x, int32_t y, int32_t z) const {
+  const int32_t c[3] = {x, y, z};
+  constexpr int kSlotStride[3] = {1, 3, 9};
+  int slot = 13;
+  for (int a = 0; a < 3; ++a) {
+    const int32_t d = c[a] - lo_[a];
+    if (d < 0)
+      slot -= kSlotStride[a];
+    else if (d >= dim_[a])
+      slot += kSlotStride[a];
+  }
+  const Chunk* owner = this;
+  if (slot != 13) {
+    // A cell one beyond the span belongs to the adjacent chunk there (FastCells), if any.
+    owner = Adjacent(slot);
+    if (!owner) return nullptr;
+  }
+  const int32_t cell = owner->OwnsCellsDirectly() ? owner->CellIndex(x, y, z) : -1;
+  if (cell < 0)
+    return builder->GetVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  const Handle h = owner->cells_[cell];
+  return h == VoxelList::kNone ? nullptr : &owner->voxels.at(h);
+}
+
 // ---------------------------------------------------------------------------------------
 // Lookups and flags
 
@@ -195,7 +242,7 @@ Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); 
 Directions Chunk::ComputeDirections(Vector3 p) const {
   uint16_t bits = 0;
   int32_t x, y, z;
-  if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
+  if (FastCells() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
     bool interior = cell >= 0 && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
                     y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1;
@@ -203,6 +250,24 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
       const Handle* at = cells_.data() + cell;
       for (int i = 0; i < kDirectionCount; ++i) {
         bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
+        if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
+      }
+      return Directions::FromBits(bits);
+    }
+    if (cell >= 0) {
+      // On the span's border: most neighbours are still in this table, the rest in the
+      // adjacent chunks'.
+      const uint32_t d[3] = {static_cast<uint32_t>(x - lo_[0]), static_cast<uint32_t>(y - lo_[1]),
+                             static_cast<uint32_t>(z - lo_[2])};
+      for (int i = 0; i < kDirectionCount; ++i) {
+        const int* o = kDirectionOffsets[i];
+        bool occupied;
+        if (d[0] + static_cast<uint32_t>(o[0]) < static_cast<uint32_t>(dim_[0]) &&
+            d[1] + static_cast<uint32_t>(o[1]) < static_cast<uint32_t>(dim_[1]) &&
+            d[2] + static_cast<uint32_t>(o[2]) < static_cast<uint32_t>(dim_[2]))
+          occupied = cells_[cell + neighbourStep_[i]] != VoxelList::kNone;
+        else
+          occupied = NearCell(x + o[0], y + o[1], z + o[2]) != nullptr;
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
       }
       return Directions::FromBits(bits);
@@ -216,9 +281,12 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
 }
 
 void Chunk::RefreshNeighbours(Vector3 p) {
+  int32_t x, y, z;
+  const bool near = FastCells() && Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
   for (int i = 0; i < kDirectionCount; ++i) {
     Vector3 q = p + DirectionOffset(i);
-    Voxel* n = FindInWorld(q);
+    const int* o = kDirectionOffsets[i];
+    Voxel* n = near ? NearCell(x + o[0], y + o[1], z + o[2]) : FindInWorld(q);
     if (!n) continue;
     // A neighbour found in this chunk is held here; one found elsewhere may still have a
     // twin here only off the grid, which HasVoxelLocal settles.

@@ -112,6 +112,15 @@ class Chunk {
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.
   Directions ComputeDirections(Vector3 position) const;
+  // True when whole cells of the span and next to it can be looked up through the cell
+  // tables of this chunk and its adjacent chunks (see NearCell).
+  bool FastCells() const { return tiled_ && OwnsCellsDirectly(); }
+  // The world's voxel at whole cell (x, y, z), which lies in this chunk's span or at most
+  // one cell beyond it on each axis. Only while FastCells().
+  Voxel* NearCell(int32_t x, int32_t y, int32_t z) const;
+  // The chunk next to this one in direction (sx, sy, sz), each -1, 0 or 1 (slot
+  // 13 + sx + 3 sy + 9 sz), or null; cached until the chunk set changes.
+  Chunk* Adjacent(int slot) const;
   // The neighbour refresh shared by both forms of the bookkeeping.
   void RefreshNeighbours(Vector3 position);
   void BuildMeshNow();
@@ -133,6 +142,12 @@ class Chunk {
   int indexedChunkSize_ = 0;
   // Voxels not in the table, in list order.
   std::vector<Handle> strays_;
+  // The span is bounded on every axis by the spans of the chunks at position +- chunkSize,
+  // so a cell one beyond it belongs to one of the 26 adjacent chunk positions.
+  bool tiled_ = false;
+  mutable std::array<Chunk*, 27> adjacent_{};
+  mutable uint32_t adjacentKnown_ = 0;  // bit per slot of adjacent_
+  mutable uint64_t adjacentVersion_ = 0;
 
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;

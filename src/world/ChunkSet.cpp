@@ -1,12 +1,22 @@
 #include "world/ChunkSet.h"
 
+#include <atomic>
 #include <bit>
 
 #include "world/Chunk.h"
 
 namespace vw {
 
-ChunkSet::ChunkSet() = default;
+namespace {
+
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+ChunkSet::ChunkSet() : version_(NextVersion()) {}
 ChunkSet::~ChunkSet() = default;
 ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
 ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
@@ -39,6 +49,7 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   p.chunk = std::move(chunk);
   index_.emplace(p.key, place);
   ++count_;
+  version_ = NextVersion();
   return place;
 }
 
@@ -52,6 +63,7 @@ std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   p.nextFree = free_;
   free_ = place;
   --count_;
+  version_ = NextVersion();
   return out;
 }
 
