@@ -183,7 +183,8 @@ void MeshCollider::Build() {
     const Vector3& b = v[idx[3 * t + 1]];
     const Vector3& c = v[idx[3 * t + 2]];
     float* p = &s.corners[9 * t];
-    p[0] = a.x, p[1] = a.y, p[2] = a.z, p[3] = b.x, p[4] = b.y, p[5] = b.z, p[6] = c.x, p[7] = c.y, p[8] = c.z;
+    p[0] = a.x, p[1] = a.y, p[2] = a.z, p[3] = b.x, p[4] = b.y, p[5] = b.z, p[6] = c.x, p[7] = c.y,
+    p[8] = c.z;
     for (int k = 0; k < 3; ++k) {
       float m = p[k] + p[3 + k] + p[6 + k];
       s.centre[3 * t + k] = m;
@@ -199,7 +200,8 @@ void MeshCollider::Build() {
   while (bitsPerAxis < 10 && (size_t{1} << (3 * bitsPerAxis)) < 2 * n) ++bitsPerAxis;
   const uint32_t cells = (1u << bitsPerAxis) - 1;
   float scale[3];
-  for (int k = 0; k < 3; ++k) scale[k] = cmx[k] > cmn[k] ? static_cast<float>(cells) / (cmx[k] - cmn[k]) : 0.0f;
+  for (int k = 0; k < 3; ++k)
+    scale[k] = cmx[k] > cmn[k] ? static_cast<float>(cells) / (cmx[k] - cmn[k]) : 0.0f;
   s.code.resize(n);
   s.codeTmp.resize(n);
   s.order.resize(n);

@@ -124,13 +124,31 @@ class Chunk {
   // The neighbour refresh shared by both forms of the bookkeeping.
   void RefreshNeighbours(Vector3 position);
   void BuildMeshNow();
-  // Rebuilds the cell table for the span of `position` under the builder's chunk size.
+  // Rebuilds the cell table for the span of `position` under the builder's chunk size; the
+  // halo is left empty until FillHalo.
   void Reindex();
+  // Marks in the halo the cells of adjacent chunks that hold voxels, from their tables.
+  void FillHalo();
+  // Writes a table cell of the span and mirrors it into the adjacent chunks' halos.
+  void SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h);
+  // Takes this chunk's voxels out of the adjacent chunks' halos (a chunk leaving the set).
+  void ClearHaloMarks();
+  void NoteStrays(int64_t delta);
+  bool TableCurrent() const;
   bool OwnsCellsDirectly() const;
-  // Index of a whole-number cell in the table, or -1 outside it.
+  // The table and its halo answer every neighbour of a cell in the span: the halo is filled,
+  // the span tiles with its neighbours and no chunk has a voxel off its table.
+  bool HaloReady() const;
+  // Index of a whole-number cell of the span in the table, or -1 outside it.
   int32_t CellIndex(int32_t x, int32_t y, int32_t z) const;
+  // Index of a cell of the span or of its halo, or -1 outside both.
+  int32_t PaddedIndex(int32_t x, int32_t y, int32_t z) const;
 
-  // Cell table over the box lo_ .. lo_ + dim_ - 1: voxel handle per cell, kNone when empty.
+  // Halo mark: a voxel of an adjacent chunk lies in this cell.
+  static constexpr Handle kElsewhere = -2;
+  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it. Span
+  // cells hold a voxel handle or kNone; halo cells kElsewhere or kNone, kept in step with
+  // the adjacent chunks' tables by SetCell.
   std::vector<Handle> cells_;
   int32_t lo_[3] = {0, 0, 0};
   int32_t dim_[3] = {0, 0, 0};
@@ -148,6 +166,7 @@ class Chunk {
   mutable std::array<Chunk*, 27> adjacent_{};
   mutable uint32_t adjacentKnown_ = 0;  // bit per slot of adjacent_
   mutable uint64_t adjacentVersion_ = 0;
+  bool haloFilled_ = false;
 
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;

@@ -49,6 +49,7 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   p.chunk = std::move(chunk);
   index_.emplace(p.key, place);
   ++count_;
+  strayCount_ += static_cast<int64_t>(p.chunk->strays_.size());
   version_ = NextVersion();
   return place;
 }
@@ -60,6 +61,7 @@ std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   index_.erase(p.key);
   std::unique_ptr<Chunk> out = std::move(p.chunk);
   out->setPlace_ = -1;
+  strayCount_ -= static_cast<int64_t>(out->strays_.size());
   p.nextFree = free_;
   free_ = place;
   --count_;
