@@ -202,7 +202,8 @@ void BM_CheckerboardParts(benchmark::State& state) {
   }
   Chunk* chunk = b.FindChunk(Vector3(0, 0, 0));
   if (state.range(0) == 0) {
-    for (auto _ : state) benchmark::DoNotOptimize(b.mesher().Build(chunk->voxels, SurfaceMesher::Mode::kEditing));
+    for (auto _ : state)
+      benchmark::DoNotOptimize(b.mesher().Build(chunk->voxels, SurfaceMesher::Mode::kEditing));
   } else {
     std::shared_ptr<Mesh> mesh = b.mesher().Build(chunk->voxels, SurfaceMesher::Mode::kEditing);
     for (auto _ : state) chunk->meshCollider->SetSharedMesh(mesh);
