@@ -17,9 +17,8 @@ Scene& Engine::LoadScene(int buildIndex) {
   auto it = builders_.find(buildIndex);
   if (it == builders_.end())
     throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+  // Time runs on across scenes, as it does for the whole process.
   scene_.reset();
-  time_.time = 0;
-  time_.fixedTime = 0;
   scene_ = std::make_unique<Scene>(*this, buildIndex, it->second.name);
   it->second.build(*scene_);
   scene_->Begin();

@@ -13,6 +13,7 @@ void Input::SetKey(KeyCode key, bool down) {
 void Input::EndFrame() {
   pressed_.clear();
   released_.clear();
+  inputString_.clear();
 }
 
 }  // namespace vw

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace vw {
 
@@ -70,11 +72,16 @@ class Input {
   bool GetKeyUp(KeyCode key) const { return released_.count(key) != 0; }
   bool Control() const { return GetKey(KeyCode::LeftControl) || GetKey(KeyCode::RightControl); }
   bool Shift() const { return GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift); }
+  // Text typed this frame, UTF-8, in typing order; a backspace is '\b' and return '\n', once
+  // per press and per key repeat.
+  void AddInputString(std::string_view text) { inputString_ += text; }
+  const std::string& inputString() const { return inputString_; }
   // Called by the engine after each frame.
   void EndFrame();
 
  private:
   std::set<KeyCode> held_, pressed_, released_;
+  std::string inputString_;
 };
 
 }  // namespace vw

@@ -6,7 +6,7 @@
 namespace vw {
 
 struct Time {
-  double time = 0;          // scaled seconds since the scene started
+  double time = 0;          // scaled seconds since the engine started
   double unscaledTime = 0;  // real seconds
   float deltaTime = 0;      // scaled seconds of the last frame
   float unscaledDeltaTime = 0;

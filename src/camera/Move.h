@@ -1,0 +1,31 @@
+// Direct pad: drag to slide the camera in its own view plane; the scene follows the finger.
+// Fixed tuning. A second finger on the pad while the first is down is ignored.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class Move : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+ public:
+  float sensitivity = 5;
+  float smoothing = 3;
+  Vector2 smoothV;
+  Vector2 prevPos;
+  bool pressed = false;
+
+  void OnPointerDown(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+  void ResetParams(PointerEventData& data);
+
+ protected:
+  void Start() override;
+
+ private:
+  Transform* camera_ = nullptr;
+  int pointer_ = 0;
+};
+
+}  // namespace vw

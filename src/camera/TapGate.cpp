@@ -1,0 +1,21 @@
+#include "camera/TapGate.h"
+
+#include "engine/Scene.h"
+#include "uniteditor/ITool.h"
+
+namespace vw {
+
+void TapGate::Down(Vector2 position, float now, float& startTime, bool& done, Vector3& inputs) const {
+  inputs = Vector3(position.x, position.y, 0);
+  done = false;
+  startTime = now;
+}
+
+void TapGate::Poll(Scene& scene, float now, float reqDelay, float startTime, bool& done,
+                   Vector3 inputs) const {
+  if (done || now < startTime + reqDelay) return;
+  done = true;
+  for (ITool* tool : ITool::FindTools(scene)) tool->Request(inputs);
+}
+
+}  // namespace vw

@@ -1,0 +1,36 @@
+// Double tap, then drag, to raise or lower the camera. While it drags, the view-surface
+// `pan` and `look` are switched off.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class pan;
+class look;
+
+class UpDown : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+ public:
+  vw::pan* pan = nullptr;
+  vw::look* look = nullptr;
+  float maxDoubleclickDelay = 0.4f;
+  float sensitivity = 0.01f;
+  float firstClick = 0;
+  Vector2 startMouse;
+  bool dragging = false;
+  float prevB = 0;
+
+  void OnPointerDown(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+
+ protected:
+  void Start() override;
+
+ private:
+  void SwitchViewControls(bool on);
+  Transform* camera_ = nullptr;
+};
+
+}  // namespace vw

@@ -1,0 +1,60 @@
+// Routes pointer input to interface elements. The front-end (or a test) reports each pointer
+// going down, moving and going up, in screen pixels; the event system finds the topmost shown
+// element under the pointer that is a pointer target (it has an enabled graphic with
+// raycastTarget, or an enabled selectable) and delivers:
+//   down  to the nearest element, from the hit one up through its parents, with a pointer-down
+//         handler (or, lacking one, a click handler); that element is the pointer's press;
+//   drag  to the nearest element with a drag handler from the hit one up, for each movement
+//         once the pointer has moved `dragThreshold` pixels from where it went down;
+//   up    to the press, wherever the pointer is then;
+//   click to the press, when the pointer goes up over it and no drag began.
+// A press outside every target reaches nothing (the pointer is still tracked). Each event
+// goes to every handler component of the receiving element, enabled or not: a component
+// whose enabled switch means "selected" (a tool) decides itself what to ignore. A press ends
+// the edit of a focused input field unless it lands on that field; while a dropdown is open
+// it takes every press (see Dropdown). Several pointers are tracked at once, by id.
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class Dropdown;
+
+class EventSystem : public Component {
+ public:
+  float dragThreshold = 5;  // pixels
+
+  // The scene's event system, created on an object named "EventSystem" if there is none.
+  static EventSystem& Get(Scene& scene);
+
+  void PointerDown(int pointerId, Vector2 position, PointerButton button = PointerButton::Left);
+  void PointerMove(int pointerId, Vector2 position);
+  void PointerUp(int pointerId, Vector2 position);
+  // Ends every held pointer with an up at its last position (window lost focus, scene ends).
+  void ReleaseAll();
+  bool IsPointerDown(int pointerId) const;
+
+  // The topmost pointer target under a screen point, or null.
+  GameObject* Raycast(Vector2 position) const;
+  bool IsPointerOverElement(Vector2 position) const { return Raycast(position) != nullptr; }
+
+ private:
+  struct Pointer {
+    PointerEventData data;
+    bool eligibleForClick = false;
+    bool swallowed = false;  // the press closed a dropdown; the rest of it goes nowhere
+  };
+  // The element a press at `position` resolves to, with an open dropdown's capture applied;
+  // `closing` is set (and null returned) when the press only closes that dropdown.
+  GameObject* Target(Vector2 position, Dropdown** closing) const;
+  bool Alive(GameObject* object) const;
+  Pointer* Find(int pointerId);
+
+  std::vector<Pointer> pointers_;
+};
+
+}  // namespace vw
