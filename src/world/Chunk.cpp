@@ -324,19 +324,22 @@ Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
 
 Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
 
+Directions Chunk::FlagsAt(const Handle* at) const {
+  // Every neighbour cell is in the table or its halo.
+  uint32_t occupied = 0;
+  for (int i = 0; i < kDirectionCount; ++i)
+    occupied |= static_cast<uint32_t>(at[neighbourStep_[i]] != VoxelList::kNone) << i;
+  return Directions::FromBits(
+      static_cast<uint16_t>((~occupied & Directions::kFaceMask) | (occupied & Directions::kEdgeMask)));
+}
+
 Directions Chunk::ComputeDirections(Vector3 p) const {
   uint16_t bits = 0;
   int32_t x, y, z;
   if (HaloReady() && Whole(p, x, y, z)) {
     const int32_t cell = CellIndex(x, y, z);
     if (cell >= 0) {
-      // Every neighbour cell is in the table or its halo.
-      const Handle* at = cells_.data() + cell;
-      for (int i = 0; i < kDirectionCount; ++i) {
-        bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
-        if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
-      }
-      return Directions::FromBits(bits);
+      return FlagsAt(cells_.data() + cell);
     }
   }
   if (FastCells() && Whole(p, x, y, z)) {
@@ -382,7 +385,7 @@ void Chunk::RefreshNeighbours(Vector3 p) {
   const bool near = FastCells() && Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
   const Handle* at = near && HaloReady() ? cells_.data() + CellIndex(x, y, z) : nullptr;
   for (int i = 0; i < kDirectionCount; ++i) {
-    Vector3 q = p + DirectionOffset(i);
+    const Vector3 q = p + DirectionOffset(i);
     const int* o = kDirectionOffsets[i];
     Voxel* n;
     if (at) {
@@ -390,7 +393,12 @@ void Chunk::RefreshNeighbours(Vector3 p) {
       // the table, the others (marked in the halo) from their chunk.
       const Handle h = at[neighbourStep_[i]];
       if (h == VoxelList::kNone) continue;
-      n = h >= 0 ? &voxels.at(h) : NearCell(x + o[0], y + o[1], z + o[2]);
+      if (h >= 0) {
+        // In this chunk: new flags only, straight from the neighbour's cell.
+        voxels.at(h).directions = FlagsAt(at + neighbourStep_[i]);
+        continue;
+      }
+      n = NearCell(x + o[0], y + o[1], z + o[2]);
     } else {
       n = near ? NearCell(x + o[0], y + o[1], z + o[2]) : FindInWorld(q);
     }

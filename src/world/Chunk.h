@@ -112,6 +112,8 @@ class Chunk {
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.
   Directions ComputeDirections(Vector3 position) const;
+  // Flags of the span cell at `at` in cells_, from the table and its halo (HaloReady()).
+  Directions FlagsAt(const Handle* at) const;
   // True when whole cells of the span and next to it can be looked up through the cell
   // tables of this chunk and its adjacent chunks (see NearCell).
   bool FastCells() const { return tiled_ && OwnsCellsDirectly(); }
