@@ -4,7 +4,10 @@
 // Lookups inside a chunk go through a dense table of the cells of its span (cell -> voxel);
 // voxels outside the span (the placeholder) or at positions that are not whole numbers are
 // kept in a short side list that is searched in list order. Results are those of a walk of
-// `voxels` with the world's position equality.
+// `voxels` with the world's position equality. A one-cell halo around the table marks the
+// occupied cells of the adjacent chunks, so that a voxel's fourteen flags are fourteen reads
+// of one table; it is kept in step on every table write and used only while no chunk of
+// the world has a voxel in its side list.
 //
 // Validity of references:
 // - A Voxel& / Voxel* stays valid until that voxel is removed from its chunk (RemoveVoxel,

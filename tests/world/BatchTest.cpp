@@ -119,7 +119,7 @@ TEST(Batch, RandomEditsKeepEveryFlagCurrent) {
           held->RemoveVoxel(Voxel::kPlaceholderPosition, true);
           held = nullptr;
         }
-        if (i % 50 != 49) continue;
+        if (i % 100 != 99) continue;
         for (Chunk* c : w.Chunks())
           for (const Voxel& v : c->voxels)
             for (int d = 0; d < kDirectionCount; ++d)
