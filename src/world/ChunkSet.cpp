@@ -1,38 +1,25 @@
 #include "world/ChunkSet.h"
 
+#include <atomic>
 #include <bit>
-#include <utility>
 
 #include "world/Chunk.h"
 
 namespace vw {
 
-ChunkSet::ChunkSet() = default;
+namespace {
+
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+ChunkSet::ChunkSet() : version_(NextVersion()) {}
 ChunkSet::~ChunkSet() = default;
-ChunkSet::ChunkSet(ChunkSet&& other) noexcept
-    : places_(std::move(other.places_)),
-      index_(std::move(other.index_)),
-      free_(other.free_),
-      count_(other.count_) {
-  other.places_.clear();
-  other.index_.clear();
-  other.free_ = -1;
-  other.count_ = 0;
-  other.Forget();
-}
-ChunkSet& ChunkSet::operator=(ChunkSet&& other) noexcept {
-  places_ = std::move(other.places_);
-  index_ = std::move(other.index_);
-  free_ = other.free_;
-  count_ = other.count_;
-  Forget();
-  other.places_.clear();
-  other.index_.clear();
-  other.free_ = -1;
-  other.count_ = 0;
-  other.Forget();
-  return *this;
-}
+ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
+ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
 
 size_t ChunkSet::KeyHash::operator()(const Key& k) const {
   uint64_t h = std::bit_cast<uint32_t>(k.x);
@@ -42,20 +29,11 @@ size_t ChunkSet::KeyHash::operator()(const Key& k) const {
 }
 
 Chunk* ChunkSet::Find(Vector3 chunkPosition) const {
-  const Key key = KeyOf(chunkPosition);
-  for (int i = 0; i < 2; ++i) {
-    if (!recent_[i].valid || !(recent_[i].key == key)) continue;
-    if (i == 1) std::swap(recent_[0], recent_[1]);
-    return recent_[0].place < 0 ? nullptr : places_[recent_[0].place].chunk.get();
-  }
-  auto it = index_.find(key);
-  recent_[1] = recent_[0];
-  recent_[0] = {key, it == index_.end() ? -1 : it->second, true};
+  auto it = index_.find(KeyOf(chunkPosition));
   return it == index_.end() ? nullptr : places_[it->second].chunk.get();
 }
 
 int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
-  Forget();
   int32_t place;
   if (free_ >= 0) {
     place = free_;
@@ -71,20 +49,23 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   p.chunk = std::move(chunk);
   index_.emplace(p.key, place);
   ++count_;
+  strayCount_ += static_cast<int64_t>(p.chunk->strays_.size());
+  version_ = NextVersion();
   return place;
 }
 
 std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   if (!Contains(chunk)) return nullptr;
-  Forget();
   int32_t place = chunk.setPlace_;
   Place& p = places_[place];
   index_.erase(p.key);
   std::unique_ptr<Chunk> out = std::move(p.chunk);
   out->setPlace_ = -1;
+  strayCount_ -= static_cast<int64_t>(out->strays_.size());
   p.nextFree = free_;
   free_ = place;
   --count_;
+  version_ = NextVersion();
   return out;
 }
 
