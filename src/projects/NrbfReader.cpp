@@ -272,6 +272,15 @@ class NrbfParser {
       int32_t lib = 0;
       if (!I32(lib) || !KnownLibrary(lib, libAt)) return false;
     }
+    uint32_t flat = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (members[i].type != BinaryType::Primitive) {
+        flat = 0;
+        break;
+      }
+      flat += uint32_t(nrbf::PrimitiveSize(members[i].primitive));
+    }
+    info.flatBytes = flat;
     uint32_t classIndex = uint32_t(r_.classes_.size());
     r_.classes_.push_back(info);
     return ClassObject(id, classIndex, at, depth, index);
@@ -295,6 +304,13 @@ class NrbfParser {
     object.kind = Kind::Class;
     object.info = classIndex;
     object.count = info.memberCount;
+    if (info.flatBytes) {
+      // Nothing nested can follow: the values stay in the input, read when asked for.
+      if (Left() < info.flatBytes) return Truncated();
+      object.first = uint32_t(Offset(p_));
+      p_ += info.flatBytes;
+      return NewObject(id, at, object, index);
+    }
     if (!Slots(info.memberCount, at, object.first)) return false;
     if (!NewObject(id, at, object, index)) return false;
     // Members are re-fetched each time: nested records may grow these vectors.
@@ -511,6 +527,10 @@ bool NrbfReader::Parse(std::span<const uint8_t> bytes, std::string& error) {
   bytes_ = bytes;
   denseLimit_ = int64_t(bytes.size() / 4) + 16;
   allowance_ = uint64_t(bytes.size()) * 8 + 4096;
+  // Room for a stream made of small class records, as project files are, so that large
+  // files do not grow these tables step by step. Pages that are not used are never touched.
+  objects_.reserve(bytes.size() / 16);
+  values_.reserve(bytes.size() / 4);
   NrbfParser parser(*this, error);
   if (!parser.Run()) {
     *this = NrbfReader();
@@ -678,6 +698,17 @@ bool NrbfReader::ClassBinding::Bind(const NrbfReader& reader, const Object& obje
       return false;
     }
     slots_[e] = uint32_t(found);
+  }
+  flat_ = info.flatBytes != 0;
+  sizes_.assign(members_.size(), 0);
+  if (flat_) {
+    for (size_t e = 0; e < members_.size(); ++e) {
+      const uint32_t found = slots_[e];
+      uint32_t offset = 0;
+      for (uint32_t m = 0; m < found; ++m) offset += uint32_t(nrbf::PrimitiveSize(members[m].primitive));
+      slots_[e] = offset;
+      sizes_[e] = uint8_t(nrbf::PrimitiveSize(members[found].primitive));
+    }
   }
   boundClass_ = object.info;
   return true;

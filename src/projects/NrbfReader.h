@@ -45,6 +45,9 @@ class NrbfReader {
     std::string_view name;
     uint32_t firstMember = 0;
     uint32_t memberCount = 0;
+    // Bytes of the values when every member is a primitive of fixed size (records of such
+    // classes are read in one step); 0 otherwise.
+    uint32_t flatBytes = 0;
   };
 
   // A member value or an array element. A member of primitive type holds the value's bits;
@@ -86,8 +89,8 @@ class NrbfReader {
     // Class: index of its class; ReferenceArray: index of the declared element class name
     // (kNoName when the elements are not of a named class).
     uint32_t info = 0;
-    // Class, ReferenceArray: index of the first value; String, PrimitiveArray: byte offset
-    // of the data in the input.
+    // Class, ReferenceArray: index of the first value; String, PrimitiveArray and classes
+    // with flatBytes: byte offset of the data in the input.
     uint32_t first = 0;
     // Class: members; ReferenceArray, PrimitiveArray: elements; String: bytes.
     uint32_t count = 0;
@@ -153,14 +156,27 @@ class NrbfReader {
     bool Bind(const NrbfReader& reader, const Object& object, std::string_view what, std::string& error);
     // The value of expected member `member` of an object that Bind accepted.
     Value Get(const NrbfReader& reader, const Object& object, size_t member) const {
-      return reader.values_[object.first + slots_[member]];
+      if (!flat_) return reader.values_[object.first + slots_[member]];
+      const uint8_t* at = reader.bytes_.data() + object.first + slots_[member];
+      if (sizes_[member] == 4) {  // the common case, as a plain load
+        uint32_t bits;
+        std::memcpy(&bits, at, 4);
+        return Value::Primitive(bits);
+      }
+      uint64_t bits = 0;
+      std::memcpy(&bits, at, sizes_[member]);
+      return Value::Primitive(bits);
     }
 
    private:
     std::string_view className_;
     std::vector<Expected> members_;
     uint32_t boundClass_ = UINT32_MAX;  // the class record that slots_ describes
+    // Per expected member: its place among the values, or for a flat class its byte offset
+    // in the record (and its size).
     std::vector<uint32_t> slots_;
+    std::vector<uint8_t> sizes_;
+    bool flat_ = false;
   };
 
  private:

@@ -144,13 +144,13 @@ bool ProjectCodec::Read(std::span<const uint8_t> bytes, ProjectFile& out, std::s
       }
       if (!voxels) continue;
       if (!reader.Charge(uint64_t(voxels->count) * sizeof(ProjectFile::Voxel), error)) return false;
-      chunk.voxels.resize(voxels->count);
+      chunk.voxels.reserve(voxels->count);
       std::span<const Value> voxelValues = reader.Values(*voxels);
       for (size_t i = 0; i < voxelValues.size(); ++i) {
         if (!reader.Resolve(voxelValues[i], "a voxel", index, error)) return false;
         const NrbfReader::Object& voxelObject = reader.At(index);
         if (!voxelClass.Bind(reader, voxelObject, "a voxel", error)) return false;
-        ProjectFile::Voxel& v = chunk.voxels[i];
+        ProjectFile::Voxel& v = chunk.voxels.emplace_back();
         v.x = voxelClass.Get(reader, voxelObject, 0).AsSingle();
         v.y = voxelClass.Get(reader, voxelObject, 1).AsSingle();
         v.z = voxelClass.Get(reader, voxelObject, 2).AsSingle();
