@@ -1,18 +1,14 @@
 #include "shell/SettingsFile.h"
 
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
+#include "shell/DeviceNumberFormat.h"
 #include "shell/Settings.h"
 
 namespace vw {
 
 namespace {
-
-char DecimalPoint(const std::locale& locale) {
-  return std::use_facet<std::numpunct<char>>(locale).decimal_point();
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -22,29 +18,21 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::string SettingsFile::FormatFloat(float value, const std::locale& locale) {
-  char buffer[32];
-  // snprintf follows the C locale, which the process keeps at "C"; the separator is
-  // swapped for the device's afterwards.
-  int n = std::snprintf(buffer, sizeof buffer, "%.7g", double(value));
-  std::string text(buffer, size_t(n));
-  const char point = DecimalPoint(locale);
-  for (char& c : text) {
-    if (c == '.') c = point;
-  }
-  return text;
+char SettingsFile::DeviceSeparator() { return DeviceNumberFormat::DecimalSeparator(); }
+
+std::string SettingsFile::FormatFloat(float value, char decimalSeparator) {
+  return DeviceNumberFormat::General(value, decimalSeparator);
 }
 
-bool SettingsFile::ParseFloat(std::string_view text, const std::locale& locale, float& out) {
+bool SettingsFile::ParseFloat(std::string_view text, char point, float& out) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const char point = DecimalPoint(locale);
   std::string plain(text);
   for (char& c : plain) {
     if (c == point) {
       c = '.';
-    } else if (c == '.') {
-      return false;  // not this locale's separator
+    } else if (c == '.' || c == ',') {
+      return false;  // not the separator in use
     }
   }
   float value = 0;
@@ -64,10 +52,10 @@ bool SettingsFile::ParseInt(std::string_view text, int& out) {
   return true;
 }
 
-std::string SettingsFile::Format(const std::locale& locale) {
+std::string SettingsFile::Format(char decimalSeparator) {
   std::string text;
-  text += FormatFloat(Settings::pan, locale) + "\n";
-  text += FormatFloat(Settings::look, locale) + "\n";
+  text += FormatFloat(Settings::pan, decimalSeparator) + "\n";
+  text += FormatFloat(Settings::look, decimalSeparator) + "\n";
   text += std::to_string(Settings::antiAliasing) + "\n";
   text += std::to_string(Settings::fps) + "\n";
   text += std::to_string(Settings::volume) + "\n";
@@ -75,7 +63,7 @@ std::string SettingsFile::Format(const std::locale& locale) {
   return text;
 }
 
-void SettingsFile::Parse(std::string_view text, const std::locale& locale) {
+void SettingsFile::Parse(std::string_view text, char decimalSeparator) {
   std::vector<std::string_view> lines;
   while (!text.empty() && lines.size() < 6) {
     size_t end = text.find('\n');
@@ -86,8 +74,8 @@ void SettingsFile::Parse(std::string_view text, const std::locale& locale) {
     text.remove_prefix(end + 1);
   }
   lines.resize(6, std::string_view());
-  ParseFloat(lines[0], locale, Settings::pan);
-  ParseFloat(lines[1], locale, Settings::look);
+  ParseFloat(lines[0], decimalSeparator, Settings::pan);
+  ParseFloat(lines[1], decimalSeparator, Settings::look);
   ParseInt(lines[2], Settings::antiAliasing);
   ParseInt(lines[3], Settings::fps);
   ParseInt(lines[4], Settings::volume);

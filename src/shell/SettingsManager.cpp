@@ -17,12 +17,16 @@ std::string SettingsManager::FilePath() const {
   return engine().services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
 }
 
+char SettingsManager::Separator() const {
+  return decimalSeparator ? decimalSeparator : SettingsFile::DeviceSeparator();
+}
+
 void SettingsManager::Start() {
   const std::string path = FilePath();
   if (FileSystem::Exists(path)) {
     std::string text, error;
     if (FileSystem::ReadTextFile(path, text, &error)) {
-      SettingsFile::Parse(text, locale);
+      SettingsFile::Parse(text, Separator());
       ApplyQualityAndRate();
     } else {
       Log::Error("Cannot read the settings file " + path + ": " + error);
@@ -57,7 +61,7 @@ void SettingsManager::SaveSettings() {
   const std::string path = FilePath();
   std::string error;
   if (!engine().services().EnsureDataFolder()) return;  // logged there
-  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(locale), &error)) {
+  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(Separator()), &error)) {
     Log::Error("Cannot write the settings file " + path + ": " + error);
     return;
   }

@@ -4,7 +4,6 @@
 // the window open); CloseSettings and the back key discard edits.
 #pragma once
 
-#include <locale>
 #include <string>
 
 #include "engine/Component.h"
@@ -25,8 +24,8 @@ class SettingsManager : public Component {
   Slider* fpsSlider = nullptr;
   Slider* volumeSlider = nullptr;
   InputField* pathInputField = nullptr;
-  // The device's number format for the file; the process's global locale unless set.
-  std::locale locale;
+  // The decimal separator of the file's numbers: the device's unless set (tests).
+  char decimalSeparator = 0;
 
   void OpenSettings();
   void CloseSettings();
@@ -39,6 +38,7 @@ class SettingsManager : public Component {
   void Update() override;
 
  private:
+  char Separator() const;
   void ApplyQualityAndRate();
   void ApplyVolume();
   void ShowStored();

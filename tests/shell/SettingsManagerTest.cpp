@@ -4,6 +4,7 @@
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Slider.h"
+#include "shell/DeviceNumberFormat.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsManager.h"
 
@@ -107,7 +108,7 @@ TEST_F(SettingsManagerTest, CloseAndBackKeyDiscardEdits) {
 }
 
 TEST_F(SettingsManagerTest, DecimalCommaRoundTrip) {
-  manager->locale = test::CommaLocale();
+  manager->decimalSeparator = ',';
   Frame();
   manager->lookSlider->SetValue(1.5f);
   manager->fpsSlider->SetValue(120);
@@ -119,7 +120,7 @@ TEST_F(SettingsManagerTest, DecimalCommaRoundTrip) {
   Settings::Reset();
   GameObject& again = Object("manager 2");
   SettingsManager& second = again.AddComponent<SettingsManager>();
-  second.locale = test::CommaLocale();
+  second.decimalSeparator = ',';
   Frame();
   EXPECT_FLOAT_EQ(Settings::pan, 2.2f);
   EXPECT_FLOAT_EQ(Settings::look, 1.5f);
@@ -160,7 +161,7 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
     SCOPED_TRACE(c.name);
     Settings::Reset();
     const std::string defaultPath = Settings::filepath();
-    SettingsFile::Parse(c.text, std::locale::classic());
+    SettingsFile::Parse(c.text, '.');
     EXPECT_FLOAT_EQ(Settings::pan, c.pan);
     EXPECT_FLOAT_EQ(Settings::look, c.look);
     EXPECT_EQ(Settings::antiAliasing, c.aa);
@@ -174,12 +175,16 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
 TEST(SettingsFile, FloatsInGeneralFormat) {
   const std::pair<float, const char*> cases[] = {
       {2.2f, "2.2"}, {1.85f, "1.85"}, {45, "45"}, {0.1234567f, "0.1234567"}, {1.8500001f, "1.85"}};
-  for (auto [value, text] : cases) EXPECT_EQ(SettingsFile::FormatFloat(value, std::locale::classic()), text);
-  EXPECT_EQ(SettingsFile::FormatFloat(2.2f, test::CommaLocale()), "2,2");
+  for (auto [value, text] : cases) EXPECT_EQ(SettingsFile::FormatFloat(value, '.'), text);
+  EXPECT_EQ(SettingsFile::FormatFloat(2.2f, ','), "2,2");
   float f = 0;
-  EXPECT_FALSE(SettingsFile::ParseFloat("2.2", test::CommaLocale(), f));
-  EXPECT_TRUE(SettingsFile::ParseFloat("2,2", test::CommaLocale(), f));
+  EXPECT_FALSE(SettingsFile::ParseFloat("2.2", ',', f));
+  EXPECT_TRUE(SettingsFile::ParseFloat("2,2", ',', f));
   EXPECT_FLOAT_EQ(f, 2.2f);
+  // The device's separator is the default, as the window uses it.
+  DeviceNumberFormat::SetDecimalSeparator(',');
+  EXPECT_EQ(SettingsFile::Format().substr(0, 4), "2,2\n");
+  DeviceNumberFormat::SetDecimalSeparator('.');
 }
 
 }  // namespace

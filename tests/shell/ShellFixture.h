@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <locale>
 #include <sstream>
 #include <string>
 
@@ -17,14 +16,6 @@
 #include "shell/Settings.h"
 
 namespace vw::test {
-
-// A decimal-comma number format, as on a German or French device.
-struct CommaNumbers : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-inline std::locale CommaLocale() { return std::locale(std::locale::classic(), new CommaNumbers); }
 
 class ShellFixture : public ::testing::Test {
  protected:
