@@ -39,6 +39,10 @@ class RecentProjects : public Component {
   // The list after AddRecent's reordering.
   static void Insert(RecentsCodec::List& list, const ProjectInfo& info);
 
+ protected:
+  // The list is current whenever it is shown.
+  void OnEnable() override { Refresh(); }
+
  private:
   bool WriteList(const RecentsCodec::List& list) const;
   void Show(const RecentsCodec::List& list);

@@ -77,6 +77,16 @@ TEST_F(RecentProjectsTest, SlotsShowFileNameDateAndCount) {
   EXPECT_FALSE(recents->slots[1]->gameObject().activeSelf());
 }
 
+TEST_F(RecentProjectsTest, ShowingTheListRefreshesIt) {
+  recents->gameObject().SetActive(false);
+  Add("/m/a.project");
+  Add("/m/b.project");
+  EXPECT_NE(recents->slots[0]->path, "/m/b.project");  // not refilled by AddRecent
+  recents->gameObject().SetActive(true);
+  EXPECT_EQ(recents->slots[0]->path, "/m/b.project");
+  EXPECT_EQ(recents->slots[1]->path, "/m/a.project");
+}
+
 TEST_F(RecentProjectsTest, UnreadableFileIsLeftAloneAndTheSlotsKept) {
   Add("/m/a.project");
   recents->Refresh();
