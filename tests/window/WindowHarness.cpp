@@ -148,6 +148,29 @@ void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int ste
   frame_ += 2;
 }
 
+void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
+  for (const FingerPath& f : paths) {
+    Line("down " + At(f.from) + " " + std::to_string(f.id));
+    editor_.events().PointerDown(f.id, f.from);
+  }
+  ++frame_;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    for (const FingerPath& f : paths) {
+      Vector2 p(std::round(f.from.x + (f.to.x - f.from.x) * t),
+                std::round(f.from.y + (f.to.y - f.from.y) * t));
+      Line("move " + At(p) + " " + std::to_string(f.id));
+      editor_.events().PointerMove(f.id, p);
+    }
+    ++frame_;
+  }
+  for (const FingerPath& f : paths) {
+    Line("up " + At(f.to) + " " + std::to_string(f.id));
+    editor_.events().PointerUp(f.id, f.to);
+  }
+  frame_ += 2;
+}
+
 void Session::Resize(int width, int height) {
   Line("resize " + std::to_string(width) + " " + std::to_string(height));
   editor_.Resize(width, height);

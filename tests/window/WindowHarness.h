@@ -80,6 +80,13 @@ class Session {
   void Wheel(Vector2 p, float steps);
   // Two fingers from a0, b0 to a1, b1 in `steps` moves of each.
   void TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps);
+  // Fingers dragged together, each from `from` to `to` in `steps` moves; no camera gesture
+  // is assumed, so the fingers must start on widgets.
+  struct FingerPath {
+    int id;
+    Vector2 from, to;
+  };
+  void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
   // Returns the index of the screenshot.
   int Screenshot();

@@ -215,5 +215,34 @@ TEST_F(WindowTest, TwoFingersPanAndPinchWithoutAddingVoxels) {
   EXPECT_NEAR(c.voxelCentroid.x - b.voxelCentroid.x, 150, 25);
 }
 
+// The zoom button and both pads at once, one finger each: the camera moves as the pads say
+// and no voxel is added.
+TEST_F(WindowTest, ZoomButtonAndBothPadsDriveTheCamera) {
+  HeadlessEditor editor(kWidth, kHeight);
+  Session session(editor, dir, kWidth, kHeight);
+  session.Click(editor.Screen({0, -0.5f, 0}));
+  session.Click(editor.Screen({0, 0.5f, 0}));
+  session.Click(editor.ElementCentre("ColoursToggle"));
+  int start = session.Screenshot();
+  session.Click(editor.ElementCentre(EditingScene::kZoomInButton));
+  session.Click(editor.ElementCentre(EditingScene::kZoomInButton));
+  int zoomed = session.Screenshot();
+  Vector3 before = editor.camera().transform().position();
+  float yaw = editor.camera().transform().eulerAngles().y;
+  Vector2 move = editor.ElementCentre(EditingScene::kMovePad),
+          turn = editor.ElementCentre(EditingScene::kRotatePad);
+  session.FingerDrags({{0, move, move + Vector2(0, 50)}, {1, turn, turn + Vector2(60, 0)}}, 10);
+  int driven = session.Screenshot();
+  RunWindow(session);
+  EXPECT_EQ(editor.builder().VoxelCount(), 2);
+  EXPECT_GT((editor.camera().transform().position() - before).Magnitude(), 0.1f);
+  EXPECT_GT(std::fabs(editor.camera().transform().eulerAngles().y - yaw), 1.0f);
+
+  Picture a = Check(session, editor, start);
+  Picture b = Check(session, editor, zoomed);
+  Check(session, editor, driven);
+  EXPECT_GT(b.voxelSamples, a.voxelSamples * 3 / 2);
+}
+
 }  // namespace
 }  // namespace vw
