@@ -178,6 +178,19 @@ TEST_F(WindowTest, MouseOrbitPanAndZoomShowTheModelFromAnotherSide) {
   EXPECT_TRUE(Sees(b, kPlusX) && Sees(b, kPlusZ) && !Sees(b, kMinusX) && !Sees(b, kMinusZ));
   ExpectFacesDiffer(a);
   ExpectFacesDiffer(b);
+  // Corner darkening: the top of the voxel in front of the tower is darker along the tower.
+  {
+    Texture2D image(1, 1);
+    ASSERT_TRUE(session.LoadShot(front, image));
+    session.Pose(front);
+    auto sample = [&](Vector3 world) {
+      Vector2 p = editor.Screen(world);
+      Color c = image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+      return c.r + c.g + c.b;
+    };
+    EXPECT_LT(sample({0, 0.5f, -0.56f}), sample({0, 0.5f, -1.2f}) - 0.08f);
+    EXPECT_NEAR(sample({-0.3f, 0.5f, -1.2f}), sample({0.3f, 0.5f, -1.2f}), 0.05f);  // open side: even
+  }
   // Pans carry the model with the pointer.
   Vector2 moved = c.voxelCentroid - b.voxelCentroid;
   EXPECT_NEAR(moved.x, -180, 25);
@@ -186,6 +199,7 @@ TEST_F(WindowTest, MouseOrbitPanAndZoomShowTheModelFromAnotherSide) {
   EXPECT_NEAR(d.voxelCentroid.y, c.voxelCentroid.y, 10);
   // Three wheel steps toward the model: bigger, the point under the cursor still under it.
   EXPECT_GT(e.voxelSamples, d.voxelSamples * 2);
+  session.Pose(zoomed);
   EXPECT_LT((editor.Screen({0, 1, 0}) - cursor).Magnitude(), 3.0f);
 }
 
