@@ -25,7 +25,14 @@ HeadlessEditor::HeadlessEditor(int width, int height) {
   engine_.services().dpi = 96;  // as in replays
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_);
-  scene_ = &engine_.LoadScene(BuildSettings::kEditingScene);
+  // Through the start-up scene as the window goes, in the window's fixed replay step, so
+  // that the frame of the hand-over is the window's.
+  engine_.LoadScene(BuildSettings::kStartupScene);
+  while (engine_.activeScene()->buildIndex() != BuildSettings::kEditingScene && handOverFrame_ < 1000) {
+    engine_.Frame(1.0f / 60.0f);
+    ++handOverFrame_;
+  }
+  scene_ = engine_.activeScene();
   engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
 }
 
@@ -197,7 +204,8 @@ bool Session::Run(std::string& log, int& status) {
   // Under the sanitizers the window's own leak check stays off: the graphics stack unloads
   // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
   // runs under the leak check in every headless test.
-  cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
+  // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
+  cmd << "timeout 300 xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
       << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" << VW_APP_EXECUTABLE
       << "' --size " << startWidth_ << "x" << startHeight_ << " --replay '" << replay << "' >'" << logPath
       << "' 2>&1";

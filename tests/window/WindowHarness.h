@@ -39,10 +39,13 @@ class HeadlessEditor {
   Vector2 Screen(Vector3 world);
   // Centre of a named interface element.
   Vector2 ElementCentre(const char* name);
+  // Frames the start-up scene runs before the editing scene takes over.
+  long handOverFrame() const { return handOverFrame_; }
 
  private:
   Engine engine_;
   Scene* scene_ = nullptr;
+  long handOverFrame_ = 0;
 };
 
 struct CameraPose {
@@ -65,6 +68,7 @@ class Session {
   Session(HeadlessEditor& editor, std::string directory, int width, int height)
       : editor_(editor),
         dir_(std::move(directory)),
+        frame_(editor.handOverFrame() + 3),
         startWidth_(width),
         startHeight_(height),
         width_(width),
@@ -106,7 +110,7 @@ class Session {
   HeadlessEditor& editor_;
   std::string dir_;
   std::string script_;
-  long frame_ = 8;  // the start-up scene hands over to the editing scene in the first frames
+  long frame_;  // events begin once the start-up scene has handed over
   struct Shot {
     CameraPose pose;
     int width, height;

@@ -33,6 +33,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs the session's replay in the window; the log must be free of errors.
   void RunWindow(Session& session) {
+    ASSERT_FALSE(session.script().empty());
     std::string log;
     int status = 0;
     bool ran = session.Run(log, status);
