@@ -19,6 +19,7 @@
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
 #include "scenes/ProvisionalAdd.h"
+#include "shell/ShellWidgets.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -216,6 +217,7 @@ void EditingScene::Build(Scene& scene) {
   surface.gameObject().AddComponent<ProvisionalAdd>().builder = &builder;
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
+  ShellWidgets::ScreenCapture(scene);  // P writes the window's image
 }
 
 }  // namespace vw

@@ -118,6 +118,13 @@ void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool s
   }
 }
 
+void Session::Key(const std::string& name) {
+  Line("key " + name);
+  ++frame_;
+  Line("keyup " + name);
+  ++frame_;
+}
+
 void Session::Wheel(Vector2 p, float steps) {
   Line("wheel " + At(p) + " " + Num(steps));
   editor_.orbit().ZoomAt(p, steps);
@@ -206,9 +213,9 @@ bool Session::Run(std::string& log, int& status) {
   // runs under the leak check in every headless test.
   // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
   cmd << "timeout 300 xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
-      << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" << VW_APP_EXECUTABLE
-      << "' --size " << startWidth_ << "x" << startHeight_ << " --replay '" << replay << "' >'" << logPath
-      << "' 2>&1";
+      << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VOXELWRIGHT_DATA_DIR='"
+      << dataDirectory() << "' '" << VW_APP_EXECUTABLE << "' --size " << startWidth_ << "x" << startHeight_
+      << " --replay '" << replay << "' >'" << logPath << "' 2>&1";
   int raw = std::system(cmd.str().c_str());
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   FileSystem::ReadTextFile(logPath, log);

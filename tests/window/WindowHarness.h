@@ -102,6 +102,9 @@ class Session {
   // Poses the headless camera as at screenshot `index` (and the headless screen at its size).
   void Pose(int index);
   const std::string& script() const { return script_; }
+  // The window's persistent data folder, inside the session's directory.
+  std::string dataDirectory() const { return dir_ + "/data"; }
+  void Key(const std::string& name);
 
  private:
   void Line(const std::string& text);

@@ -8,6 +8,7 @@
 #include "WindowHarness.h"
 #include "camera/OrbitCamera.h"
 #include "engine/Camera.h"
+#include "engine/FileSystem.h"
 #include "scenes/EditingScene.h"
 #include "scenes/ProvisionalAdd.h"
 #include "world/MeshBuilder.h"
@@ -128,9 +129,20 @@ TEST_F(WindowTest, SurvivesResizesAndCloses) {
   int small = session.Screenshot();
   session.Resize(1500, 820);
   int large = session.Screenshot();
+  session.Key("P");  // the developer capture, through the front-end's capture hook
   session.Wait(5);
   RunWindow(session);
   ASSERT_EQ(editor.builder().VoxelCount(), 2);
+
+  std::vector<std::string> folders, files;
+  ASSERT_TRUE(FileSystem::ListDirectory(session.dataDirectory() + "/screenshots", folders, files));
+  ASSERT_EQ(files.size(), 1u);
+  Texture2D capture(1, 1);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/screenshots/" + files[0], png));
+  ASSERT_TRUE(Texture2D::DecodePNG(png, capture));
+  EXPECT_EQ(capture.width(), 1500);
+  EXPECT_EQ(capture.height(), 820);
 
   Texture2D image(1, 1);
   ASSERT_TRUE(session.LoadShot(small, image));
