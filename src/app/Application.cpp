@@ -90,6 +90,8 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
       e.wheel.preciseY = r.steps;
       e.wheel.y = static_cast<Sint32>(r.steps);
       e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      e.wheel.mouseX = x;
+      e.wheel.mouseY = y;
       break;
     }
     case ReplayEvent::Kind::Key:

@@ -88,7 +88,8 @@ void ViewGestures::MouseUp(PointerButton button, Vector2 position) {
   if (button == mouseButton_) mouseMode_ = MouseMode::None;
 }
 
-void ViewGestures::Wheel(float steps) {
+void ViewGestures::Wheel(Vector2 cursor, float steps) {
+  cursor_ = cursor;
   if (steps == 0 || !OnView(cursor_)) return;
   if (OrbitCamera* orbit = Orbit()) {
     Reanchor(*orbit);
