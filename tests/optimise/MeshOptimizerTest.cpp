@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "optimise/MeshOptimizer.h"
+
+namespace vw {
+namespace {
+
+using Positions = std::vector<Vector3>;
+using Indices = std::vector<int32_t>;
+
+Mesh MakeMesh(Positions positions, Indices triangles) {
+  Mesh mesh;
+  mesh.vertices = std::move(positions);
+  mesh.SetTriangles(std::move(triangles));
+  return mesh;
+}
+
+// An nx × ny grid of vertices in the plane z = 0, row by row; every square split into two
+// triangles facing -z, along the diagonal from (x+1, y) to (x, y+1) or, with `otherDiagonal`,
+// from (x, y) to (x+1, y+1).
+Mesh Grid(int nx, int ny, bool otherDiagonal = false) {
+  Mesh mesh;
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) mesh.vertices.push_back({static_cast<float>(x), static_cast<float>(y), 0});
+  Indices tris;
+  for (int y = 0; y + 1 < ny; ++y)
+    for (int x = 0; x + 1 < nx; ++x) {
+      int32_t a = y * nx + x, b = a + 1, c = a + nx, d = c + 1;
+      if (otherDiagonal) {
+        tris.insert(tris.end(), {a, c, d, a, d, b});
+      } else {
+        tris.insert(tris.end(), {a, c, b, b, c, d});
+      }
+    }
+  mesh.SetTriangles(tris);
+  return mesh;
+}
+
+// The surface of an n³ box as the voxel meshes come: unit quads with four own vertices each,
+// facing outwards.
+Mesh BoxSurface(int n) {
+  Mesh mesh;
+  Indices tris;
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          int u = (axis + 1) % 3, v = (axis + 2) % 3;
+          Vector3 corner;
+          corner[axis] = static_cast<float>(side * n);
+          corner[u] = static_cast<float>(i);
+          corner[v] = static_cast<float>(j);
+          Vector3 du, dv;
+          du[u] = 1;
+          dv[v] = 1;
+          auto b = static_cast<int32_t>(mesh.vertices.size());
+          mesh.vertices.insert(mesh.vertices.end(), {corner, corner + du, corner + dv, corner + du + dv});
+          if (side == 1) {
+            tris.insert(tris.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+          } else {
+            tris.insert(tris.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+          }
+        }
+  mesh.SetTriangles(tris);
+  return mesh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Weld
+
+TEST(MeshOptimizerWeld, MergesByCellAndFirstRepresentative) {
+  struct Case {
+    const char* name;
+    Positions positions;
+    Indices triangles;
+    float bucketStep;
+    Positions weld;
+    Indices weldTriangles;
+  } cases[] = {
+      {"identical positions merge into the first",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+       {0, 2, 1, 3, 4, 5},
+       1,
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+       {0, 2, 1, 1, 2, 3}},
+      {"0.03 apart in one cell merge, the first position stays",
+       {{0.5f, 0.5f, 0.5f}, {0.53f, 0.5f, 0.5f}, {0.5f, 0.8f, 0.5f}},
+       {0, 1, 2},
+       1,
+       {{0.5f, 0.5f, 0.5f}, {0.5f, 0.8f, 0.5f}},
+       {0, 0, 1}},
+      {"0.04 apart stay separate",
+       {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.54f}, {0.5f, 0.8f, 0.5f}},
+       {0, 1, 2},
+       1,
+       {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.54f}, {0.5f, 0.8f, 0.5f}},
+       {0, 1, 2}},
+      {"compared with representatives only",
+       {{0, 0, 0}, {0.02f, 0, 0}, {0.04f, 0, 0}},
+       {0, 1, 2},
+       1,
+       {{0, 0, 0}, {0.04f, 0, 0}},
+       {0, 0, 1}},
+      // The grid starts 0.111111 below the smallest coordinate, so with cells of 1 the
+      // boundary lies at 0.888889: 0.885 and 0.895 are near but in different cells.
+      {"a cell boundary keeps near vertices apart",
+       {{0, 0, 0}, {0.885f, 0, 0}, {0.895f, 0, 0}, {0.885f, 0, 0}},
+       {0, 1, 2, 0, 3, 2},
+       1,
+       {{0, 0, 0}, {0.885f, 0, 0}, {0.895f, 0, 0}},
+       {0, 1, 2, 0, 1, 2}},
+      // A dense grid over this box would need about 1e21 cells.
+      {"far apart with tiny cells",
+       {{0, 0, 0}, {1e4f, 1e4f, 1e4f}, {1e4f, 1e4f, 1e4f}, {0, 0, 0}, {1e4f, 0, 0}},
+       {0, 1, 4, 3, 2, 4},
+       0.001f,
+       {{0, 0, 0}, {1e4f, 1e4f, 1e4f}, {1e4f, 0, 0}},
+       {0, 1, 2, 0, 1, 2}},
+      {"no coincident vertices keep order and indices",
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {5, 5, 5}},
+       {2, 0, 1},
+       0.5f,
+       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {5, 5, 5}},
+       {2, 0, 1}},
+      {"empty mesh", {}, {}, 1, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh mesh = MakeMesh(c.positions, c.triangles);
+    LogCapture log;
+    MeshOptimizer::Weld(mesh, 100.0f, c.bucketStep);  // a threshold that would merge everything
+    EXPECT_EQ(mesh.vertices, c.weld);
+    EXPECT_EQ(mesh.GetTriangles(), c.weldTriangles);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, LogLevel::Info);
+    EXPECT_EQ(log.Entries()[0].message, "Weld vert count: " + std::to_string(c.weld.size()) + " vs. " +
+                                            std::to_string(c.positions.size()));
+  }
+}
+
+TEST(MeshOptimizerWeld, RebuildsTheMeshFromPositionsAndOneTriangleList) {
+  Mesh mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {2, 2, 0}}, {0, 2, 1});
+  mesh.SetTriangles({3, 4, 1}, 1);
+  mesh.normals.assign(5, {0, 0, -1});
+  mesh.uv.assign(5, {0.5f, 0.5f});
+  mesh.colors.assign(5, Color::Red());
+  LogCapture log;
+  MeshOptimizer::Weld(mesh, 0, 1);
+  EXPECT_EQ(mesh.vertices, (Positions{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0}}));
+  EXPECT_EQ(mesh.SubMeshCount(), 1);
+  EXPECT_EQ(mesh.GetTriangles(), (Indices{0, 2, 1, 2, 3, 1}));
+  EXPECT_TRUE(mesh.normals.empty());
+  EXPECT_TRUE(mesh.uv.empty());
+  EXPECT_TRUE(mesh.colors.empty());
+  EXPECT_EQ(mesh.GetBounds().Max(), Vector3(2, 2, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// SnapToGrid
+
+TEST(MeshOptimizerSnapToGrid, RoundsHalvesToEvenAndDividesByTheInverse) {
+  struct Case {
+    const char* name;
+    float gridDelta;
+    Vector3 in, out;
+  } cases[] = {
+      {"to the nearest multiple", 0.5f, {0.26f, -0.26f, 3.1f}, {0.5f, -0.5f, 3}},
+      {"halves go to the even multiple", 0.5f, {0.25f, 0.75f, -1.25f}, {0, 1, -1}},
+      {"a half below zero gives zero", 1, {-0.5f, 2.5f, -3.5f}, {0, 2, -4}},
+      // 47 / 10 is the float 4.7; 47 * 0.1f would be one step above it.
+      {"the multiple is k / s, not k * gridDelta", 0.1f, {4.71f, 0, 0}, {4.7f, 0, 0}},
+      {"s rounded in single precision", 0.3f, {-15.1f, 0, 0}, {-15, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh mesh = MakeMesh({c.in, {0.2f, 0.2f, 0.2f}}, {0, 1, 1});
+    mesh.normals = {{0, 1, 0}, {1, 0, 0}};
+    MeshOptimizer::SnapToGrid(mesh, c.gridDelta);
+    ASSERT_EQ(mesh.vertices.size(), 2u);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(mesh.vertices[0][a], c.out[a]) << a;
+      EXPECT_FALSE(std::signbit(mesh.vertices[0][a]) && c.out[a] == 0) << a;
+    }
+    EXPECT_EQ(mesh.GetTriangles(), (Indices{0, 1, 1}));
+    EXPECT_EQ(mesh.normals, (Positions{{0, 1, 0}, {1, 0, 0}}));
+  }
+}
+
+TEST(MeshOptimizerSnapToGrid, TooSmallOrInvalidStepLeavesTheMesh) {
+  for (float gridDelta : {0.0f, -0.5f, 0.000009f, NAN, INFINITY}) {
+    Mesh mesh = MakeMesh({{0.26f, 1.37f, -2.71f}}, {0, 0, 0});
+    MeshOptimizer::SnapToGrid(mesh, gridDelta);
+    EXPECT_EQ(mesh.vertices, (Positions{{0.26f, 1.37f, -2.71f}})) << gridDelta;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Simplify
+
+TEST(MeshOptimizerSimplify, CollapsesFlatRegionsAndStraightBorders) {
+  auto withUnusedFirst = [](Mesh mesh) {
+    mesh.vertices.insert(mesh.vertices.begin(), Vector3(7, 7, 7));
+    Indices tris = mesh.GetTriangles();
+    for (int32_t& i : tris) ++i;
+    mesh.SetTriangles(tris);
+    mesh.vertices.push_back({8, 8, 8});
+    return mesh;
+  };
+  Mesh lShape =
+      MakeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}},
+               {0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5, 3, 6, 4, 4, 6, 7});
+  // Each vertex and triangle listed so that the walk order of the output differs from the input.
+  Mesh cube =
+      MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}},
+               {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+  Mesh separateSquares =
+      MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 1, 0}},
+               {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7});
+  const Positions corners2 = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+  const Positions corners3 = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}};
+
+  struct Case {
+    const char* name;
+    Mesh in;
+    Positions positions;
+    Indices triangles;
+  } cases[] = {
+      {"square: corners only", Grid(2, 2), Grid(2, 2).vertices, {0, 2, 1, 1, 2, 3}},
+      {"3x3 grid", Grid(3, 3), corners2, {0, 2, 1, 1, 2, 3}},
+      {"3x3 grid, other diagonal", Grid(3, 3, true), corners2, {0, 3, 1, 0, 2, 3}},
+      {"4x4 grid", Grid(4, 4), corners3, {0, 2, 1, 1, 2, 3}},
+      {"4x4 grid, other diagonal", Grid(4, 4, true), corners3, {0, 3, 1, 0, 2, 3}},
+      {"strip of three squares",
+       Grid(4, 2),
+       {{0, 0, 0}, {3, 0, 0}, {0, 1, 0}, {3, 1, 0}},
+       {0, 2, 1, 1, 2, 3}},
+      {"L shape keeps its inner corner",
+       lShape,
+       {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}},
+       {0, 4, 2, 0, 2, 1, 1, 2, 3, 2, 4, 5}},
+      {"cube: all corners, triangles in walk order", cube, cube.vertices, {0, 2, 1, 0, 4, 2, 0, 1, 4,
+                                                                           1, 2, 3, 1, 3, 5, 1, 5, 4,
+                                                                           2, 6, 3, 2, 4, 6, 3, 6, 7,
+                                                                           3, 7, 5, 4, 5, 6, 5, 7, 6}},
+      {"separate squares", separateSquares, separateSquares.vertices, separateSquares.GetTriangles()},
+      {"unused vertices stay in their place",
+       withUnusedFirst(Grid(3, 3)),
+       {{7, 7, 7}, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {8, 8, 8}},
+       {1, 3, 2, 2, 3, 4}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshOptimizer::Simplify(c.in);
+    EXPECT_EQ(c.in.vertices, c.positions);
+    EXPECT_EQ(c.in.GetTriangles(), c.triangles);
+  }
+}
+
+TEST(MeshOptimizerSimplify, WeldedBoxSurfacesKeepOnlyTheirCornersFacingOutwards) {
+  LogCapture log;
+  for (int n : {2, 3, 5}) {
+    SCOPED_TRACE(n);
+    Mesh mesh = BoxSurface(n);
+    MeshOptimizer::Weld(mesh, 0, 1);
+    MeshOptimizer::Simplify(mesh);
+    const float s = static_cast<float>(n);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    for (const Vector3& v : mesh.vertices) {
+      for (int a = 0; a < 3; ++a) EXPECT_TRUE(v[a] == 0 || v[a] == s) << v[a];
+    }
+    const Indices& tris = mesh.GetTriangles();
+    ASSERT_EQ(tris.size(), 36u);
+    // Closed (every edge used once each way), each front (the side Cross(b - a, c - a) points
+    // to) facing away from the centre.
+    std::map<std::pair<int32_t, int32_t>, int> directed;
+    const Vector3 centre(s / 2, s / 2, s / 2);
+    for (size_t t = 0; t < tris.size(); t += 3) {
+      Vector3 a = mesh.vertices[tris[t]], b = mesh.vertices[tris[t + 1]], c = mesh.vertices[tris[t + 2]];
+      EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), (a + b + c) / 3 - centre), 0);
+      for (int k = 0; k < 3; ++k) ++directed[{tris[t + k], tris[t + (k + 1) % 3]}];
+    }
+    for (const auto& [edge, count] : directed) {
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(directed.count({edge.second, edge.first}), 1u);
+    }
+  }
+}
+
+TEST(MeshOptimizerSimplify, RebuildsTheMeshFromPositionsAndOneTriangleList) {
+  Mesh mesh = Grid(3, 3);
+  mesh.normals.assign(9, {0, 0, -1});
+  mesh.uv.assign(9, {0, 0});
+  mesh.colors.assign(9, Color::White());
+  MeshOptimizer::Simplify(mesh);
+  EXPECT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_TRUE(mesh.normals.empty());
+  EXPECT_TRUE(mesh.uv.empty());
+  EXPECT_TRUE(mesh.colors.empty());
+  EXPECT_EQ(mesh.GetBounds().Min(), Vector3(0, 0, 0));
+  EXPECT_EQ(mesh.GetBounds().Max(), Vector3(2, 2, 0));
+}
+
+TEST(MeshOptimizerSimplify, ErrorsLeaveTheMeshUnchanged) {
+  const std::string oneFace = "Collapsing an edge with only 1 face into another. This is not supported.";
+  const std::string threeEdges =
+      "A face seems to have three edges that all share a vertice with a given edge.";
+  // A 3x3 grid first, so that the graph has already collapsed much when the error comes.
+  auto gridAnd = [](Positions extra, Indices extraTriangles) {
+    Mesh mesh = Grid(3, 3);
+    mesh.vertices.insert(mesh.vertices.end(), extra.begin(), extra.end());
+    Indices tris = mesh.GetTriangles();
+    tris.insert(tris.end(), extraTriangles.begin(), extraTriangles.end());
+    mesh.SetTriangles(tris);
+    mesh.normals.assign(mesh.vertices.size(), {0, 0, -1});
+    return mesh;
+  };
+  struct Case {
+    const char* name;
+    Mesh in;
+    std::string message;
+  } cases[] = {
+      // Its corners are border vertices on one straight line: the first moves along a border
+      // edge whose other end sees the third corner across another border edge.
+      {"a sliver triangle on a line", gridAnd({{5, 0, 0}, {6, 0, 0}, {7, 0, 0}}, {9, 10, 11}), oneFace},
+      {"a triangle with a repeated vertex", gridAnd({{5, 0, 0}, {6, 0, 0}}, {9, 9, 10}), threeEdges},
+      {"a triangle of one vertex", gridAnd({{5, 0, 0}}, {9, 9, 9}), threeEdges},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh before = c.in;
+    try {
+      MeshOptimizer::Simplify(c.in);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(c.in.vertices, before.vertices);
+    EXPECT_EQ(c.in.normals, before.normals);
+    EXPECT_EQ(c.in.GetTriangles(), before.GetTriangles());
+  }
+}
+
+TEST(MeshOptimizer, TriangleIndexOutOfRangeIsRefusedBeforeAnyChange) {
+  for (int32_t bad : {3, -1}) {
+    Mesh mesh = MakeMesh({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {0, 1, bad});
+    LogCapture log;
+    EXPECT_THROW(MeshOptimizer::Weld(mesh, 0, 1), std::out_of_range);
+    EXPECT_THROW(MeshOptimizer::Simplify(mesh), std::out_of_range);
+    EXPECT_EQ(mesh.vertices.size(), 3u);
+    EXPECT_EQ(mesh.GetTriangles(), (Indices{0, 1, bad}));
+    EXPECT_TRUE(log.Entries().empty());
+  }
+}
+
+TEST(MeshOptimizerSimplify, ColliderGetsASimplifiedCopyAndStillHits) {
+  Engine engine;
+  engine.RegisterScene(0, "test", [](Scene&) {});
+  Scene& scene = engine.LoadScene(0);
+  auto& collider = scene.CreateGameObject("sheet").AddComponent<MeshCollider>();
+  auto original = std::make_shared<Mesh>(Grid(3, 3));
+  for (Vector3& v : original->vertices) v.z = 5;
+  collider.SetSharedMesh(original);
+
+  MeshOptimizer::Simplify(collider);
+  ASSERT_NE(collider.sharedMesh(), original);
+  EXPECT_EQ(collider.sharedMesh()->vertices.size(), 4u);
+  EXPECT_EQ(original->vertices.size(), 9u);
+  RaycastHit hit;
+  ASSERT_TRUE(scene.physics().Raycast(Ray({1.5f, 0.4f, 0}, {0, 0, 1}), hit, 100));
+  EXPECT_FLOAT_EQ(hit.distance, 5);
+}
+
+}  // namespace
+}  // namespace vw
