@@ -16,6 +16,7 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "optimise/MeshOptimizer.h"
+#include "world/WorldFixture.h"
 
 namespace vw {
 namespace {
@@ -298,6 +299,83 @@ TEST(MeshOptimizerSimplify, WeldedBoxSurfacesKeepOnlyTheirCornersFacingOutwards)
     for (const auto& [edge, count] : directed) {
       EXPECT_EQ(count, 1);
       EXPECT_EQ(directed.count({edge.second, edge.first}), 1u);
+    }
+  }
+}
+
+// Signed volume enclosed by the triangles (the sign follows the winding).
+double Volume(const Mesh& mesh) {
+  const Indices& t = mesh.GetTriangles();
+  double v = 0;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    Vector3 a = mesh.vertices[t[i]], b = mesh.vertices[t[i + 1]], c = mesh.vertices[t[i + 2]];
+    v += static_cast<double>(Vector3::Dot(a, Vector3::Cross(b, c))) / 6;
+  }
+  return v;
+}
+
+// Every edge used as often one way as the other: a closed, consistently wound surface, also
+// where voxels touching only along an edge give that edge four triangles.
+bool IsClosed(const Mesh& mesh) {
+  const Indices& t = mesh.GetTriangles();
+  std::map<std::pair<int32_t, int32_t>, int> directed;
+  for (size_t i = 0; i + 2 < t.size(); i += 3)
+    for (int k = 0; k < 3; ++k) ++directed[{t[i + k], t[i + (k + 1) % 3]}];
+  for (const auto& [edge, count] : directed) {
+    auto reverse = directed.find({edge.second, edge.first});
+    if (reverse == directed.end() || reverse->second != count) return false;
+  }
+  return true;
+}
+
+TEST(MeshOptimizerSimplify, WeldedVoxelSurfacesStayClosedWithTheirVolume) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> voxels;
+    size_t vertices, triangles;  // 0: only fewer than the welded input
+  } cases[] = {
+      {"a 3 x 2 x 4 block", {}, 8, 12},
+      {"a staircase", {}, 0, 0},
+      {"a height field across chunks", {}, 0, 0},
+  };
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int z = 0; z < 4; ++z) cases[0].voxels.push_back(Vector3(float(x), float(y), float(z)));
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y <= x; ++y)
+      for (int z = 0; z < 3; ++z) cases[1].voxels.push_back(Vector3(float(x), float(y), float(z)));
+  for (int x = 0; x < 20; ++x)
+    for (int z = 0; z < 9; ++z)
+      for (int y = 0; y < 1 + (x * 7 + z * 3) % 5 / 2; ++y)
+        cases[2].voxels.push_back(Vector3(float(x), float(y), float(z)));
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::World world;
+    {
+      MeshBuilder::Batch batch(world.b());
+      for (Vector3 v : c.voxels) world.b().AddVoxel(v, false);
+      world.b().Recalculate();
+    }
+    std::vector<const Mesh*> meshes;
+    for (Chunk* chunk : world.Chunks()) meshes.push_back(chunk->meshFilter->mesh.get());
+    Mesh mesh = Mesh::Combine(meshes);
+    LogCapture log;
+    MeshOptimizer::Weld(mesh, 0, 1);
+    ASSERT_TRUE(IsClosed(mesh));
+    const double volume = Volume(mesh);
+    ASSERT_NEAR(std::abs(volume), static_cast<double>(c.voxels.size()), 1e-6);
+    const size_t weldedVertices = mesh.vertices.size(), weldedTriangles = mesh.TriangleIndexCount() / 3;
+
+    MeshOptimizer::Simplify(mesh);
+    EXPECT_TRUE(IsClosed(mesh));
+    EXPECT_NEAR(Volume(mesh), volume, 1e-6);
+    if (c.vertices > 0) {
+      EXPECT_EQ(mesh.vertices.size(), c.vertices);
+      EXPECT_EQ(mesh.TriangleIndexCount() / 3, c.triangles);
+    } else {
+      EXPECT_LT(mesh.vertices.size(), weldedVertices);
+      EXPECT_LT(mesh.TriangleIndexCount() / 3, weldedTriangles);
     }
   }
 }
