@@ -111,6 +111,12 @@ TEST(MeshOptimizerWeld, MergesByCellAndFirstRepresentative) {
        1,
        {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.54f}, {0.5f, 0.8f, 0.5f}},
        {0, 1, 2}},
+      {"the first of two matching representatives wins",
+       {{0, 0, 0}, {0.04f, 0, 0}, {0.02f, 0, 0}},
+       {0, 1, 2},
+       1,
+       {{0, 0, 0}, {0.04f, 0, 0}},
+       {0, 1, 0}},
       {"compared with representatives only",
        {{0, 0, 0}, {0.02f, 0, 0}, {0.04f, 0, 0}},
        {0, 1, 2},
@@ -233,6 +239,28 @@ TEST(MeshOptimizerSimplify, CollapsesFlatRegionsAndStraightBorders) {
   Mesh separateSquares =
       MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 1, 0}},
                {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7});
+  // A fan whose border dents in at d: only from d does the centre see the whole fan.
+  const Vector3 a(-1, -1, 0), b(1, -1, 0), c(1, 1, 0), d(0, -0.1f, 0), e(-1, 1, 0);
+  Mesh dentedFan = MakeMesh({{0, -0.5f, 0}, a, b, c, d, e}, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 1});
+  // A fan with f on the border between e and a: moving the centre to a would flatten (a, e, f).
+  const Vector3 f(-1, 0, 0);
+  Mesh flatteningFan = MakeMesh({{0, 0, 0}, a, b, c, e, f}, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 1});
+  // The bottom border bends at (1, -0.1) and so at (2, 0): both stay.
+  Mesh bentStrip = Grid(4, 2);
+  bentStrip.vertices[1].y = -0.1f;
+  auto bump = [](float height) {
+    Mesh mesh = Grid(3, 3);
+    mesh.vertices[4].z = height;
+    return mesh;
+  };
+  // 3 x 3 grids with their vertices listed out of order, in which a vertex can move only once
+  // a neighbour has: the one it moves into, or one at the other end of one of its edges.
+  Mesh shuffledA = MakeMesh(
+      {{2, 1, 0}, {2, 2, 0}, {1.3f, 1, 0}, {0, 1, 0}, {0, 2, 0}, {1, 2, 0}, {1, 0, 0}, {0, 0, 0}, {2, 0, 0}},
+      {7, 3, 2, 7, 2, 6, 6, 2, 8, 8, 2, 0, 3, 4, 5, 3, 5, 2, 2, 5, 1, 2, 1, 0});
+  Mesh shuffledB = MakeMesh(
+      {{0, 1, 0}, {1, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+      {8, 0, 3, 3, 0, 7, 3, 7, 6, 3, 6, 4, 0, 2, 7, 7, 2, 1, 7, 1, 6, 6, 1, 5});
   const Positions corners2 = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
   const Positions corners3 = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}};
 
@@ -260,6 +288,33 @@ TEST(MeshOptimizerSimplify, CollapsesFlatRegionsAndStraightBorders) {
                                                                            2, 6, 3, 2, 4, 6, 3, 6, 7,
                                                                            3, 7, 5, 4, 5, 6, 5, 7, 6}},
       {"separate squares", separateSquares, separateSquares.vertices, separateSquares.GetTriangles()},
+      {"a dented fan collapses its centre into the dent",
+       dentedFan,
+       {a, b, c, d, e},
+       {3, 0, 1, 3, 4, 0, 3, 1, 2}},
+      {"no move that flattens a triangle", flatteningFan, {a, b, c, e}, {1, 3, 0, 1, 2, 3}},
+      {"no move while a triangle around the vertex is flat already",
+       MakeMesh({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}},
+                {4, 3, 2, 4, 2, 1, 0, 3, 4, 0, 4, 1}),
+       {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}},
+       {0, 3, 1, 1, 3, 2}},
+      {"a bent border keeps its bends",
+       bentStrip,
+       {{0, 0, 0}, {1, -0.1f, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {3, 1, 0}},
+       {0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 5}},
+      {"a bump of 0.1 is a corner and makes every neighbour one",
+       bump(0.1f),
+       bump(0.1f).vertices,
+       {0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5, 3, 6, 4, 4, 7, 5, 4, 6, 7, 5, 7, 8}},
+      {"a bump of 0.001 counts as flat", bump(0.001f), corners2, {0, 2, 1, 1, 2, 3}},
+      {"3x3 grid out of order, moved into a vertex that failed before",
+       shuffledA,
+       {{2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}},
+       {2, 1, 0, 2, 0, 3}},
+      {"3x3 grid out of order, freed by a neighbour's move",
+       shuffledB,
+       {{0, 2, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}},
+       {3, 0, 1, 1, 0, 2}},
       {"unused vertices stay in their place",
        withUnusedFirst(Grid(3, 3)),
        {{7, 7, 7}, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {8, 8, 8}},
