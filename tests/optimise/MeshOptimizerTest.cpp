@@ -320,11 +320,11 @@ TEST(MeshOptimizerSimplify, CollapsesFlatRegionsAndStraightBorders) {
        {{7, 7, 7}, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {8, 8, 8}},
        {1, 3, 2, 2, 3, 4}},
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MeshOptimizer::Simplify(c.in);
-    EXPECT_EQ(c.in.vertices, c.positions);
-    EXPECT_EQ(c.in.GetTriangles(), c.triangles);
+  for (auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    MeshOptimizer::Simplify(test.in);
+    EXPECT_EQ(test.in.vertices, test.positions);
+    EXPECT_EQ(test.in.GetTriangles(), test.triangles);
   }
 }
 
