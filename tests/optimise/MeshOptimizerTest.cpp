@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@
 #include "engine/Mesh.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
+#include "export/RunCommand.h"
+#include "export/StlWriter.h"
+#include "export/TempFolder.h"
 #include "optimise/MeshOptimizer.h"
 #include "world/WorldFixture.h"
 
@@ -383,15 +387,44 @@ bool IsClosed(const Mesh& mesh) {
   return true;
 }
 
+// Every triangle with three vertices of its own carrying its normal, as STL facets want them.
+Mesh FlatShaded(const Mesh& mesh) {
+  Mesh flat;
+  Indices tris;
+  const Indices& t = mesh.GetTriangles();
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    Vector3 a = mesh.vertices[t[i]], b = mesh.vertices[t[i + 1]], c = mesh.vertices[t[i + 2]];
+    Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
+    for (Vector3 p : {a, b, c}) {
+      tris.push_back(static_cast<int32_t>(flat.vertices.size()));
+      flat.vertices.push_back(p);
+      flat.normals.push_back(n);
+    }
+  }
+  flat.SetTriangles(std::move(tris));
+  return flat;
+}
+
+// The number after "label :" in admesh's report, or -1.
+double AdmeshFigure(const std::string& report, const std::string& label) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(label + R"(\s*:\s*(-?[0-9.eE+-]+))"))) return -1;
+  return std::stod(m[1]);
+}
+
 TEST(MeshOptimizerSimplify, WeldedVoxelSurfacesStayClosedWithTheirVolume) {
   struct Case {
     const char* name;
     std::vector<Vector3> voxels;
     size_t vertices, triangles;  // 0: only fewer than the welded input
+    // No two voxels touch along an edge alone: no edge has four triangles, which admesh
+    // cannot pair.
+    bool manifold;
   } cases[] = {
-      {"a 3 x 2 x 4 block", {}, 8, 12},
-      {"a staircase", {}, 0, 0},
-      {"a height field across chunks", {}, 0, 0},
+      {"a 3 x 2 x 4 block", {}, 8, 12, true},
+      {"a staircase", {}, 0, 0, true},
+      {"a bumpy field across chunks", {}, 0, 0, false},
+      {"terraces across chunks", {}, 0, 0, true},
   };
   for (int x = 0; x < 3; ++x)
     for (int y = 0; y < 2; ++y)
@@ -403,7 +436,14 @@ TEST(MeshOptimizerSimplify, WeldedVoxelSurfacesStayClosedWithTheirVolume) {
     for (int z = 0; z < 9; ++z)
       for (int y = 0; y < 1 + (x * 7 + z * 3) % 5 / 2; ++y)
         cases[2].voxels.push_back(Vector3(float(x), float(y), float(z)));
+  // A height that is a sum of a function of x and one of z never rises on one diagonal of a
+  // column corner above both columns of the other.
+  for (int x = 0; x < 20; ++x)
+    for (int z = 0; z < 9; ++z)
+      for (int y = 0; y < 1 + x / 3 % 3 + z / 2 % 2; ++y)
+        cases[3].voxels.push_back(Vector3(float(x), float(y), float(z)));
 
+  TempFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::World world;
@@ -425,6 +465,20 @@ TEST(MeshOptimizerSimplify, WeldedVoxelSurfacesStayClosedWithTheirVolume) {
     MeshOptimizer::Simplify(mesh);
     EXPECT_TRUE(IsClosed(mesh));
     EXPECT_NEAR(Volume(mesh), volume, 1e-6);
+    // admesh matches facet edges by their corner coordinates, as a slicer would.
+    if (!c.manifold) continue;
+    const std::string stl = folder.Path("model.stl");
+    ASSERT_TRUE(StlWriter::WriteBinaryFile(stl, FlatShaded(mesh)));
+    CommandResult admesh = RunCommand("admesh '" + stl + "'");
+    ASSERT_EQ(admesh.status, 0) << admesh.output;
+    EXPECT_EQ(AdmeshFigure(admesh.output, "Number of facets"),
+              static_cast<double>(mesh.TriangleIndexCount() / 3));
+    EXPECT_EQ(AdmeshFigure(admesh.output, "Number of parts"), 1);
+    EXPECT_NEAR(AdmeshFigure(admesh.output, "Volume"), static_cast<double>(c.voxels.size()), 1e-3);
+    for (const char* fix : {"Facets reversed", "Backwards edges", "Normals fixed", "Edges fixed",
+                            "Total disconnected facets", "Facets removed", "Facets added"}) {
+      EXPECT_EQ(AdmeshFigure(admesh.output, fix), 0) << fix << "\n" << admesh.output;
+    }
     if (c.vertices > 0) {
       EXPECT_EQ(mesh.vertices.size(), c.vertices);
       EXPECT_EQ(mesh.TriangleIndexCount() / 3, c.triangles);
