@@ -1,0 +1,14 @@
+// Marks an inspector panel as switched on or off; the unit editor's tools set `activated`
+// when they show or hide their panel. Nothing reads it yet.
+#pragma once
+
+#include "engine/Component.h"
+
+namespace vw {
+
+class InspectorPanel : public Component {
+ public:
+  bool activated = false;
+};
+
+}  // namespace vw

@@ -1,0 +1,32 @@
+// One button of the unit editor's tool bar. Its release selects its tool; its animation
+// boolean "active" follows `selected` every fixed step.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/PointerEventData.h"
+#include "uniteditor/ToolMode.h"
+
+namespace vw {
+
+class Animator;
+class ToolManager;
+
+class ToolButton : public Component, public IPointerUpHandler {
+ public:
+  ToolMode mode = ToolMode::Build;
+  bool selected = false;
+
+  // Bound to the button's release.
+  void PointerUp();
+  void OnPointerUp(PointerEventData&) override { PointerUp(); }
+
+ protected:
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  Animator* animator_ = nullptr;
+  ToolManager* manager_ = nullptr;
+};
+
+}  // namespace vw
