@@ -11,13 +11,15 @@ namespace vw {
 class Animator;
 class ToolManager;
 
-class ToolButton : public Component, public IPointerUpHandler {
+class ToolButton : public Component, public IPointerDownHandler, public IPointerUpHandler {
  public:
   ToolMode mode = ToolMode::Build;
   bool selected = false;
 
   // Bound to the button's release.
   void PointerUp();
+  // Taking the press makes this element the one that receives the release.
+  void OnPointerDown(PointerEventData&) override {}
   void OnPointerUp(PointerEventData&) override { PointerUp(); }
 
  protected:
