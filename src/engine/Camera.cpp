@@ -7,8 +7,14 @@
 
 namespace vw {
 
-int Camera::pixelWidth() const { return targetWidth > 0 ? targetWidth : engine().services().screenWidth; }
-int Camera::pixelHeight() const { return targetHeight > 0 ? targetHeight : engine().services().screenHeight; }
+int Camera::pixelWidth() const {
+  if (targetTexture) return targetTexture->width > 0 ? targetTexture->width : 1;
+  return targetWidth > 0 ? targetWidth : engine().services().screenWidth;
+}
+int Camera::pixelHeight() const {
+  if (targetTexture) return targetTexture->height > 0 ? targetTexture->height : 1;
+  return targetHeight > 0 ? targetHeight : engine().services().screenHeight;
+}
 float Camera::aspect() const {
   int h = pixelHeight();
   return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;

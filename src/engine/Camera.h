@@ -2,9 +2,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/RenderTexture.h"
 
 namespace vw {
 
@@ -16,6 +18,11 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   // Pixel size of what the camera draws into; 0 means the engine's screen.
   int targetWidth = 0, targetHeight = 0;
+  // When set, the camera draws into this picture instead of onto the screen, and its pixel
+  // size is the picture's.
+  std::shared_ptr<RenderTexture> targetTexture;
+  // The layers (bit i for GameObject::layer i) whose objects this camera draws.
+  int cullingMask = ~0;
 
   int pixelWidth() const;
   int pixelHeight() const;

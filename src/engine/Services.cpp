@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 
 namespace vw {
@@ -33,6 +34,11 @@ void Services::OpenURL(const std::string& address) const {
     return;
   }
   Log::Info("Open address: " + address);
+}
+
+HttpClient& Services::Http() {
+  if (!httpClient) httpClient = std::make_shared<HttpClient>();
+  return *httpClient;
 }
 
 }  // namespace vw

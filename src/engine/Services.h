@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vw {
+
+class HttpClient;
 
 struct Services {
   Services();
@@ -27,6 +30,11 @@ struct Services {
   // Installed by the front-end (and by tests); without one the address is only logged.
   std::function<void(const std::string&)> openUrl;
   void OpenURL(const std::string& address) const;
+
+  // The HTTP client uploads go through; tests install a fake. The libcurl client is made on
+  // first use when none is installed.
+  std::shared_ptr<HttpClient> httpClient;
+  HttpClient& Http();
 
   static std::string DefaultDataPath();
 };

@@ -18,7 +18,9 @@
 // followed by a rebuild of each touched chunk, do).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -63,6 +65,27 @@ class MeshBuilder : public Component {
   // The undo history, set in the scene; its start-up step is opened by the undo subsystem.
   Memory* memory = nullptr;
 
+  // Export collectors. Each pending export gathers the chunk meshes it asked for in its
+  // combine array, one slot per mesh, its index counting the meshes received; its path "-1"
+  // means nothing is pending. Every export returns to idle when it ends, written or not.
+  //
+  // Print preview: the holder whose mesh the preview shows (set in the scene), and the
+  // callback run once that mesh is in place. stlShowPath is "1" while a build is pending.
+  MeshFilter* stlPreview = nullptr;
+  std::vector<MeshPtr> combineShowSTL;
+  int combineShowSTLIndex = 0;
+  std::string stlShowPath = "-1";
+  std::function<void()> stlShowCallback;
+  // Binary STL export, finished by the per-frame check.
+  std::vector<MeshPtr> combineSTL;
+  int combineSTLIndex = 0;
+  std::string stlPath = "-1";
+  // Textured export, finished inside SaveFBX.
+  std::vector<MeshPtr> combineFBX;
+  std::vector<Color> fbxColors;
+  int combineFBXIndex = 0;
+  std::string fbxPath = "-1";
+
   MeshBuilder();
   ~MeshBuilder() override;
 
@@ -102,6 +125,30 @@ class MeshBuilder : public Component {
   void DefaultShading();
   void CustomShading();
 
+  // STL export of the whole model. SaveSTL asks every chunk for its export mesh (they all
+  // arrive before it returns); the next frame's Update writes them joined, as binary STL, to
+  // `path` with its extension replaced by ".stl". A second SaveSTL before that frame replaces
+  // the first. Failures are logged by the writer.
+  void SaveSTL(const std::string& path);
+  void AddStlGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
+  // Joins and writes the collected meshes; false when the file could not be written.
+  bool ExportSTL();
+
+  // Textured export (OBJ, MTL and colour strip PNG beside each other, named after `path`
+  // without its extension), complete when the call returns. False, with an error logged, for
+  // a model without voxels or a file that could not be written; either way the export state
+  // is idle again, so the next export starts afresh.
+  bool SaveFBX(const std::string& path);
+  void AddFBXGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
+  bool ExportFBX();
+
+  // Print preview mesh: the chunks' export meshes are collected at once, and the next
+  // frame's Update (after the STL check) joins them into stlPreview's mesh, with its bounds,
+  // and then calls `callback`. A second request before that frame replaces the first.
+  void GenerateShowStl(std::function<void()> callback);
+  void AddStlGradeShowMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
+  void ShowSTL();
+
   bool inBatch() const { return batchDepth_ > 0; }
   // Bytes held by the world's data: chunk set, chunks, voxels, their indexes and the
   // chunks' scene objects; meshes and collider structures aside.
@@ -110,6 +157,8 @@ class MeshBuilder : public Component {
 
  protected:
   void Awake() override;
+  // Finishes a pending STL export, then a pending preview build, once all meshes are in.
+  void Update() override;
 
  private:
   friend class Chunk;
@@ -120,7 +169,11 @@ class MeshBuilder : public Component {
   // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
   Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
 
+  // Joins the meshes of a combine array in slot order (empty slots count as empty meshes).
+  static Mesh JoinMeshes(const std::vector<MeshPtr>& parts);
+
   SurfaceMesher mesher_;
+  bool fbxWritten_ = false;
   int batchDepth_ = 0;
   // Places in the chunk set of chunks with a recorded rebuild (possibly repeated or stale;
   // the chunk's own flag decides).

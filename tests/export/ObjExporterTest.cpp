@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <tuple>
+
+#include "LocaleGuard.h"
+#include "RunCommand.h"
+#include "TempFolder.h"
+#include "VoxelSurface.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "export/ExportPath.h"
+#include "export/ObjExporter.h"
+
+namespace vw {
+namespace {
+
+const Color kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1);
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  EXPECT_TRUE(FileSystem::ReadTextFile(path, text)) << path;
+  return text;
+}
+
+// One face: corners 0..3, triangles (0, 1, 2) and (2, 1, 3).
+Mesh OneFace() {
+  Mesh m;
+  m.vertices = {{-3, 0.5f, 12}, {0.25f, -0.0f, 1e-5f}, {12345678, 2, 3}, {1.0f / 3, 0, 0}};
+  m.normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  m.uv = {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}};
+  m.SetTriangles({0, 1, 2, 2, 1, 3});
+  return m;
+}
+
+const char kOneFaceObj[] =
+    "mtllib castle.mtl\n"
+    "v -3 0.5 12\n"
+    "v 0.25 0 1E-05\n"
+    "v 1.234568E+07 2 3\n"
+    "v 0.3333333 0 0\n"
+    "\n"
+    "vn 0 0 -1\n"
+    "vn 0 0 -1\n"
+    "vn 0 0 -1\n"
+    "vn 0 0 -1\n"
+    "\n"
+    "vt 0 0.5\n"
+    "vt 1 0.5\n"
+    "vt 0.5 0.5\n"
+    "vt 0 0.5\n"
+    "\n"
+    "usemtl MainMaterial\n"
+    "f 1/1/1 2/2/2 3/3/3\n"
+    "f 3/3/3 2/2/2 4/4/4\n";
+
+const char kCastleMtl[] =
+    "newmtl MainMaterial\n"
+    "Ka 1.000000 1.000000 1.000000 \n"
+    "Kd 1.000000 1.000000 1.000000 \n"
+    "Ks 0.000000 0.000000 0.000000 \n"
+    "d 1.000000 \n"
+    "illum 1 \n"
+    "Ns 0.000000 \n"
+    "map_Kd castle.png";
+
+TEST(ObjExporter, ObjLayout) {
+  EXPECT_EQ(ObjExporter::MeshToString(OneFace(), "castle"), kOneFaceObj);
+  LocaleGuard locale;
+  ASSERT_TRUE(locale.UseDecimalComma());
+  EXPECT_EQ(ObjExporter::MeshToString(OneFace(), "castle"), kOneFaceObj);
+}
+
+TEST(ObjExporter, EverySubMeshGetsItsOwnBlock) {
+  Mesh m = OneFace();
+  m.SetTriangles({2, 1, 3}, 1);
+  m.SetTriangles({0, 1, 2}, 0);
+  const std::string text = ObjExporter::MeshToString(m, "x");
+  EXPECT_NE(text.find("vt 0 0.5\n\nusemtl MainMaterial\nf 1/1/1 2/2/2 3/3/3\n\nusemtl MainMaterial\nf 3/3/3 "
+                      "2/2/2 4/4/4\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ObjExporter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
+}
+
+TEST(ObjExporter, WritesThreeFilesSideBySide) {
+  TempFolder dir;
+  const std::string chosen = dir.Path("castle.fbx");
+  ASSERT_TRUE(ObjExporter::Export(OneFace(), ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
+                                  ObjExporter::ColorStrip({kRed, kBlue})));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"castle.mtl", "castle.obj", "castle.png"}));
+  EXPECT_EQ(ReadText(dir.Path("castle.obj")), kOneFaceObj);
+  EXPECT_EQ(ReadText(dir.Path("castle.mtl")), kCastleMtl);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(FileSystem::ReadFile(dir.Path("castle.png"), png));
+  Texture2D strip(0, 0);
+  ASSERT_TRUE(Texture2D::DecodePNG(png, strip));
+  ASSERT_EQ(strip.width(), 2);
+  ASSERT_EQ(strip.height(), 1);
+  EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+}
+
+TEST(ObjExporter, ColourStripRoundsChannels) {
+  Texture2D strip = ObjExporter::ColorStrip({{0.8f, 0.8f, 0.8f, 0.8f}, {0.5f, 0.25f, 1.5f, -1}});
+  EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{204, 204, 204, 204, 128, 64, 255, 0}));
+}
+
+TEST(ObjExporter, FirstFailureStopsTheExport) {
+  struct Case {
+    const char* name;
+    const char* blocked;  // made a folder, so that the file of that name cannot be written
+    int colours;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"obj blocked", "castle.obj", 1, {}},
+      {"mtl blocked", "castle.mtl", 1, {"castle.obj"}},
+      {"png blocked", "castle.png", 1, {"castle.mtl", "castle.obj"}},
+      {"no colours to encode", nullptr, 0, {"castle.mtl", "castle.obj"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    if (c.blocked) std::filesystem::create_directory(dir.Path(c.blocked));
+    LogCapture log;
+    EXPECT_FALSE(ObjExporter::Export(OneFace(), dir.Dir(), "castle",
+                                     ObjExporter::ColorStrip(std::vector<Color>(c.colours, kRed))))
+        << c.name;
+    EXPECT_EQ(log.ErrorCount(), 1) << c.name;
+    std::vector<std::string> files;
+    for (const auto& f : dir.Files())
+      if (!c.blocked || f != c.blocked) files.push_back(f);
+    EXPECT_EQ(files, c.written) << c.name;
+  }
+  LogCapture log;
+  EXPECT_FALSE(
+      ObjExporter::Export(OneFace(), "/nonexistent-folder/", "castle", ObjExporter::ColorStrip({kRed})));
+  EXPECT_TRUE(log.Contains("castle"));
+}
+
+// What assimp makes of the three files: the mesh as written, the material with its texture,
+// and opaque.
+TEST(ObjExporter, AssimpReadsTheTexturedModel) {
+  VoxelGrid grid = SolidBox(3, 2, 2);
+  grid.colorIndex = [](int x, int, int) { return x == 0 ? 0 : 1; };
+  grid.colorCount = 2;
+  const Mesh mesh = VoxelSurface(grid);
+  TempFolder dir;
+  ASSERT_TRUE(ObjExporter::Export(mesh, dir.Dir(), "model", ObjExporter::ColorStrip({kRed, kBlue})));
+  const std::string obj = dir.Path("model.obj");
+  const int triangles = static_cast<int>(mesh.TriangleIndexCount() / 3);
+
+  auto count = [](const std::string& report, const char* label) {
+    std::smatch m;
+    if (!std::regex_search(report, m, std::regex(std::string(label) + R"(:\s*([0-9]+))"))) return -1;
+    return std::stoi(m[1]);
+  };
+  // Raw: a vertex per face corner.
+  CommandResult raw = RunCommand("assimp info '" + obj + "' -r");
+  ASSERT_EQ(raw.status, 0) << raw.output;
+  EXPECT_EQ(count(raw.output, "Vertices"), 3 * triangles) << raw.output;
+  EXPECT_EQ(count(raw.output, "Faces"), triangles) << raw.output;
+  EXPECT_NE(raw.output.find("'MainMaterial'"), std::string::npos) << raw.output;
+  EXPECT_NE(raw.output.find("Texture Refs:\n    'model.png'"), std::string::npos) << raw.output;
+  // Joining corners that agree in position, normal and texture coordinate shows that the
+  // three indices of every corner point at matching entries.
+  std::set<std::tuple<float, float, float, float, float, float, float, float>> distinct;
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vector3 v = mesh.vertices[i], n = mesh.normals[i];
+    distinct.insert({v.x, v.y, v.z, n.x, n.y, n.z, mesh.uv[i].x, mesh.uv[i].y});
+  }
+  CommandResult dump = RunCommand("assimp dump '" + obj + "' '" + dir.Path("model.assxml") + "' -jiv");
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::string xml = ReadText(dir.Path("model.assxml"));
+  EXPECT_NE(xml.find("<Positions num=\"" + std::to_string(distinct.size()) + "\""), std::string::npos);
+  size_t name = xml.find("\"MainMaterial\"");
+  ASSERT_NE(name, std::string::npos);
+  const std::string material = xml.substr(name, xml.find("</Material>", name) - name);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(material, m, std::regex(R"(key="\$mat\.opacity"[^>]*>\s*([0-9.]+))")));
+  EXPECT_EQ(std::stod(m[1]), 1.0) << material;
+  ASSERT_TRUE(std::regex_search(material, m, std::regex(R"re(key="\$tex\.file"[^>]*>\s*"([^"]*)")re")));
+  EXPECT_EQ(m[1], "model.png");
+}
+
+}  // namespace
+}  // namespace vw
