@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UnitSceneFixture.h"
+#include "export/StlWriter.h"
 #include "uniteditor/HolderCopy.h"
 #include "uniteditor/UnitGeometry.h"
 
@@ -176,6 +177,23 @@ TEST_F(HolderScene, SizeIsReachFromTheOriginAndCentreIsTheMean) {
   SetUnits({});
   EXPECT_EQ(Holder::GetMeshSize(), 0.0f);
   EXPECT_EQ(Holder::GetCenter(), Vector3::Zero());
+}
+
+TEST_F(HolderScene, TextStlHasTwelveFacetsPerUnitHiddenFacesIncluded) {
+  Load();
+  for (size_t n : {1u, 3u}) {
+    std::vector<Vector3> row;
+    for (size_t i = 0; i < n; ++i) row.emplace_back(2.0f * static_cast<float>(i), 0, 0);
+    SetUnits(row);
+    std::string text = StlWriter::MakeText(*Holder::GetMesh());
+    size_t facets = 0;
+    for (size_t at = text.find("facet normal"); at != std::string::npos;
+         at = text.find("facet normal", at + 1))
+      ++facets;
+    EXPECT_EQ(facets, 12 * n);
+    EXPECT_EQ(text.rfind("solid \n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 10), "endsolid \n");
+  }
 }
 
 TEST(HolderCopyState, KeepsItsOwnSetAndBuildsUnshownMeshes) {
