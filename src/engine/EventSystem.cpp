@@ -160,6 +160,14 @@ void EventSystem::PointerUp(int pointerId, Vector2 position) {
     Send<IPointerClickHandler>(data.pointerPress, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
 }
 
+void EventSystem::CancelPointer(int pointerId) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                         [&](const Pointer& q) { return q.data.pointerId == pointerId; });
+  if (it == pointers_.end()) return;
+  it->eligibleForClick = false;
+  PointerUp(pointerId, it->data.position);
+}
+
 void EventSystem::ReleaseAll() {
   while (!pointers_.empty()) {
     Pointer& p = pointers_.back();

@@ -34,6 +34,9 @@ class EventSystem : public Component {
   void PointerDown(int pointerId, Vector2 position, PointerButton button = PointerButton::Left);
   void PointerMove(int pointerId, Vector2 position);
   void PointerUp(int pointerId, Vector2 position);
+  // Ends a held pointer that turned out to be part of a gesture: its press gets the up at
+  // the pointer's last position, and no click follows.
+  void CancelPointer(int pointerId);
   // Ends every held pointer with an up at its last position (window lost focus, scene ends).
   void ReleaseAll();
   bool IsPointerDown(int pointerId) const;

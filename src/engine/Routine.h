@@ -8,6 +8,12 @@
 //
 // A routine runs up to its first wait inside StartRoutine; afterwards the scheduler resumes
 // it once per frame after Update when its wait is over.
+//
+// A routine may be destroyed while it waits (its object or scene goes away). GCC 12 then
+// destroys a temporary WaitUntil's condition twice when the condition captures something by
+// value, so name such a wait before awaiting it:
+//   WaitUntil loaded{[op] { return op->isDone; }};
+//   co_await std::move(loaded);
 #pragma once
 
 #include <coroutine>

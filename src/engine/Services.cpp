@@ -36,6 +36,14 @@ void Services::OpenURL(const std::string& address) const {
   Log::Info("Open address: " + address);
 }
 
+bool Services::CaptureScreen(const std::string& path) const {
+  if (!captureScreen) {
+    Log::Error("No screen capture available for " + path);
+    return false;
+  }
+  return captureScreen(path);
+}
+
 HttpClient& Services::Http() {
   if (!httpClient) httpClient = std::make_shared<HttpClient>();
   return *httpClient;

@@ -31,6 +31,12 @@ struct Services {
   std::function<void(const std::string&)> openUrl;
   void OpenURL(const std::string& address) const;
 
+  // Installed by the front-end: writes the window's image to `path` as PNG, at once or once
+  // the frame in progress has been drawn, and returns false when it cannot. The engine
+  // itself cannot read pixels; without a hook nothing is written and an error is logged.
+  std::function<bool(const std::string& path)> captureScreen;
+  bool CaptureScreen(const std::string& path) const;
+
   // The HTTP client uploads go through; tests install a fake. The libcurl client is made on
   // first use when none is installed.
   std::shared_ptr<HttpClient> httpClient;

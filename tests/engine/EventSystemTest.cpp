@@ -130,6 +130,20 @@ TEST_F(EventSystemTest, PointersAreTrackedSeparately) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:down", "b:down", "b:drag", "a:up", "a:click", "b:up"}));
 }
 
+TEST_F(EventSystemTest, ACancelledPointerGetsItsUpButNoClick) {
+  GameObject& a = Element("a", {0, 0, 100, 100});
+  std::vector<PointerEventData> data;
+  Listen(a).data = &data;
+  events->PointerDown(0, {50, 50});
+  events->PointerMove(0, {51, 50});
+  events->CancelPointer(0);
+  events->CancelPointer(0);  // no longer held: nothing
+  events->PointerUp(0, {51, 50});
+  EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up"}));
+  EXPECT_EQ(data.back().position, Vector2(51, 50));
+  EXPECT_FALSE(events->IsPointerDown(0));
+}
+
 TEST_F(EventSystemTest, PressOnNothingAndDestroyedPressesReachNobody) {
   GameObject& a = Element("a", {0, 0, 100, 100});
   Listen(a);

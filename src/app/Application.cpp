@@ -1,0 +1,286 @@
+#include "app/Application.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "app/InputBridge.h"
+#include "app/SceneRenderer.h"
+#include "app/WidgetPainter.h"
+#include "app/Window.h"
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "scenes/BuildSettings.h"
+
+namespace vw {
+
+namespace {
+
+constexpr float kReplayStep = 1.0f / 60.0f;
+// A stall (a debugger, a dragged window) must not turn into one giant step.
+constexpr float kMaxFrameTime = 0.25f;
+
+bool WriteScreenshot(const std::string& path, int width, int height) {
+  Texture2D image(width, height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels().data());
+  for (size_t i = 3; i < image.pixels().size(); i += 4) image.pixels()[i] = 255;
+  std::vector<uint8_t> png = image.EncodeToPNG();
+  std::string error;
+  if (png.empty() || !FileSystem::WriteFileAtomic(path, png, &error)) {
+    Log::Error("Cannot write the screenshot " + path + ": " + (png.empty() ? "PNG encoding failed" : error));
+    return false;
+  }
+  Log::Info("Screenshot written to " + path);
+  return true;
+}
+
+// Delivers one replayed pointer or key event as the SDL event a person would cause.
+void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
+  SDL_Event e{};
+  bool finger = r.pointerId >= 0;
+  Uint8 button =
+      r.pointerId == -2 ? SDL_BUTTON_RIGHT : (r.pointerId == -3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
+  int x = 0, y = 0;
+  bridge.ToWindow({r.x, r.y}, x, y);
+  float nx = r.x / static_cast<float>(engine.services().screenWidth);
+  float ny = 1 - r.y / static_cast<float>(engine.services().screenHeight);
+  switch (r.kind) {
+    case ReplayEvent::Kind::Down:
+    case ReplayEvent::Kind::Up:
+      if (finger) {
+        e.type = r.kind == ReplayEvent::Kind::Down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.fingerId = r.pointerId;
+        e.tfinger.x = nx;
+        e.tfinger.y = ny;
+      } else {
+        e.type = r.kind == ReplayEvent::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+      }
+      break;
+    case ReplayEvent::Kind::Move:
+      if (finger) {
+        e.type = SDL_FINGERMOTION;
+        e.tfinger.fingerId = r.pointerId;
+        e.tfinger.x = nx;
+        e.tfinger.y = ny;
+      } else {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+      }
+      break;
+    case ReplayEvent::Kind::Wheel: {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.x = x;
+      motion.motion.y = y;
+      bridge.Handle(motion);
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.preciseY = r.steps;
+      e.wheel.y = static_cast<Sint32>(r.steps);
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      break;
+    }
+    case ReplayEvent::Kind::Key:
+    case ReplayEvent::Kind::KeyUp:
+      e.type = r.kind == ReplayEvent::Kind::Key ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.keysym.sym = SDL_GetKeyFromName(r.text.c_str());
+      break;
+    case ReplayEvent::Kind::Text:
+      e.type = SDL_TEXTINPUT;
+      std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.c_str());
+      break;
+    default:
+      return;
+  }
+  bridge.Handle(e);
+}
+
+bool IsDeviceInput(Uint32 type) {
+  switch (type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int Application::Run() {
+  const bool replaying = !options_.replayPath.empty();
+  long lastFrame = -1;
+  if (replaying) {
+    std::string source, error;
+    if (!FileSystem::ReadTextFile(options_.replayPath, source, &error)) {
+      Log::Error("Cannot read the replay " + options_.replayPath + ": " + error);
+      return 1;
+    }
+    if (!ReplayScript::Parse(source, replay_, error)) {
+      Log::Error("Malformed replay " + options_.replayPath + ": " + error);
+      return 1;
+    }
+    lastFrame = replay_.empty() ? 0 : replay_.back().frame;
+    if (!options_.screenshotPath.empty()) {
+      ReplayEvent shot;
+      shot.kind = ReplayEvent::Kind::Screenshot;
+      shot.frame = lastFrame + 1;
+      shot.text = options_.screenshotPath;
+      replay_.push_back(shot);
+      lastFrame = shot.frame;
+    }
+  }
+
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("Cannot start SDL: ") + SDL_GetError());
+    return 1;
+  }
+  int status = 0;
+  {
+    Window window;
+    std::string error;
+    if (!window.Open("Voxelwright", options_.width, options_.height, error)) {
+      Log::Error(error);
+      SDL_Quit();
+      return 1;
+    }
+    if (replaying) window.Resize(options_.width, options_.height);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the editor keeps no ImGui state between runs
+    io.LogFilename = nullptr;
+    WidgetPainter painter;
+    painter.LoadFonts();
+    ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    {
+      SceneRenderer renderer;
+      if (!renderer.Init(error)) {
+        Log::Error("Cannot build the shaders: " + error);
+        status = 1;
+      } else {
+        painter.pictureTexture = [&renderer](const RenderTexture* t) { return renderer.TextureOf(t); };
+        Engine engine;
+        engine.services().openUrl = [](const std::string& address) {
+          if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
+        };
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.sdl()), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0) {
+          float sx = 1, sy = 1;
+          window.PixelScale(sx, sy);
+          engine.services().dpi = ddpi * sx;
+        }
+        if (replaying) engine.services().dpi = 96;  // the same layout on every machine
+        InputBridge bridge(engine, window);
+        bridge.SyncScreenSize();
+        BuildSettings::RegisterScenes(engine);
+        engine.LoadScene(BuildSettings::kStartupScene);
+
+        size_t next = 0;
+        int glErrors = 0;
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true;
+        for (long frame = 0; running; ++frame) {
+          Uint64 frameStart = SDL_GetPerformanceCounter();
+          SDL_Event e;
+          while (SDL_PollEvent(&e)) {
+            if (replaying && IsDeviceInput(e.type)) continue;
+            if (!bridge.Handle(e)) running = false;
+          }
+          std::vector<std::string> shots;
+          for (; next < replay_.size() && replay_[next].frame <= frame; ++next) {
+            const ReplayEvent& r = replay_[next];
+            if (r.kind == ReplayEvent::Kind::Resize) {
+              window.Resize(r.width, r.height);
+              bridge.SyncScreenSize();
+            } else if (r.kind == ReplayEvent::Kind::Screenshot) {
+              shots.push_back(r.text);
+            } else if (r.kind == ReplayEvent::Kind::Quit) {
+              SDL_Event quit{};
+              quit.type = SDL_QUIT;
+              SDL_PushEvent(&quit);
+            } else {
+              Synthesize(r, bridge, engine);
+            }
+          }
+
+          bridge.Tick();
+          float dt = kReplayStep;
+          if (!replaying) {
+            dt = std::min(kMaxFrameTime, static_cast<float>(frameStart - last) / static_cast<float>(freq));
+            last = frameStart;
+          }
+          engine.Frame(dt);
+
+          int w = engine.services().screenWidth, h = engine.services().screenHeight;
+          renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);
+          ImGui_ImplOpenGL3_NewFrame();
+          ImGui_ImplSDL2_NewFrame();
+          io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+          io.DisplayFramebufferScale = ImVec2(1, 1);
+          if (replaying) io.DeltaTime = kReplayStep;
+          ImGui::NewFrame();
+          if (Scene* scene = engine.activeScene()) painter.Draw(*scene, w, h, engine.time().unscaledTime);
+          ImGui::Render();
+          glViewport(0, 0, w, h);
+          ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+          for (const std::string& path : shots)
+            if (!WriteScreenshot(path, w, h)) status = 1;
+          window.Swap();
+
+          for (GLenum err; (err = glGetError()) != GL_NO_ERROR;) {
+            if (++glErrors <= 8) {
+              char code[16];
+              std::snprintf(code, sizeof(code), "0x%04x", err);
+              Log::Error(std::string("OpenGL error ") + code + " in frame " + std::to_string(frame));
+            }
+          }
+          if (replaying && frame >= lastFrame && next >= replay_.size()) running = false;
+
+          int target = engine.services().targetFrameRate;
+          if (!replaying && target > 0) {
+            double budget = 1.0 / target;
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+          }
+        }
+        Log::Info("Voxelwright closed after " + std::to_string(engine.time().frameCount) + " frames");
+      }
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace vw

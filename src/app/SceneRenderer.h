@@ -1,0 +1,81 @@
+// Draws the active scene's mesh renderers with their materials through the main camera, into
+// a multisampled target with the engine's anti-aliasing sample count (resolved into the
+// window), over a soft vertical gradient of the camera's background colour.
+//
+// Shaders by material shader name:
+//   "Voxel"  vertex colours weighted by the float "_VertexColorInfluence" (0: clay with a
+//            hint of the colours, 1: the colours), corners darkened by the ambient factor in
+//            UV0's u (1 lit, 0 shaded), lit by the scene's directional light;
+//   "Grid"   a plate in the material colour with lines between the unit cells, brighter by
+//            the float "_LineBrightness", fading into the background with distance;
+//   others   the material colour times the vertex colours, lit like the voxels.
+// GPU copies of meshes are made when a mesh is first drawn and dropped once no renderer
+// draws it; meshes are immutable once installed, so a mesh is never uploaded twice.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/ShaderProgram.h"
+#include "engine/Math.h"
+
+namespace vw {
+
+class Scene;
+class Mesh;
+class Camera;
+class RenderTexture;
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(std::string& error);
+  // Draws the pictures of the cameras that have a target texture, then the main camera into
+  // the window; leaves the window's framebuffer bound with the scene in it.
+  void Render(Scene* scene, int width, int height, int samples);
+  // The GL texture holding a camera's picture as drawn this frame; 0 when none drew it yet.
+  unsigned TextureOf(const RenderTexture* texture) const;
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<std::pair<size_t, GLsizei>> subMeshes;  // byte offset and index count
+    int64_t lastUsed = 0;
+  };
+  // A camera's off-screen target: a colour texture with depth, drawn through a multisampled
+  // buffer when the picture asks for anti-aliasing. Made on first use, remade on a size or
+  // sample change, released once its RenderTexture is gone.
+  struct Picture {
+    std::weak_ptr<const RenderTexture> source;
+    GLuint fbo = 0, texture = 0, depth = 0, msFbo = 0, msColor = 0;
+    int width = 0, height = 0, samples = 0;
+  };
+  Picture& PictureFor(const std::shared_ptr<RenderTexture>& texture);
+  static void Release(Picture& p);
+  void RenderPictures(Scene& scene);
+  // The scene's mesh renderers on the camera's layers, into the bound framebuffer.
+  void DrawMeshes(Scene& scene, Camera& camera, Color background);
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  static void Release(GpuMesh& m);
+  void PrepareTarget(int width, int height, int samples);
+
+  ShaderProgram background_, voxel_, grid_, standard_;
+  GLuint emptyVao_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const RenderTexture*, Picture> pictures_;
+  int64_t frame_ = 0;
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  int fboWidth_ = 0, fboHeight_ = 0, fboSamples_ = 0;
+  int maxSamples_ = 0;
+};
+
+}  // namespace vw

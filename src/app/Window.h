@@ -1,0 +1,36 @@
+// The SDL2 window with its OpenGL 3.3 core context. Sizes are in drawable pixels; SDL's
+// window coordinates (points on high-DPI screens) are converted with pixelScale().
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace vw {
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False, with SDL's reason in `error`, when no window or context can be made.
+  bool Open(const char* title, int width, int height, std::string& error);
+  SDL_Window* sdl() const { return window_; }
+  SDL_GLContext context() const { return context_; }
+
+  void DrawableSize(int& width, int& height) const;
+  // Drawable pixels per window coordinate, per axis.
+  void PixelScale(float& sx, float& sy) const;
+  // Asks for a new size in pixels and waits until the window system has applied it (or
+  // refused, after a bounded number of tries).
+  void Resize(int width, int height);
+  void Swap() { SDL_GL_SwapWindow(window_); }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace vw

@@ -1,0 +1,18 @@
+// The scenes of the application by build index, as the front-end and the end-to-end tests
+// load them.
+#pragma once
+
+namespace vw {
+
+class Engine;
+
+class BuildSettings {
+ public:
+  static constexpr int kStartupScene = 0;
+  static constexpr int kEditingScene = 1;
+
+  // Registers every scene's builder with the engine.
+  static void RegisterScenes(Engine& engine);
+};
+
+}  // namespace vw

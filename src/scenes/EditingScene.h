@@ -1,0 +1,52 @@
+// The editing scene (build index 1): main camera (with the desktop OrbitCamera), light,
+// floor, the model's MeshBuilder with the voxel material, the interface layout over the 3D
+// view and the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the
+// lower corners.
+//
+// Interface regions, empty elements that later interface is parented to (they take no
+// pointer events themselves, so the touch surface below still receives presses between
+// their widgets): kToolBar along the left edge, kColorPicker in the top right corner,
+// kPalette along the bottom, kWindowBar along the top with kWindows below it, and kDialogs
+// over everything. kTouchSurface covers the whole 3D view and receives the pointer events
+// that no widget takes.
+#pragma once
+
+#include <memory>
+
+#include "engine/Math.h"
+
+namespace vw {
+
+class Scene;
+class Mesh;
+
+class EditingScene {
+ public:
+  static constexpr const char* kTouchSurface = "TouchSurface";
+  static constexpr const char* kToolBar = "ToolBar";
+  static constexpr const char* kColorPicker = "ColorPicker";
+  static constexpr const char* kPalette = "Palette";
+  static constexpr const char* kWindowBar = "WindowBar";
+  static constexpr const char* kWindows = "Windows";
+  static constexpr const char* kDialogs = "Dialogs";
+  static constexpr const char* kViewOptions = "ViewOptions";
+  static constexpr const char* kMovePad = "MovePad";
+  static constexpr const char* kRotatePad = "RotatePad";
+  static constexpr const char* kZoomInButton = "ZoomInButton";
+  static constexpr const char* kZoomOutButton = "ZoomOutButton";
+  // World units per press of the zoom buttons (the out button steps back by as much).
+  static constexpr float kZoomStep = 2;
+
+  static constexpr Color kBackground{0.17f, 0.18f, 0.21f, 1};
+  // The floor: kFloorCells x kFloorCells grid cells of one unit, centred on the voxel at the
+  // origin, its top face at y = kFloorTop so that a voxel placed on it sits at y = 0.
+  static constexpr int kFloorCells = 65;
+  static constexpr float kFloorTop = -0.5f;
+
+  static void Build(Scene& scene);
+  // The floor's flat plate: one quad on the floor's top, wound like the voxel faces (clockwise
+  // seen from above), UV in world units.
+  static std::shared_ptr<Mesh> FloorMesh();
+};
+
+}  // namespace vw

@@ -1,0 +1,36 @@
+#include "shell/ScreenShot.h"
+
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+
+namespace vw {
+
+void ScreenShot::Update() {
+  if (engine().input().GetKeyDown(KeyCode::P)) Capture();
+}
+
+void ScreenShot::Capture() {
+  const Services& services = engine().services();
+  std::string folder = services.persistentDataPath + "/" + kFolder;
+  std::string error;
+  if (!FileSystem::IsDirectory(folder) && !FileSystem::CreateDirectories(folder, &error)) {
+    Log::Error("Cannot create the screenshot folder " + folder + ": " + error);
+    return;
+  }
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int pick = 0; pick < kMaxPicks; ++pick) {
+    int n = static_cast<int>(RoundHalfEven(unit(rng_) * 10000));
+    std::string path = folder + "/SCREEN" + std::to_string(n) + ".png";
+    if (FileSystem::Exists(path)) continue;
+    if (services.CaptureScreen(path)) {
+      lastPath_ = path;
+      Log::Info(path);
+    }
+    return;
+  }
+  Log::Error("No free screenshot name in " + folder);
+}
+
+}  // namespace vw

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "camera/Move.h"
+#include "camera/OrbitCamera.h"
+#include "camera/Rotate.h"
+#include "camera/ZoomIn.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/RectTransform.h"
+#include "engine/Rendering.h"
+#include "engine/Toggle.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditingScene.h"
+#include "scenes/ProvisionalAdd.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class EditingSceneTest : public ::testing::Test {
+ protected:
+  // A fresh engine with the editing scene at the given screen.
+  void Open(int width = 1280, int height = 720, float dpi = 96) {
+    scene = nullptr;
+    engine_ = std::make_unique<Engine>();
+    engine_->services().screenWidth = width;
+    engine_->services().screenHeight = height;
+    engine_->services().dpi = dpi;
+    BuildSettings::RegisterScenes(*engine_);
+    scene = &engine_->LoadScene(BuildSettings::kEditingScene);
+    engine_->Frame(kFrame);
+  }
+  Engine& engine() { return *engine_; }
+  MeshBuilder& builder() { return *scene->FindObjectOfType<MeshBuilder>(); }
+  EventSystem& events() { return EventSystem::Get(*scene); }
+  Camera& camera() { return *scene->mainCamera(); }
+  Vector2 Screen(Vector3 world) {
+    Vector3 s = camera().WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  Rect RectOf(const char* name) { return scene->Find(name)->GetComponent<RectTransform>()->rect(); }
+  void Press(Vector2 p, PointerButton button = PointerButton::Left, int id = -1) {
+    events().PointerDown(id, p, button);
+    events().PointerUp(id, p);
+  }
+
+  std::unique_ptr<Engine> engine_;
+  Scene* scene = nullptr;
+};
+
+TEST(StartupSceneTest, LoadsTheEditingSceneAtOnce) {
+  Engine engine;
+  BuildSettings::RegisterScenes(engine);
+  engine.LoadScene(BuildSettings::kStartupScene);
+  EXPECT_EQ(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
+  for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+  ASSERT_NE(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
+  EXPECT_NE(engine.activeScene()->mainCamera(), nullptr);
+}
+
+TEST_F(EditingSceneTest, TheModelStartsEmptyWithTheDefaultLookOverAGridFloor) {
+  Open();
+  MeshBuilder& b = builder();
+  EXPECT_EQ(b.VoxelCount(), 0);
+  EXPECT_EQ(b.chunkSize, 14);
+  ASSERT_TRUE(b.voxelMaterial);
+  EXPECT_EQ(b.voxelMaterial->shader, "Voxel");
+  EXPECT_EQ(b.voxelMaterial->GetFloat("_VertexColorInfluence"), 0);
+
+  GameObject* floor = scene->Find("Floor");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->GetComponent<MeshRenderer>()->material()->shader, "Grid");
+  EXPECT_GE(EditingScene::kFloorCells, 64);
+  // The collider's top face is at y = -0.5 all over the plate and nothing lies above it.
+  float h = static_cast<float>(EditingScene::kFloorCells) / 2 - 0.01f;
+  for (Vector2 xz : {Vector2(0, 0), Vector2(-h, -h), Vector2(h, h), Vector2(h, -h)}) {
+    RaycastHit hit;
+    ASSERT_TRUE(scene->physics().Raycast(Ray({xz.x, 10, xz.y}, {0, -1, 0}), hit, 100));
+    EXPECT_NEAR(hit.point.y, -0.5f, 1e-4f);
+    EXPECT_EQ(hit.normal, Vector3::Up());
+  }
+  Bounds plate = floor->GetComponent<MeshFilter>()->mesh->GetBounds();
+  EXPECT_NEAR(plate.Max().y, -0.5f, 1e-6f);
+  EXPECT_GE(plate.Size().x, 64);
+  EXPECT_GE(plate.Size().z, 64);
+}
+
+TEST_F(EditingSceneTest, TheColoursSwitchTogglesTheCustomLook) {
+  Open();
+  Toggle* toggle = scene->Find("ColoursToggle")->GetComponent<Toggle>();
+  ASSERT_NE(toggle, nullptr);
+  Rect r = RectOf("ColoursToggle");
+  Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+  Press(centre);
+  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 1);
+  Press(centre);
+  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 0);
+}
+
+// The provisional path until the Add tool lands: a left press or a finger on the view adds
+// in front of the touched face; the right and middle buttons and presses on widgets do not.
+TEST_F(EditingSceneTest, PressesOnTheViewAddVoxelsInFrontOfTheTouchedFace) {
+  Open();
+  Press(Screen({0, -0.5f, 0}));
+  EXPECT_TRUE(builder().HasVoxel({0, 0, 0}));
+  Press(Screen({0, 0.5f, 0}), PointerButton::Left, 0);  // top face, by finger
+  EXPECT_TRUE(builder().HasVoxel({0, 1, 0}));
+  Press(Screen({-0.5f, 0, 0}));  // the -x face of the lower voxel
+  EXPECT_TRUE(builder().HasVoxel({-1, 0, 0}));
+  Press(Screen({0, -0.5f, -3}), PointerButton::Right);
+  Press(Screen({0, -0.5f, -3}), PointerButton::Middle);
+  Rect pad = RectOf(EditingScene::kMovePad);
+  Press({pad.x + pad.width / 2, pad.y + pad.height / 2});
+  Press({1, static_cast<float>(engine().services().screenHeight) - 1});  // above the horizon
+  EXPECT_EQ(builder().VoxelCount(), 3);
+  Color c = builder().GetVoxel({0, 1, 0})->color;
+  Color own = scene->FindObjectOfType<ProvisionalAdd>()->color;
+  EXPECT_EQ(c.r, own.r);
+  EXPECT_EQ(c.b, own.b);
+}
+
+TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
+  Open();
+  Transform& t = camera().transform();
+  Vector3 start = t.position(), forward = t.forward();
+  auto centre = [&](const char* name) {
+    Rect r = RectOf(name);
+    return Vector2(r.x + r.width / 2, r.y + r.height / 2);
+  };
+  Press(centre(EditingScene::kZoomInButton));
+  EXPECT_LT((t.position() - (start + forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
+  Press(centre(EditingScene::kZoomOutButton));
+  Press(centre(EditingScene::kZoomOutButton));
+  EXPECT_LT((t.position() - (start - forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
+  ZoomIn* in = scene->Find(EditingScene::kZoomInButton)->GetComponent<ZoomIn>();
+  ZoomIn* out = scene->Find(EditingScene::kZoomOutButton)->GetComponent<ZoomIn>();
+  EXPECT_GT(in->zoomStep, 0);
+  EXPECT_LT(out->zoomStep, 0);
+
+  Vector3 before = t.position();
+  Vector2 move = centre(EditingScene::kMovePad);
+  events().PointerDown(0, move);
+  for (int i = 1; i <= 10; ++i) events().PointerMove(0, move + Vector2(6.0f * i, 0));
+  events().PointerUp(0, move + Vector2(60, 0));
+  EXPECT_LT(Vector3::Dot(t.position() - before, t.right()), -0.1f);  // the scene follows the finger
+
+  float yaw = t.eulerAngles().y;
+  Vector2 turn = centre(EditingScene::kRotatePad);
+  events().PointerDown(1, turn);
+  for (int i = 1; i <= 10; ++i) events().PointerMove(1, turn + Vector2(6.0f * i, 0));
+  events().PointerUp(1, turn + Vector2(60, 0));
+  EXPECT_GT(std::fmod(t.eulerAngles().y - yaw + 360.0f, 360.0f), 1.0f);  // turned right
+  EXPECT_EQ(builder().VoxelCount(), 0);
+}
+
+// The thumb controls keep clear of the model in the middle of the view and of the other
+// regions, at several window shapes and pixel densities.
+TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
+  struct Case {
+    int width, height;
+    float dpi;
+  };
+  for (Case c : {Case{1280, 720, 96}, Case{900, 640, 96}, Case{1920, 1080, 96}, Case{2560, 1600, 192},
+                 Case{1024, 768, 96}, Case{960, 600, 96}, Case{1920, 1200, 192}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Open(c.width, c.height, c.dpi);
+    // The screen box of a 5 x 3 x 5 model around the origin.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      Vector2 s = Screen({i & 1 ? 2.5f : -2.5f, i & 2 ? 2.5f : -0.5f, i & 4 ? 2.5f : -2.5f});
+      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    Rect model{x0, y0, x1 - x0, y1 - y0};
+    const char* controls[] = {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kZoomInButton,
+                              EditingScene::kZoomOutButton};
+    for (const char* name : controls) {
+      Rect r = RectOf(name);
+      EXPECT_FALSE(Overlap(r, model)) << name;
+      EXPECT_GE(r.x, 0);
+      EXPECT_LE(r.x + r.width, static_cast<float>(c.width));
+      // Not over the palette strip, the view options or each other.
+      for (const char* other : {EditingScene::kPalette, EditingScene::kViewOptions, EditingScene::kToolBar,
+                                EditingScene::kColorPicker, EditingScene::kWindowBar})
+        EXPECT_FALSE(Overlap(r, RectOf(other))) << name << " over " << other;
+      for (const char* other : controls)
+        if (other != name) {
+          EXPECT_FALSE(Overlap(r, RectOf(other))) << name << " over " << other;
+        }
+      // Big enough for a thumb: at least about 9 mm.
+      EXPECT_GE(std::min(r.width, r.height), 0.35f * c.dpi) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vw

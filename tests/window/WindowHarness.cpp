@@ -1,0 +1,284 @@
+#include "WindowHarness.h"
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "camera/OrbitCamera.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/EventSystem.h"
+#include "engine/FileSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/RectTransform.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditingScene.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+HeadlessEditor::HeadlessEditor(int width, int height) {
+  engine_.services().dpi = 96;  // as in replays
+  Resize(width, height);
+  BuildSettings::RegisterScenes(engine_);
+  scene_ = &engine_.LoadScene(BuildSettings::kEditingScene);
+  engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
+}
+
+void HeadlessEditor::Resize(int width, int height) {
+  engine_.services().screenWidth = width;
+  engine_.services().screenHeight = height;
+}
+
+Camera& HeadlessEditor::camera() { return *scene_->mainCamera(); }
+OrbitCamera& HeadlessEditor::orbit() { return *scene_->FindObjectOfType<OrbitCamera>(); }
+EventSystem& HeadlessEditor::events() { return EventSystem::Get(*scene_); }
+MeshBuilder& HeadlessEditor::builder() { return *scene_->FindObjectOfType<MeshBuilder>(); }
+
+Vector2 HeadlessEditor::Screen(Vector3 world) {
+  Vector3 s = camera().WorldToScreenPoint(world);
+  return {std::round(s.x), std::round(s.y)};
+}
+
+Vector2 HeadlessEditor::ElementCentre(const char* name) {
+  Rect r = scene_->Find(name)->GetComponent<RectTransform>()->rect();
+  return {std::round(r.x + r.width * 0.5f), std::round(r.y + r.height * 0.5f)};
+}
+
+// ---------------------------------------------------------------------------------------
+// Session
+
+namespace {
+std::string Num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+std::string At(Vector2 p) { return Num(p.x) + " " + Num(p.y); }
+}  // namespace
+
+void Session::Line(const std::string& text) { script_ += std::to_string(frame_) + " " + text + "\n"; }
+
+std::string Session::ShotPath(int index) const { return dir_ + "/shot" + std::to_string(index) + ".png"; }
+
+void Session::Click(Vector2 p) {
+  Line("down " + At(p));
+  editor_.events().PointerDown(-1, p);
+  ++frame_;
+  Line("up " + At(p));
+  editor_.events().PointerUp(-1, p);
+  frame_ += 2;
+}
+
+void Session::Tap(Vector2 p) {
+  Line("down " + At(p) + " 0");
+  editor_.events().PointerDown(0, p);
+  ++frame_;
+  Line("up " + At(p) + " 0");
+  editor_.events().PointerUp(0, p);
+  frame_ += 2;
+}
+
+void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift) {
+  if (shift) {
+    Line("key Left Shift");
+    ++frame_;
+  }
+  Line("down " + At(from) + " " + std::to_string(pointer));
+  ++frame_;
+  bool pan = pointer == -3 || shift;
+  Vector2 prev = from;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    Vector2 p(std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t));
+    Line("move " + At(p) + " " + std::to_string(pointer));
+    if (pan)
+      editor_.orbit().Pan(p - prev);
+    else
+      editor_.orbit().Orbit(p - prev);
+    prev = p;
+    ++frame_;
+  }
+  Line("up " + At(prev) + " " + std::to_string(pointer));
+  ++frame_;
+  if (shift) {
+    Line("keyup Left Shift");
+    ++frame_;
+  }
+}
+
+void Session::Wheel(Vector2 p, float steps) {
+  Line("wheel " + At(p) + " " + Num(steps));
+  editor_.orbit().ZoomAt(p, steps);
+  ++frame_;
+}
+
+void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps) {
+  // As the front-end treats two fingers on the view: the centre pans, the spread zooms.
+  Line("down " + At(a0) + " 0");
+  Line("down " + At(b0) + " 1");
+  ++frame_;
+  Vector2 a = a0, b = b0;
+  Vector2 centre = (a + b) * 0.5f;
+  float spread = (a - b).Magnitude();
+  auto apply = [&] {
+    Vector2 c = (a + b) * 0.5f;
+    float s = (a - b).Magnitude();
+    editor_.orbit().Pan(c - centre);
+    if (spread > 8 && s > 8) editor_.orbit().Pinch(c, s / spread);
+    centre = c;
+    spread = s;
+  };
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    a = Vector2(std::round(a0.x + (a1.x - a0.x) * t), std::round(a0.y + (a1.y - a0.y) * t));
+    Line("move " + At(a) + " 0");
+    apply();
+    b = Vector2(std::round(b0.x + (b1.x - b0.x) * t), std::round(b0.y + (b1.y - b0.y) * t));
+    Line("move " + At(b) + " 1");
+    apply();
+    ++frame_;
+  }
+  Line("up " + At(a) + " 0");
+  Line("up " + At(b) + " 1");
+  frame_ += 2;
+}
+
+void Session::Resize(int width, int height) {
+  Line("resize " + std::to_string(width) + " " + std::to_string(height));
+  editor_.Resize(width, height);
+  width_ = width;
+  height_ = height;
+  frame_ += 2;
+}
+
+int Session::Screenshot() {
+  int index = static_cast<int>(shots_.size());
+  Line("screenshot " + ShotPath(index));
+  const Transform& t = editor_.camera().transform();
+  shots_.push_back({{t.position(), t.rotation()}, width_, height_});
+  ++frame_;
+  return index;
+}
+
+bool Session::Run(std::string& log, int& status) {
+  Line("quit");
+  std::string replay = dir_ + "/replay.txt", logPath = dir_ + "/log.txt";
+  if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
+  // Paths come from the test's own temporary directory; nothing here is outside input.
+  std::ostringstream cmd;
+  // Under the sanitizers the window's own leak check stays off: the graphics stack unloads
+  // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
+  // runs under the leak check in every headless test.
+  cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
+      << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" << VW_APP_EXECUTABLE
+      << "' --size " << startWidth_ << "x" << startHeight_ << " --replay '" << replay << "' >'" << logPath
+      << "' 2>&1";
+  int raw = std::system(cmd.str().c_str());
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  FileSystem::ReadTextFile(logPath, log);
+  return status == 0;
+}
+
+bool Session::LoadShot(int index, Texture2D& out) const {
+  std::vector<uint8_t> png;
+  return FileSystem::ReadFile(ShotPath(index), png) && Texture2D::DecodePNG(png, out);
+}
+
+void Session::Pose(int index) {
+  const Shot& s = shots_.at(static_cast<size_t>(index));
+  Transform& t = editor_.camera().transform();
+  t.SetPosition(s.pose.position);
+  t.SetRotation(s.pose.rotation);
+  editor_.Resize(s.width, s.height);
+}
+
+// ---------------------------------------------------------------------------------------
+// Examining pictures
+
+int FaceIndex(Vector3 n) {
+  float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+  if (ax >= ay && ax >= az) return n.x > 0 ? 0 : 1;
+  if (ay >= az) return n.y > 0 ? 2 : 3;
+  return n.z > 0 ? 4 : 5;
+}
+
+bool LooksLikeVoxel(Color c) { return c.r - c.b > 0.05f; }
+bool LooksLikeFloor(Color c) { return c.b - c.r > -0.01f; }
+
+namespace {
+
+// 0 nothing, 1 floor, 2 + face index a voxel face.
+int Classify(HeadlessEditor& editor, Vector2 screen) {
+  RaycastHit hit;
+  if (!editor.scene().physics().Raycast(editor.camera().ScreenPointToRay(screen), hit, 1000)) return 0;
+  if (hit.collider->gameObject().name != "Chunk") return 1;
+  return 2 + FaceIndex(hit.normal);
+}
+
+bool OverWidget(HeadlessEditor& editor, Vector2 p) {
+  for (Vector2 d : {Vector2(0, 0), Vector2(-5, -5), Vector2(5, -5), Vector2(-5, 5), Vector2(5, 5)}) {
+    GameObject* hit = editor.events().Raycast(p + d);
+    if (hit && hit->name != EditingScene::kTouchSurface) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step) {
+  Picture pic;
+  std::map<int, Vector3> sums;
+  Vector2 centroid;
+  for (int y = step; y < image.height() - step; y += step) {
+    for (int x = step; x < image.width() - step; x += step) {
+      Vector2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      if (OverWidget(editor, centre)) continue;
+      int kind = Classify(editor, centre);
+      bool edge = false;
+      for (Vector2 d : {Vector2(-3, 0), Vector2(3, 0), Vector2(0, -3), Vector2(0, 3)})
+        edge |= Classify(editor, centre + d) != kind;
+      if (edge || kind == 0) continue;
+      Color c = image.GetPixel(x, y);
+      bool ok = kind == 1 ? LooksLikeFloor(c) : LooksLikeVoxel(c);
+      if (kind == 1) {
+        ++pic.floorSamples;
+      } else {
+        ++pic.voxelSamples;
+        centroid += centre;
+        sums[kind - 2] += Vector3(c.r, c.g, c.b);
+        ++pic.faceSamples[kind - 2];
+      }
+      if (!ok) {
+        ++pic.mismatches;
+        if (pic.mismatchNotes.size() < 8) {
+          char note[128];
+          std::snprintf(note, sizeof note, "(%d, %d) %s but %.2f %.2f %.2f", x, y,
+                        kind == 1 ? "floor" : "voxel", c.r, c.g, c.b);
+          pic.mismatchNotes.push_back(note);
+        }
+      }
+    }
+  }
+  for (auto& [face, sum] : sums) {
+    float n = static_cast<float>(pic.faceSamples[face]);
+    pic.faceColour[face] = Color(sum.x / n, sum.y / n, sum.z / n, 1);
+  }
+  if (pic.voxelSamples > 0) pic.voxelCentroid = centroid / static_cast<float>(pic.voxelSamples);
+  return pic;
+}
+
+std::string MakeTempDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vw-window-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return {};
+  return buf.data();
+}
+
+}  // namespace vw

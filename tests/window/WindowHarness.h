@@ -1,0 +1,119 @@
+// Drives the real editor window and checks what it drew.
+//
+// A Session writes a replay file (frame-numbered pointer, wheel and key events) and applies
+// the same input to the editing scene built headless in the test: presses go through the
+// headless event system, camera gestures to the headless OrbitCamera with the deltas the
+// front-end computes. The window then runs the replay under Xvfb with Mesa's software
+// renderer, and each screenshot is compared with the headless scene seen from the camera pose
+// recorded at that point: every sampled pixel whose ray meets a voxel must show a voxel,
+// every pixel whose ray meets the floor must show the floor.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Texture2D.h"
+
+namespace vw {
+
+class Camera;
+class EventSystem;
+class MeshBuilder;
+class OrbitCamera;
+
+// The editing scene as the window builds it, at the window's size.
+class HeadlessEditor {
+ public:
+  HeadlessEditor(int width, int height);
+  void Resize(int width, int height);
+
+  Scene& scene() { return *scene_; }
+  Camera& camera();
+  OrbitCamera& orbit();
+  EventSystem& events();
+  MeshBuilder& builder();
+  Vector2 Screen(Vector3 world);
+  // Centre of a named interface element.
+  Vector2 ElementCentre(const char* name);
+
+ private:
+  Engine engine_;
+  Scene* scene_ = nullptr;
+};
+
+struct CameraPose {
+  Vector3 position;
+  Quaternion rotation;
+};
+
+// What a screenshot shows, sorted by what the headless scene says lies under each sample.
+struct Picture {
+  int voxelSamples = 0, floorSamples = 0, mismatches = 0;
+  // Mean colour of the voxel samples by face orientation (axis index: +x 0, -x 1, +y 2, ...).
+  std::map<int, Color> faceColour;
+  std::map<int, int> faceSamples;
+  Vector2 voxelCentroid;
+  std::vector<std::string> mismatchNotes;  // the first few, for failure messages
+};
+
+class Session {
+ public:
+  Session(HeadlessEditor& editor, std::string directory, int width, int height)
+      : editor_(editor),
+        dir_(std::move(directory)),
+        startWidth_(width),
+        startHeight_(height),
+        width_(width),
+        height_(height) {}
+
+  // Left mouse button press and release.
+  void Click(Vector2 p);
+  // One-finger tap (finger 0).
+  void Tap(Vector2 p);
+  // Drag with the right (-2) or middle (-3) mouse button in `steps` equal moves; with
+  // `shift`, Left Shift is held throughout.
+  void MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift = false);
+  void Wheel(Vector2 p, float steps);
+  // Two fingers from a0, b0 to a1, b1 in `steps` moves of each.
+  void TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps);
+  void Resize(int width, int height);
+  // Returns the index of the screenshot.
+  int Screenshot();
+  void Wait(int frames) { frame_ += frames; }
+
+  // Runs the window; false (with the log in `log`) when it could not run or failed.
+  bool Run(std::string& log, int& status);
+  bool LoadShot(int index, Texture2D& out) const;
+  // Poses the headless camera as at screenshot `index` (and the headless screen at its size).
+  void Pose(int index);
+  const std::string& script() const { return script_; }
+
+ private:
+  void Line(const std::string& text);
+  std::string ShotPath(int index) const;
+
+  HeadlessEditor& editor_;
+  std::string dir_;
+  std::string script_;
+  long frame_ = 8;  // the start-up scene hands over to the editing scene in the first frames
+  struct Shot {
+    CameraPose pose;
+    int width, height;
+  };
+  std::vector<Shot> shots_;
+  int startWidth_, startHeight_, width_, height_;
+};
+
+// Samples the picture every `step` pixels (skipping widgets and silhouette edges).
+Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step = 6);
+// A voxel's pixel: warmer than blue by a margin (the floor and the background are blue-grey).
+bool LooksLikeVoxel(Color c);
+bool LooksLikeFloor(Color c);
+int FaceIndex(Vector3 normal);
+std::string MakeTempDirectory();
+
+}  // namespace vw
