@@ -6,14 +6,16 @@
 
 namespace vw {
 
-void ToolButton::Start() {
+void ToolButton::Start() { FindParts(); }
+
+void ToolButton::FindParts() {
   animator_ = gameObject().GetComponent<Animator>();
   for (Transform* t = transform().parent(); t && !manager_; t = t->parent())
     manager_ = t->gameObject().GetComponent<ToolManager>();
 }
 
 void ToolButton::PointerUp() {
-  if (!manager_) Start();
+  if (!manager_) FindParts();  // a release before the first frame
   if (manager_) manager_->clear(mode);
   selected = true;
   if (manager_) manager_->Refresh();

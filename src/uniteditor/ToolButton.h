@@ -27,6 +27,7 @@ class ToolButton : public Component, public IPointerDownHandler, public IPointer
   void FixedUpdate() override;
 
  private:
+  void FindParts();
   Animator* animator_ = nullptr;
   ToolManager* manager_ = nullptr;
 };
