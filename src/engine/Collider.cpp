@@ -135,8 +135,7 @@ namespace {
 
 // Scratch of the BVH build, kept between builds (main thread only, like the rest).
 struct BvhScratch {
-  std::vector<float> corners;  // 9 floats a triangle, in mesh order
-  std::vector<float> centre;   // 3 floats a triangle: the corner sum
+  std::vector<float> centre;  // 3 floats a triangle: the corner sum
   std::vector<uint32_t> code, codeTmp;
   std::vector<int32_t> order, orderTmp;
 };
@@ -175,21 +174,17 @@ void MeshCollider::Build() {
   if (n == 0) return;
 
   static thread_local BvhScratch s;
-  s.corners.resize(n * 9);
   s.centre.resize(n * 3);
   float cmn[3] = {INFINITY, INFINITY, INFINITY}, cmx[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (size_t t = 0; t < n; ++t) {
     const Vector3& a = v[idx[3 * t]];
     const Vector3& b = v[idx[3 * t + 1]];
     const Vector3& c = v[idx[3 * t + 2]];
-    float* p = &s.corners[9 * t];
-    p[0] = a.x, p[1] = a.y, p[2] = a.z, p[3] = b.x, p[4] = b.y, p[5] = b.z, p[6] = c.x, p[7] = c.y,
-    p[8] = c.z;
+    const float m[3] = {a.x + b.x + c.x, a.y + b.y + c.y, a.z + b.z + c.z};
     for (int k = 0; k < 3; ++k) {
-      float m = p[k] + p[3 + k] + p[6 + k];
-      s.centre[3 * t + k] = m;
-      cmn[k] = std::min(cmn[k], m);
-      cmx[k] = std::max(cmx[k], m);
+      s.centre[3 * t + k] = m[k];
+      cmn[k] = std::min(cmn[k], m[k]);
+      cmx[k] = std::max(cmx[k], m[k]);
     }
   }
 
@@ -237,9 +232,15 @@ void MeshCollider::Build() {
   tri_.resize(n * 9);
   triIndex_.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    int32_t t = s.order[i];
-    triIndex_[i] = t;
-    std::copy_n(&s.corners[9 * static_cast<size_t>(t)], 9, &tri_[9 * i]);
+    const size_t t = static_cast<size_t>(s.order[i]);
+    triIndex_[i] = static_cast<int32_t>(t);
+    float* p = &tri_[9 * i];
+    for (int k = 0; k < 3; ++k) {
+      const Vector3& corner = v[idx[3 * t + k]];
+      p[3 * k] = corner.x;
+      p[3 * k + 1] = corner.y;
+      p[3 * k + 2] = corner.z;
+    }
   }
 
   // Top-down over the sorted range; bounds bottom-up. Depth stays below the traversal's

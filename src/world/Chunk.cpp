@@ -36,6 +36,7 @@ Chunk::Chunk(Vector3 p, Vector3 firstVoxel, MeshBuilder& b, bool placeVoxel) : p
   meshFilter = renderer.meshFilter;
   meshCollider = renderer.meshCollider;
   Reindex();
+  FillHalo();
   if (placeVoxel)
     Append(Voxel(firstVoxel, this));
   else
@@ -47,6 +48,7 @@ Chunk::Chunk(Vector3 p, Vector3 firstVoxel, Color color, MeshBuilder& b) : posit
   meshFilter = renderer.meshFilter;
   meshCollider = renderer.meshCollider;
   Reindex();
+  FillHalo();
   Append(Voxel(firstVoxel, this, color));
 }
 
@@ -69,6 +71,9 @@ void Chunk::Reindex() {
   const int n = builder->chunkSize;
   indexedPosition_ = position;
   indexedChunkSize_ = n;
+  adjacentKnown_ = 0;
+  tiled_ = true;
+  haloFilled_ = false;
   int64_t cells = 1;
   for (int a = 0; a < 3; ++a) {
     lo_[a] = 0;
@@ -93,18 +98,23 @@ void Chunk::Reindex() {
     }
     lo_[a] = first;
     dim_[a] = last - first + 1;
-    cells *= dim_[a];
+    cells *= dim_[a] + 2;
+    const float n1 = static_cast<float>(n);
+    tiled_ = tiled_ && MeshBuilder::ChunkCoordinate(static_cast<float>(first - 1), n) == position[a] - n1 &&
+             MeshBuilder::ChunkCoordinate(static_cast<float>(last + 1), n) == position[a] + n1;
   }
   if (cells > kMaxTableCells) cells = 0;
+  if (cells == 0) tiled_ = false;
   if (cells == 0) dim_[0] = dim_[1] = dim_[2] = 0;
   stride_[0] = 1;
-  stride_[1] = dim_[0];
-  stride_[2] = dim_[0] * dim_[1];
+  stride_[1] = cells == 0 ? 0 : dim_[0] + 2;
+  stride_[2] = cells == 0 ? 0 : (dim_[0] + 2) * (dim_[1] + 2);
   for (int i = 0; i < kDirectionCount; ++i) {
     const int* o = kDirectionOffsets[i];
     neighbourStep_[i] = o[0] * stride_[0] + o[1] * stride_[1] + o[2] * stride_[2];
   }
   cells_.assign(static_cast<size_t>(cells), VoxelList::kNone);
+  const size_t straysBefore = strays_.size();
   strays_.clear();
   for (auto it = voxels.begin(); it != voxels.end(); ++it) {
     int32_t x, y, z, cell = -1;
@@ -114,6 +124,70 @@ void Chunk::Reindex() {
     else
       strays_.push_back(it.handle());
   }
+  NoteStrays(static_cast<int64_t>(strays_.size()) - static_cast<int64_t>(straysBefore));
+}
+
+void Chunk::NoteStrays(int64_t delta) {
+  if (delta != 0 && inChunkSet()) builder->chunks.strayCount_ += delta;
+}
+
+void Chunk::FillHalo() {
+  haloFilled_ = false;
+  if (!tiled_ || !TableCurrent()) return;
+  for (int32_t pz = 0; pz < dim_[2] + 2; ++pz)
+    for (int32_t py = 0; py < dim_[1] + 2; ++py)
+      for (int32_t px = 0; px < dim_[0] + 2; ++px) {
+        const int sx = px == 0 ? 0 : px <= dim_[0] ? 1 : 2;
+        const int sy = py == 0 ? 0 : py <= dim_[1] ? 1 : 2;
+        const int sz = pz == 0 ? 0 : pz <= dim_[2] ? 1 : 2;
+        const int slot = sx + 3 * sy + 9 * sz;
+        if (slot == 13) {
+          px = dim_[0];  // the span itself: on to its far side
+          continue;
+        }
+        const int32_t x = lo_[0] - 1 + px, y = lo_[1] - 1 + py, z = lo_[2] - 1 + pz;
+        Handle mark = VoxelList::kNone;
+        if (const Chunk* owner = Adjacent(slot)) {
+          if (!owner->TableCurrent()) return;
+          const int32_t cell = owner->CellIndex(x, y, z);
+          if (cell < 0) return;
+          if (owner->cells_[cell] != VoxelList::kNone) mark = kElsewhere;
+        }
+        cells_[static_cast<size_t>(px + py * stride_[1] + pz * stride_[2])] = mark;
+      }
+  haloFilled_ = true;
+}
+
+void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
+  cells_[cell] = h;
+  // Adjacent chunks whose halo holds this cell: across each side of the span it touches.
+  int lowSlot[3], highSlot[3];
+  const int32_t c[3] = {x, y, z};
+  for (int a = 0; a < 3; ++a) {
+    const int32_t d = c[a] - lo_[a];
+    lowSlot[a] = d == 0 ? 0 : 1;
+    highSlot[a] = d == dim_[a] - 1 ? 2 : 1;
+  }
+  if (lowSlot[0] + lowSlot[1] + lowSlot[2] == 3 && highSlot[0] + highSlot[1] + highSlot[2] == 3) return;
+  const Handle mark = h == VoxelList::kNone ? VoxelList::kNone : kElsewhere;
+  for (int sz = lowSlot[2]; sz <= highSlot[2]; ++sz)
+    for (int sy = lowSlot[1]; sy <= highSlot[1]; ++sy)
+      for (int sx = lowSlot[0]; sx <= highSlot[0]; ++sx) {
+        const int slot = sx + 3 * sy + 9 * sz;
+        if (slot == 13) continue;
+        Chunk* other = Adjacent(slot);
+        if (!other || !other->TableCurrent()) continue;
+        const int32_t at = other->PaddedIndex(x, y, z);
+        if (at >= 0) other->cells_[at] = mark;
+      }
+}
+
+void Chunk::ClearHaloMarks() {
+  for (auto it = voxels.begin(); it != voxels.end(); ++it) {
+    int32_t x, y, z, cell = -1;
+    if (Whole(it->position, x, y, z)) cell = CellIndex(x, y, z);
+    if (cell >= 0) SetCell(x, y, z, cell, VoxelList::kNone);
+  }
 }
 
 int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
@@ -122,13 +196,28 @@ int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
   if (dx >= static_cast<uint32_t>(dim_[0]) || dy >= static_cast<uint32_t>(dim_[1]) ||
       dz >= static_cast<uint32_t>(dim_[2]))
     return -1;
+  return static_cast<int32_t>(dx + 1) + static_cast<int32_t>(dy + 1) * stride_[1] +
+         static_cast<int32_t>(dz + 1) * stride_[2];
+}
+
+int32_t Chunk::PaddedIndex(int32_t x, int32_t y, int32_t z) const {
+  uint32_t dx = static_cast<uint32_t>(x - lo_[0] + 1), dy = static_cast<uint32_t>(y - lo_[1] + 1),
+           dz = static_cast<uint32_t>(z - lo_[2] + 1);
+  if (cells_.empty() || dx >= static_cast<uint32_t>(dim_[0] + 2) ||
+      dy >= static_cast<uint32_t>(dim_[1] + 2) || dz >= static_cast<uint32_t>(dim_[2] + 2))
+    return -1;
   return static_cast<int32_t>(dx) + static_cast<int32_t>(dy) * stride_[1] +
          static_cast<int32_t>(dz) * stride_[2];
 }
 
-bool Chunk::OwnsCellsDirectly() const {
-  return setPlace_ >= 0 && strays_.empty() && indexedChunkSize_ == builder->chunkSize &&
-         indexedPosition_ == position;
+bool Chunk::TableCurrent() const {
+  return !cells_.empty() && indexedChunkSize_ == builder->chunkSize && indexedPosition_ == position;
+}
+
+bool Chunk::OwnsCellsDirectly() const { return setPlace_ >= 0 && strays_.empty() && TableCurrent(); }
+
+bool Chunk::HaloReady() const {
+  return haloFilled_ && tiled_ && setPlace_ >= 0 && builder->chunks.strayCount_ == 0 && TableCurrent();
 }
 
 Voxel& Chunk::Append(const Voxel& voxel) {
@@ -136,10 +225,12 @@ Voxel& Chunk::Append(const Voxel& voxel) {
   Voxel& v = voxels.at(h);
   int32_t x, y, z, cell = -1;
   if (Whole(v.position, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0)
-    cells_[cell] = h;
-  else
+  if (cell >= 0) {
+    SetCell(x, y, z, cell, h);
+  } else {
     strays_.push_back(h);
+    NoteStrays(1);
+  }
   return v;
 }
 
@@ -177,6 +268,47 @@ Voxel* Chunk::FindInWorld(Vector3 p) const {
   return builder->GetVoxel(p);
 }
 
+Chunk* Chunk::Adjacent(int slot) const {
+  const ChunkSet& set = builder->chunks;
+  if (adjacentVersion_ != set.version()) {
+    adjacentVersion_ = set.version();
+    adjacentKnown_ = 0;
+  }
+  if (!((adjacentKnown_ >> slot) & 1u)) {
+    const float n = static_cast<float>(builder->chunkSize);
+    Vector3 at(position.x + static_cast<float>(slot % 3 - 1) * n,
+               position.y + static_cast<float>(slot / 3 % 3 - 1) * n,
+               position.z + static_cast<float>(slot / 9 - 1) * n);
+    adjacent_[slot] = set.Find(at);
+    adjacentKnown_ |= 1u << slot;
+  }
+  return adjacent_[slot];
+}
+
+Voxel* Chunk::NearCell(int32_t x, int32_t y, int32_t z) const {
+  const int32_t c[3] = {x, y, z};
+  constexpr int kSlotStride[3] = {1, 3, 9};
+  int slot = 13;
+  for (int a = 0; a < 3; ++a) {
+    const int32_t d = c[a] - lo_[a];
+    if (d < 0)
+      slot -= kSlotStride[a];
+    else if (d >= dim_[a])
+      slot += kSlotStride[a];
+  }
+  const Chunk* owner = this;
+  if (slot != 13) {
+    // A cell one beyond the span belongs to the adjacent chunk there (FastCells), if any.
+    owner = Adjacent(slot);
+    if (!owner) return nullptr;
+  }
+  const int32_t cell = owner->OwnsCellsDirectly() ? owner->CellIndex(x, y, z) : -1;
+  if (cell < 0)
+    return builder->GetVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  const Handle h = owner->cells_[cell];
+  return h == VoxelList::kNone ? nullptr : &owner->voxels.at(h);
+}
+
 // ---------------------------------------------------------------------------------------
 // Lookups and flags
 
@@ -192,10 +324,25 @@ Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
 
 Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
 
+Directions Chunk::FlagsAt(const Handle* at) const {
+  // Every neighbour cell is in the table or its halo.
+  uint32_t occupied = 0;
+  for (int i = 0; i < kDirectionCount; ++i)
+    occupied |= static_cast<uint32_t>(at[neighbourStep_[i]] != VoxelList::kNone) << i;
+  return Directions::FromBits(
+      static_cast<uint16_t>((~occupied & Directions::kFaceMask) | (occupied & Directions::kEdgeMask)));
+}
+
 Directions Chunk::ComputeDirections(Vector3 p) const {
   uint16_t bits = 0;
   int32_t x, y, z;
-  if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
+  if (HaloReady() && Whole(p, x, y, z)) {
+    const int32_t cell = CellIndex(x, y, z);
+    if (cell >= 0) {
+      return FlagsAt(cells_.data() + cell);
+    }
+  }
+  if (FastCells() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
     bool interior = cell >= 0 && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
                     y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1;
@@ -203,6 +350,24 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
       const Handle* at = cells_.data() + cell;
       for (int i = 0; i < kDirectionCount; ++i) {
         bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
+        if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
+      }
+      return Directions::FromBits(bits);
+    }
+    if (cell >= 0) {
+      // On the span's border: most neighbours are still in this table, the rest in the
+      // adjacent chunks'.
+      const uint32_t d[3] = {static_cast<uint32_t>(x - lo_[0]), static_cast<uint32_t>(y - lo_[1]),
+                             static_cast<uint32_t>(z - lo_[2])};
+      for (int i = 0; i < kDirectionCount; ++i) {
+        const int* o = kDirectionOffsets[i];
+        bool occupied;
+        if (d[0] + static_cast<uint32_t>(o[0]) < static_cast<uint32_t>(dim_[0]) &&
+            d[1] + static_cast<uint32_t>(o[1]) < static_cast<uint32_t>(dim_[1]) &&
+            d[2] + static_cast<uint32_t>(o[2]) < static_cast<uint32_t>(dim_[2]))
+          occupied = cells_[cell + neighbourStep_[i]] != VoxelList::kNone;
+        else
+          occupied = NearCell(x + o[0], y + o[1], z + o[2]) != nullptr;
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
       }
       return Directions::FromBits(bits);
@@ -216,9 +381,27 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
 }
 
 void Chunk::RefreshNeighbours(Vector3 p) {
+  int32_t x = 0, y = 0, z = 0;
+  const bool near = FastCells() && Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
+  const Handle* at = near && HaloReady() ? cells_.data() + CellIndex(x, y, z) : nullptr;
   for (int i = 0; i < kDirectionCount; ++i) {
-    Vector3 q = p + DirectionOffset(i);
-    Voxel* n = FindInWorld(q);
+    const Vector3 q = p + DirectionOffset(i);
+    const int* o = kDirectionOffsets[i];
+    Voxel* n;
+    if (at) {
+      // Empty cells are skipped without a lookup; voxels of this chunk come straight from
+      // the table, the others (marked in the halo) from their chunk.
+      const Handle h = at[neighbourStep_[i]];
+      if (h == VoxelList::kNone) continue;
+      if (h >= 0) {
+        // In this chunk: new flags only, straight from the neighbour's cell.
+        voxels.at(h).directions = FlagsAt(at + neighbourStep_[i]);
+        continue;
+      }
+      n = NearCell(x + o[0], y + o[1], z + o[2]);
+    } else {
+      n = near ? NearCell(x + o[0], y + o[1], z + o[2]) : FindInWorld(q);
+    }
     if (!n) continue;
     // A neighbour found in this chunk is held here; one found elsewhere may still have a
     // twin here only off the grid, which HasVoxelLocal settles.
@@ -255,10 +438,12 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
   const Vector3 removed = voxels.at(h).position;
   int32_t x, y, z, cell = -1;
   if (Whole(removed, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0 && cells_[cell] == h)
-    cells_[cell] = VoxelList::kNone;
-  else
+  if (cell >= 0 && cells_[cell] == h) {
+    SetCell(x, y, z, cell, VoxelList::kNone);
+  } else {
     strays_.erase(std::find(strays_.begin(), strays_.end(), h));
+    NoteStrays(-1);
+  }
   voxels.Erase(h);
   Voxel::CalculateDirectionsMaster(removed, *this);
   if (voxels.empty())

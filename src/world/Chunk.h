@@ -4,7 +4,10 @@
 // Lookups inside a chunk go through a dense table of the cells of its span (cell -> voxel);
 // voxels outside the span (the placeholder) or at positions that are not whole numbers are
 // kept in a short side list that is searched in list order. Results are those of a walk of
-// `voxels` with the world's position equality.
+// `voxels` with the world's position equality. A one-cell halo around the table marks the
+// occupied cells of the adjacent chunks, so that a voxel's fourteen flags are fourteen reads
+// of one table; it is kept in step on every table write and used only while no chunk of
+// the world has a voxel in its side list.
 //
 // Validity of references:
 // - A Voxel& / Voxel* stays valid until that voxel is removed from its chunk (RemoveVoxel,
@@ -112,16 +115,45 @@ class Chunk {
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.
   Directions ComputeDirections(Vector3 position) const;
+  // Flags of the span cell at `at` in cells_, from the table and its halo (HaloReady()).
+  Directions FlagsAt(const Handle* at) const;
+  // True when whole cells of the span and next to it can be looked up through the cell
+  // tables of this chunk and its adjacent chunks (see NearCell).
+  bool FastCells() const { return tiled_ && OwnsCellsDirectly(); }
+  // The world's voxel at whole cell (x, y, z), which lies in this chunk's span or at most
+  // one cell beyond it on each axis. Only while FastCells().
+  Voxel* NearCell(int32_t x, int32_t y, int32_t z) const;
+  // The chunk next to this one in direction (sx, sy, sz), each -1, 0 or 1 (slot
+  // 13 + sx + 3 sy + 9 sz), or null; cached until the chunk set changes.
+  Chunk* Adjacent(int slot) const;
   // The neighbour refresh shared by both forms of the bookkeeping.
   void RefreshNeighbours(Vector3 position);
   void BuildMeshNow();
-  // Rebuilds the cell table for the span of `position` under the builder's chunk size.
+  // Rebuilds the cell table for the span of `position` under the builder's chunk size; the
+  // halo is left empty until FillHalo.
   void Reindex();
+  // Marks in the halo the cells of adjacent chunks that hold voxels, from their tables.
+  void FillHalo();
+  // Writes a table cell of the span and mirrors it into the adjacent chunks' halos.
+  void SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h);
+  // Takes this chunk's voxels out of the adjacent chunks' halos (a chunk leaving the set).
+  void ClearHaloMarks();
+  void NoteStrays(int64_t delta);
+  bool TableCurrent() const;
   bool OwnsCellsDirectly() const;
-  // Index of a whole-number cell in the table, or -1 outside it.
+  // The table and its halo answer every neighbour of a cell in the span: the halo is filled,
+  // the span tiles with its neighbours and no chunk has a voxel off its table.
+  bool HaloReady() const;
+  // Index of a whole-number cell of the span in the table, or -1 outside it.
   int32_t CellIndex(int32_t x, int32_t y, int32_t z) const;
+  // Index of a cell of the span or of its halo, or -1 outside both.
+  int32_t PaddedIndex(int32_t x, int32_t y, int32_t z) const;
 
-  // Cell table over the box lo_ .. lo_ + dim_ - 1: voxel handle per cell, kNone when empty.
+  // Halo mark: a voxel of an adjacent chunk lies in this cell.
+  static constexpr Handle kElsewhere = -2;
+  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it. Span
+  // cells hold a voxel handle or kNone; halo cells kElsewhere or kNone, kept in step with
+  // the adjacent chunks' tables by SetCell.
   std::vector<Handle> cells_;
   int32_t lo_[3] = {0, 0, 0};
   int32_t dim_[3] = {0, 0, 0};
@@ -133,6 +165,13 @@ class Chunk {
   int indexedChunkSize_ = 0;
   // Voxels not in the table, in list order.
   std::vector<Handle> strays_;
+  // The span is bounded on every axis by the spans of the chunks at position +- chunkSize,
+  // so a cell one beyond it belongs to one of the 26 adjacent chunk positions.
+  bool tiled_ = false;
+  mutable std::array<Chunk*, 27> adjacent_{};
+  mutable uint32_t adjacentKnown_ = 0;  // bit per slot of adjacent_
+  mutable uint64_t adjacentVersion_ = 0;
+  bool haloFilled_ = false;
 
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;

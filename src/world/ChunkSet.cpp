@@ -1,12 +1,22 @@
 #include "world/ChunkSet.h"
 
+#include <atomic>
 #include <bit>
 
 #include "world/Chunk.h"
 
 namespace vw {
 
-ChunkSet::ChunkSet() = default;
+namespace {
+
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+ChunkSet::ChunkSet() : version_(NextVersion()) {}
 ChunkSet::~ChunkSet() = default;
 ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
 ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
@@ -39,6 +49,8 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   p.chunk = std::move(chunk);
   index_.emplace(p.key, place);
   ++count_;
+  strayCount_ += static_cast<int64_t>(p.chunk->strays_.size());
+  version_ = NextVersion();
   return place;
 }
 
@@ -49,9 +61,11 @@ std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   index_.erase(p.key);
   std::unique_ptr<Chunk> out = std::move(p.chunk);
   out->setPlace_ = -1;
+  strayCount_ -= static_cast<int64_t>(out->strays_.size());
   p.nextFree = free_;
   free_ = place;
   --count_;
+  version_ = NextVersion();
   return out;
 }
 

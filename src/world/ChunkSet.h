@@ -72,6 +72,10 @@ class ChunkSet {
   Chunk* At(int32_t place) const;
   int32_t PlaceCount() const { return static_cast<int32_t>(places_.size()); }
 
+  // Changes whenever a chunk enters or leaves this set; never repeats, in any set, so a
+  // cached lookup tagged with it stays valid exactly while the value is the same.
+  uint64_t version() const { return version_; }
+
   // Bytes of the set's own bookkeeping (places and index), not of the chunks.
   size_t MemoryBytes() const;
 
@@ -91,10 +95,14 @@ class ChunkSet {
   static Key KeyOf(Vector3 p) { return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}; }
   int32_t NextOccupied(int32_t place) const;
 
+  friend class Chunk;
   std::vector<Place> places_;
   std::unordered_map<Key, int32_t, KeyHash> index_;
   int32_t free_ = -1;  // most recently freed place first
   size_t count_ = 0;
+  uint64_t version_;
+  // Voxels of the set's chunks kept off their cell tables.
+  int64_t strayCount_ = 0;
 };
 
 }  // namespace vw

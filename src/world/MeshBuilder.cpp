@@ -43,8 +43,10 @@ void MeshBuilder::Awake() {
   if (chunkSize % 2 != 0) chunkSize -= 1;
   // A spacing below 2 has no chunk grid at all (division by zero); 2 is the smallest even one.
   if (chunkSize < 2) chunkSize = 2;
-  if (chunkSize != before)
+  if (chunkSize != before) {
     for (Chunk& chunk : chunks) chunk.Reindex();
+    for (Chunk& chunk : chunks) chunk.FillHalo();
+  }
   DefaultShading();
   // The undo history opens its first step here, once `memory` is part of the world.
 }
@@ -120,6 +122,8 @@ void MeshBuilder::RemoveChunk(Chunk& chunk) {
   Batch batch(*this);
   chunk.Delete();
   chunk.rebuildPending_ = false;
+  // Normally empty by now; a chunk dropped with voxels must not linger in others' halos.
+  chunk.ClearHaloMarks();
   if (std::unique_ptr<Chunk> owned = chunks.Remove(chunk)) dropped_.push_back(std::move(owned));
 }
 

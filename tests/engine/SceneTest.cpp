@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,55 +138,127 @@ TEST(Physics, RaycastSeesNewMeshAtOnceAndRespectsLimits) {
   EXPECT_FALSE(scene.physics().Raycast(Ray({10.2f, 0.3f, 0}, {0, 0, 1}), hit, 100));
 }
 
-TEST(Physics, BvhMatchesBruteForce) {
-  // A grid of quads at varied depths; every ray's nearest hit must match a linear scan.
-  auto m = std::make_shared<Mesh>();
-  std::vector<int32_t> tris;
-  for (int i = 0; i < 40; ++i)
-    for (int j = 0; j < 40; ++j) {
-      float z = static_cast<float>((i * 7 + j * 13) % 11);
-      int32_t b = static_cast<int32_t>(m->vertices.size());
-      m->vertices.insert(m->vertices.end(), {{(float)i, (float)j, z},
-                                             {(float)i, j + 1.0f, z},
-                                             {i + 1.0f, (float)j, z},
-                                             {i + 1.0f, j + 1.0f, z}});
-      tris.insert(tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
-    }
-  m->SetTriangles(tris);
-  Engine engine;
-  engine.RegisterScene(0, "test", [](Scene&) {});
-  Scene& scene = engine.LoadScene(0);
-  scene.CreateGameObject("grid").AddComponent<MeshCollider>().SetSharedMesh(m);
-  for (int k = 0; k < 200; ++k) {
-    Vector3 o(k % 41 * 0.97f, k / 5 * 0.93f, -20);
-    Vector3 d = Vector3(0.01f * (k % 7 - 3), 0.01f * (k % 5 - 2), 1).Normalized();
-    Ray ray(o, d);
-    // Nearest hit by a linear scan; rays that graze an edge (inside only within a tolerance)
-    // are left out, since either answer is right there.
-    auto scan = [&](float margin) {
-      float best = INFINITY;
-      for (size_t t = 0; t < tris.size(); t += 3) {
-        Vector3 a = m->vertices[tris[t]], b = m->vertices[tris[t + 1]], c = m->vertices[tris[t + 2]];
-        Vector3 n = Vector3::Cross(b - a, c - a);
-        float dn = Vector3::Dot(ray.direction, n);
-        if (dn >= 0) continue;
-        float tt = Vector3::Dot(a - ray.origin, n) / dn;
-        Vector3 p = ray.GetPoint(tt);
-        Vector3 c0 = Vector3::Cross(b - a, p - a), c1 = Vector3::Cross(c - b, p - b),
-                c2 = Vector3::Cross(a - c, p - c);
-        if (Vector3::Dot(c0, n) >= margin && Vector3::Dot(c1, n) >= margin && Vector3::Dot(c2, n) >= margin)
-          best = std::min(best, tt);
+// Meshes for the BVH: a grid of quads at varied depths, a soup of random triangles facing
+// every way, and a stack of identical quads (equal Morton codes throughout) beside a few
+// others.
+struct BvhCase {
+  const char* name;
+  std::shared_ptr<Mesh> mesh;
+  std::vector<Ray> rays;
+};
+
+void AddQuad(Mesh& m, std::vector<int32_t>& tris, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+  int32_t base = static_cast<int32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), {a, b, c, d});
+  tris.insert(tris.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+}
+
+std::vector<BvhCase> BvhCases() {
+  std::vector<BvhCase> cases;
+  {
+    auto m = std::make_shared<Mesh>();
+    std::vector<int32_t> tris;
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 40; ++j) {
+        float x = static_cast<float>(i), y = static_cast<float>(j);
+        float z = static_cast<float>((i * 7 + j * 13) % 11);
+        AddQuad(*m, tris, {x, y, z}, {x, y + 1, z}, {x + 1, y, z}, {x + 1, y + 1, z});
       }
-      return best;
-    };
-    float best = scan(1e-3f);
-    if (best != scan(-1e-3f)) continue;
-    RaycastHit hit;
-    bool got = scene.physics().Raycast(ray, hit, 1000);
-    EXPECT_EQ(got, best < INFINITY) << k;
-    if (got && best < INFINITY) {
-      EXPECT_NEAR(hit.distance, best, 1e-3) << k;
+    m->SetTriangles(tris);
+    std::vector<Ray> rays;
+    for (int k = 0; k < 200; ++k) {
+      Vector3 o(k % 41 * 0.97f, k / 5 * 0.93f, -20);
+      rays.emplace_back(o, Vector3(0.01f * (k % 7 - 3), 0.01f * (k % 5 - 2), 1).Normalized());
     }
+    cases.push_back({"grid", m, rays});
+  }
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  auto randomRays = [&](float spread, int count) {
+    std::vector<Ray> rays;
+    for (int k = 0; k < count; ++k) {
+      Vector3 from = Vector3(unit(rng), unit(rng), unit(rng)).Normalized() * 40;
+      Vector3 to(unit(rng) * spread, unit(rng) * spread, unit(rng) * spread);
+      rays.emplace_back(from, (to - from).Normalized());
+    }
+    return rays;
+  };
+  {
+    auto m = std::make_shared<Mesh>();
+    std::vector<int32_t> tris;
+    for (int t = 0; t < 3000; ++t) {
+      Vector3 c(unit(rng) * 10, unit(rng) * 10, unit(rng) * 10);
+      for (int k = 0; k < 3; ++k) {
+        tris.push_back(static_cast<int32_t>(m->vertices.size()));
+        m->vertices.push_back(c + Vector3(unit(rng), unit(rng), unit(rng)));
+      }
+    }
+    m->SetTriangles(tris);
+    cases.push_back({"soup", m, randomRays(10, 400)});
+  }
+  {
+    auto m = std::make_shared<Mesh>();
+    std::vector<int32_t> tris;
+    for (int t = 0; t < 300; ++t) AddQuad(*m, tris, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0});
+    for (int t = 0; t < 8; ++t) {
+      float z = static_cast<float>(t) - 4.5f;
+      AddQuad(*m, tris, {2, 0, z}, {2, 1, z}, {3, 0, z}, {3, 1, z});
+    }
+    m->SetTriangles(tris);
+    cases.push_back({"stack", m, randomRays(3, 400)});
+  }
+  return cases;
+}
+
+TEST(Physics, BvhMatchesBruteForce) {
+  for (const BvhCase& c : BvhCases()) {
+    SCOPED_TRACE(c.name);
+    const Mesh& m = *c.mesh;
+    const std::vector<int32_t>& tris = m.GetTriangles();
+    Engine engine;
+    engine.RegisterScene(0, "test", [](Scene&) {});
+    Scene& scene = engine.LoadScene(0);
+    scene.CreateGameObject("shape").AddComponent<MeshCollider>().SetSharedMesh(c.mesh);
+    int compared = 0;
+    for (size_t k = 0; k < c.rays.size(); ++k) {
+      const Ray& ray = c.rays[k];
+      // Nearest front-facing hit by a linear scan; rays that graze an edge (inside only
+      // within a tolerance) are left out, since either answer is right there.
+      auto scan = [&](float margin) {
+        float best = INFINITY;
+        for (size_t t = 0; t < tris.size(); t += 3) {
+          Vector3 a = m.vertices[tris[t]], b = m.vertices[tris[t + 1]], cc = m.vertices[tris[t + 2]];
+          Vector3 n = Vector3::Cross(b - a, cc - a);
+          float dn = Vector3::Dot(ray.direction, n);
+          if (dn >= 0) continue;
+          float tt = Vector3::Dot(a - ray.origin, n) / dn;
+          if (tt < 0) continue;
+          Vector3 p = ray.GetPoint(tt);
+          Vector3 c0 = Vector3::Cross(b - a, p - a), c1 = Vector3::Cross(cc - b, p - b),
+                  c2 = Vector3::Cross(a - cc, p - cc);
+          if (Vector3::Dot(c0, n) >= margin && Vector3::Dot(c1, n) >= margin && Vector3::Dot(c2, n) >= margin)
+            best = std::min(best, tt);
+        }
+        return best;
+      };
+      float best = scan(1e-3f);
+      if (best != scan(-1e-3f)) continue;
+      ++compared;
+      RaycastHit hit;
+      bool got = scene.physics().Raycast(ray, hit, 1000);
+      EXPECT_EQ(got, best < INFINITY) << k;
+      if (got && best < INFINITY) {
+        EXPECT_NEAR(hit.distance, best, 1e-3) << k;
+        // The reported triangle is one that lies at the hit.
+        ASSERT_GE(hit.triangleIndex, 0);
+        Vector3 a = m.vertices[tris[3 * hit.triangleIndex]];
+        Vector3 n = Vector3::Cross(m.vertices[tris[3 * hit.triangleIndex + 1]] - a,
+                                   m.vertices[tris[3 * hit.triangleIndex + 2]] - a)
+                        .Normalized();
+        EXPECT_NEAR(Vector3::Dot(hit.point - a, n), 0, 1e-3) << k;
+      }
+    }
+    EXPECT_GT(compared, static_cast<int>(c.rays.size()) / 2);
   }
 }
 

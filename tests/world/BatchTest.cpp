@@ -102,6 +102,34 @@ TEST(Batch, RandomEditsEndWithTheOneByOneMeshes) {
   }
 }
 
+// Flags are answered from the chunks' cell tables, their halos and their cached adjacent
+// chunks; they must match plain world lookups however chunks come and go, with chunk sizes
+// whose odd spans are one or three cells wide, and while a placeholder voxel (kept off the
+// tables) exists for a while.
+TEST(Batch, RandomEditsKeepEveryFlagCurrent) {
+  for (int chunkSize : {15, 4, 2})
+    for (bool placeholder : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "chunk size " << chunkSize << " placeholder " << placeholder);
+      World w(chunkSize);
+      Chunk* held = placeholder ? &w.b().AddChunk({3, 3, 3}, false) : nullptr;
+      std::vector<Edit> edits = RandomEdits(7, 1500);
+      for (size_t i = 0; i < edits.size(); ++i) {
+        Apply(w.b(), edits[i]);
+        if (held && i == 700) {
+          held->RemoveVoxel(Voxel::kPlaceholderPosition, true);
+          held = nullptr;
+        }
+        if (i % 100 != 99) continue;
+        for (Chunk* c : w.Chunks())
+          for (const Voxel& v : c->voxels)
+            for (int d = 0; d < kDirectionCount; ++d)
+              ASSERT_EQ(v.directions[d], w.b().HasVoxel(v.position + DirectionOffset(d)) != (d < kUpFront))
+                  << "edit " << i << " voxel " << v.position.x << " " << v.position.y << " " << v.position.z
+                  << " direction " << d;
+      }
+    }
+}
+
 // The box edits of the tools: single voxels without rebuilds, then each touched chunk once.
 TEST(Batch, BoxWithoutRebuildsThenEachTouchedChunk) {
   auto fill = [](MeshBuilder& b, bool add) {
