@@ -1,9 +1,18 @@
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
+#include "projects/ProjectCli.h"
 
 int main(int argc, char** argv) {
+  // Commands for scripts run headless: no window, no display needed.
+  if (argc > 1 && vw::ProjectCli::Handles(argv[1])) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return vw::ProjectCli::Run(args, std::cout, std::cerr);
+  }
   vw::AppOptions options;
   std::string error;
   if (!options.Parse(argc, argv, error)) {

@@ -8,6 +8,8 @@
 
 namespace vw {
 
+class FilePicker;
+
 class HttpClient;
 
 struct Services {
@@ -18,6 +20,10 @@ struct Services {
   std::string persistentDataPath;
   // Creates persistentDataPath if needed; false (and a logged error) when it cannot.
   bool EnsureDataFolder() const;
+
+  // The file-picker dialog, installed by the front-end (and by tests); without one, file
+  // requests are cancelled at once.
+  std::shared_ptr<FilePicker> filePicker;
 
   int targetFrameRate = 60;
   int antiAliasing = 0;  // samples

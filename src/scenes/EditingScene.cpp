@@ -18,7 +18,8 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
-#include "scenes/ProvisionalAdd.h"
+#include "tools/EditingInterface.h"
+#include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -82,9 +83,13 @@ void BuildFloor(Scene& scene) {
 
 MeshBuilder& BuildModel(Scene& scene) {
   GameObject& o = scene.CreateGameObject("MeshBuilder");
+  // The history first: the builder opens its start-up step when it wakes.
+  Memory& memory = o.AddComponent<Memory>();
   MeshBuilder& builder = o.AddComponent<MeshBuilder>();
   builder.voxelMaterial = std::make_shared<Material>("Voxel");
   builder.voxelMaterial->name = "Voxel";
+  builder.memory = &memory;
+  memory.builder = &builder;
   return builder;
 }
 
@@ -212,8 +217,13 @@ void EditingScene::Build(Scene& scene) {
   MeshBuilder& builder = BuildModel(scene);
   EventSystem::Get(scene);
   RectTransform& surface = BuildLayout(scene, ui);
-  // TEMPORARY: until the Add tool lands, a press on the view adds a voxel (see ProvisionalAdd).
-  surface.gameObject().AddComponent<ProvisionalAdd>().builder = &builder;
+  EditingLayout layout;
+  layout.touchSurface = &surface.gameObject();
+  layout.toolBar = scene.Find(kToolBar)->GetComponent<RectTransform>();
+  layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
+  layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
+  layout.ui = ui;
+  BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
 }

@@ -1,7 +1,9 @@
 // The editing scene (build index 1): main camera (with the desktop OrbitCamera), light,
-// floor, the model's MeshBuilder with the voxel material, the interface layout over the 3D
-// view and the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the
-// lower corners.
+// floor, the model's MeshBuilder with the voxel material and its undo history, the interface
+// layout over the 3D view with the editing tools on the touch surface, the tool bar with Undo
+// and Redo, the colour picker and the palette in their regions (see EditingInterface), and
+// the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the lower
+// corners.
 //
 // Interface regions, empty elements that later interface is parented to (they take no
 // pointer events themselves, so the touch surface below still receives presses between

@@ -1,12 +1,18 @@
 #include "shell/Settings.h"
 
 #include "engine/Services.h"
+#include "projects/NrbfFormat.h"
 
 namespace vw {
 
 std::string& Settings::filepath() {
   static std::string path = Services::DefaultDataPath();
   return path;
+}
+
+std::string& Settings::libraryName() {
+  static std::string name(nrbf::kDefaultLibraryName);
+  return name;
 }
 
 void Settings::Reset() {
@@ -16,6 +22,7 @@ void Settings::Reset() {
   fps = 45;
   volume = 80;
   filepath() = Services::DefaultDataPath();
+  libraryName() = nrbf::kDefaultLibraryName;
 }
 
 }  // namespace vw

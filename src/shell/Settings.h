@@ -14,6 +14,9 @@ struct Settings {
   static inline int volume = 80;  // percent
   // Default folder of the unit editor's files; the persistent data folder until changed.
   static std::string& filepath();
+  // The library display name written into project and recents files; not kept in the
+  // settings file. Readers ignore it.
+  static std::string& libraryName();
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }

@@ -8,6 +8,7 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "world/MeshBuilder.h"
+#include "world/PositionSet.h"
 
 namespace vw {
 
@@ -426,6 +427,7 @@ void Chunk::AddVoxel(Vector3 p, Color color, bool recalculate) { AddNewVoxel(p, 
 void Chunk::AddNewVoxel(Vector3 p, Color color, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   if (FindLocal(p) != VoxelList::kNone) return;
+  builder->NoteChange(*this);
   Voxel& v = Append(Voxel(p, this, color));
   v.CalculateDirectionsMaster();
   if (recalculate) RecalculateMesh();
@@ -435,16 +437,9 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return false;
+  builder->NoteChange(*this);
   const Vector3 removed = voxels.at(h).position;
-  int32_t x, y, z, cell = -1;
-  if (Whole(removed, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0 && cells_[cell] == h) {
-    SetCell(x, y, z, cell, VoxelList::kNone);
-  } else {
-    strays_.erase(std::find(strays_.begin(), strays_.end(), h));
-    NoteStrays(-1);
-  }
-  voxels.Erase(h);
+  Detach(h);
   Voxel::CalculateDirectionsMaster(removed, *this);
   if (voxels.empty())
     builder->RemoveChunk(*this);
@@ -453,12 +448,154 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
   return true;
 }
 
+void Chunk::Detach(Handle h) {
+  int32_t x, y, z, cell = -1;
+  if (Whole(voxels.at(h).position, x, y, z)) cell = CellIndex(x, y, z);
+  if (cell >= 0 && cells_[cell] == h) {
+    SetCell(x, y, z, cell, VoxelList::kNone);
+  } else {
+    strays_.erase(std::find(strays_.begin(), strays_.end(), h));
+    NoteStrays(-1);
+  }
+  voxels.Erase(h);
+}
+
+bool Chunk::InTable(Vector3 p) const {
+  int32_t x, y, z;
+  return Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
+}
+
 void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
   MeshBuilder::Batch batch(*builder);
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
+  builder->NoteChange(*this);
   voxels.at(h).SetColor(color);
   if (recalculate) RecalculateMesh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Flood painting
+
+void Chunk::PaintVoxels(Vector3 p, Color color) { Flood(p, color, nullptr); }
+void Chunk::PaintVoxelsByColor(Vector3 p, Color color, Color baseColor) { Flood(p, color, &baseColor); }
+
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                             PositionSet& exclude) {
+  Search(v, final, chunks, exclude, nullptr);
+}
+
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                             PositionSet& exclude, Color baseColor) {
+  Search(v, final, chunks, exclude, &baseColor);
+}
+
+void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                   PositionSet& exclude, const Color* baseColor) {
+  // Every voxel enters `exclude` as it is found, so each is found once; the order of finding
+  // does not change the found set, and a work list replaces the nesting of one call per step.
+  std::vector<Voxel*> work;
+  Chunk* lastChunk = nullptr;
+  auto take = [&](const Voxel::Slots& slots) {
+    for (Voxel* v : slots) {
+      if (!v) continue;
+      exclude.Insert(v->position);
+      if (v->chunk != lastChunk) {
+        lastChunk = v->chunk;
+        if (std::find(chunks.begin(), chunks.end(), lastChunk) == chunks.end()) chunks.push_back(lastChunk);
+      }
+      final.push_back(v);
+      work.push_back(v);
+    }
+  };
+  take(start);
+  while (!work.empty()) {
+    Voxel* v = work.back();
+    work.pop_back();
+    take(baseColor ? v->Neighbours(exclude, *baseColor) : v->Neighbours(exclude));
+  }
+}
+
+void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
+  MeshBuilder::Batch batch(*builder);
+  // The seed is the touched voxel itself. Where the chunk has none there (the touch met the
+  // floor inside the chunk's span), nothing was touched and nothing is painted.
+  Handle h = FindLocal(p);
+  if (h == VoxelList::kNone) return;
+  const Voxel& seed = voxels.at(h);
+  std::vector<Voxel*> final;
+  std::vector<Chunk*> chunks;
+  PositionSet exclude;
+  if (baseColor)
+    Search(seed.Neighbours(exclude, *baseColor), final, chunks, exclude, baseColor);
+  else
+    Search(seed.Neighbours(exclude), final, chunks, exclude, nullptr);
+  // Colours change only now, so the search saw them as they were at the touch.
+  for (Chunk* c : chunks) builder->NoteChange(*c);
+  for (Voxel* v : final) v->SetColor(color);
+  for (Chunk* c : chunks) c->RecalculateMesh();
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+std::vector<VoxelData> Chunk::GetVoxelData() const {
+  std::vector<VoxelData> out;
+  out.reserve(voxels.size());
+  for (const Voxel& v : voxels) out.emplace_back(v.position, v.color);
+  return out;
+}
+
+ChunkData Chunk::GetData() const { return ChunkData(position, GetVoxelData(), false); }
+
+void Chunk::SetData(const ChunkData& data) { SetData(data, {}); }
+
+void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
+  MeshBuilder::Batch batch(*builder);
+  builder->NoteChange(*this);
+  // `position` is the chunk's key in the chunk set and stays: records of this chunk carry it
+  // already, and a record of another position must not leave the set unable to find it.
+  if (!inChunkSet()) position = data.position();
+
+  std::vector<Vector3> old;
+  old.reserve(voxels.size());
+  for (const Voxel& v : voxels) old.push_back(v.position);
+  // The old voxels leave the adjacent chunks' halos with the list.
+  ClearHaloMarks();
+  voxels.Clear();
+  Reindex();
+  FillHalo();
+
+  // The voxels go in without their bookkeeping; the flags of everything they and the old
+  // content touch are settled once afterwards, which leaves the same flags and meshes.
+  const bool useAlpha = alpha.size() == data.voxels.size();
+  const bool table = dim_[0] > 0;
+  std::vector<Voxel*> strayed;
+  for (size_t i = 0; i < data.voxels.size(); ++i) {
+    const VoxelData& v = data.voxels[i];
+    if (FindLocal(v.position()) != VoxelList::kNone) continue;
+    Voxel& added = Append(Voxel(v.position(), this, Color(v.r, v.g, v.b, useAlpha ? alpha[i] : 1.0f)));
+    if (!table || !InTable(added.position)) strayed.push_back(&added);
+  }
+  const bool emptied = voxels.empty();
+  if (emptied)
+    builder->RemoveChunk(*this);
+  else
+    RecalculateMesh();
+
+  if (table) {
+    // The span and the cells around it: the only places whose flags can change.
+    builder->RefreshFlags(
+        Vector3(static_cast<float>(lo_[0]), static_cast<float>(lo_[1]), static_cast<float>(lo_[2])),
+        Vector3(static_cast<float>(lo_[0] + dim_[0] - 1), static_cast<float>(lo_[1] + dim_[1] - 1),
+                static_cast<float>(lo_[2] + dim_[2] - 1)));
+  }
+  for (Voxel* v : strayed) v->CalculateDirectionsMaster();
+  for (Vector3 q : old)
+    if (!table || !InTable(q)) Voxel::CalculateDirectionsMaster(q, *this);
+  const float n = static_cast<float>(builder->chunkSize);
+  for (int i = 0; i < kUpFront; ++i)
+    if (Chunk* next = builder->FindChunk(position + DirectionOffset(i) * n)) next->RecalculateMesh();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
+#include "undo/ChunkData.h"
 #include "world/Directions.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
@@ -35,6 +36,7 @@ namespace vw {
 class MeshBuilder;
 class MeshFilter;
 class MeshCollider;
+class PositionSet;
 
 class Chunk {
  public:
@@ -82,6 +84,34 @@ class Chunk {
   // One copy per voxel, in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
 
+  // One record per voxel in list order: position and the colour's r, g, b.
+  std::vector<VoxelData> GetVoxelData() const;
+  // The chunk as a record: position, GetVoxelData() and isEmpty false.
+  ChunkData GetData() const;
+  // Replaces the voxels by those of the record, in record order (a repeated position is
+  // added once, with its first colour), with alpha 1 or, where `alpha` has one entry per
+  // record voxel, with those. Neighbours in other chunks are refreshed for every cell the
+  // old or the new content occupies, and the six face-adjacent chunks are rebuilt. A record
+  // without voxels removes the chunk from the world. The chunk keeps its place in the chunk
+  // set: records of a chunk carry its own position.
+  void SetData(const ChunkData& data);
+  void SetData(const ChunkData& data, const std::vector<float>& alpha);
+
+  // Flood painting from this chunk's voxel at `position`: every voxel joined to it through
+  // shared faces (by colour: through voxels of `baseColor` only) takes `color`, provided the
+  // region holds more than the seed; each chunk holding a painted voxel is rebuilt once.
+  // Nothing happens when the chunk holds no voxel at `position`.
+  void PaintVoxels(Vector3 position, Color color);
+  void PaintVoxelsByColor(Vector3 position, Color color, Color baseColor);
+  // The search from one voxel's neighbour slots: every voxel reachable from them through
+  // further neighbour slots is appended to `final` (in the order found) and marked in
+  // `exclude` the moment it is found; each chunk holding one is appended to `chunks` once.
+  // Runs on a work list of its own, so a region of any size needs no call depth.
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                        PositionSet& exclude);
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+                        PositionSet& exclude, Color baseColor);
+
   // Rebuilds the surface mesh from the chunk's voxels and installs it in meshFilter and
   // meshCollider, so the next ray cast sees it. Inside a MeshBuilder::Batch the rebuild is
   // recorded and happens once when the outermost batch ends.
@@ -108,9 +138,16 @@ class Chunk {
   using Handle = VoxelList::Handle;
 
   void AddNewVoxel(Vector3 position, Color color, bool recalculate);
+  void Flood(Vector3 position, Color color, const Color* baseColor);
+  void Search(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+              PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.
   Voxel& Append(const Voxel& voxel);
   Handle FindLocal(Vector3 position) const;
+  // Takes the voxel out of the list and the index, without bookkeeping.
+  void Detach(Handle h);
+  // Whether `position` is a cell of the table.
+  bool InTable(Vector3 position) const;
   // The world's voxel at `position`, looked up through this chunk when it owns that cell.
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.

@@ -11,6 +11,7 @@
 #include "export/ExportPath.h"
 #include "export/ObjExporter.h"
 #include "export/StlWriter.h"
+#include "undo/Memory.h"
 
 namespace vw {
 
@@ -48,7 +49,12 @@ void MeshBuilder::Awake() {
     for (Chunk& chunk : chunks) chunk.FillHalo();
   }
   DefaultShading();
-  // The undo history opens its first step here, once `memory` is part of the world.
+  // The history's first step: undoing back to it empties the chunk at the origin.
+  if (memory) {
+    if (!memory->builder) memory->builder = this;
+    memory->NewStep();
+    memory->AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -68,18 +74,41 @@ Vector3 MeshBuilder::RoundToChunkGrid(Vector3 p) const {
                  ChunkCoordinate(p.z, chunkSize));
 }
 
+bool MeshBuilder::InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const {
+  if (place < 0 || chunks.At(place) != chunk) return false;
+  if (chunk->indexedChunkSize_ != chunkSize || !(chunk->indexedPosition_ == chunk->position)) return false;
+  return chunk->CellIndex(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z)) >=
+         0;
+}
+
 Chunk* MeshBuilder::FindChunk(Vector3 p) const {
   if (chunks.empty()) return nullptr;
   Vector3 c;
   if (chunkSize >= 1 && std::fabs(p.x) < kExactLimit && std::fabs(p.y) < kExactLimit &&
       std::fabs(p.z) < kExactLimit && p.x == std::trunc(p.x) && p.y == std::trunc(p.y) &&
       p.z == std::trunc(p.z)) {
+    // A chunk's cell table covers exactly the cells that round to it.
+    for (int i = 0; i < 2; ++i) {
+      if (!InTableOf(recentPlace_[i], recentChunk_[i], p)) continue;
+      if (i == 1) {
+        std::swap(recentPlace_[0], recentPlace_[1]);
+        std::swap(recentChunk_[0], recentChunk_[1]);
+      }
+      return const_cast<Chunk*>(recentChunk_[0]);
+    }
     c = Vector3(static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.x), chunkSize)),
                 static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.y), chunkSize)),
                 static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.z), chunkSize)));
-  } else {
-    c = RoundToChunkGrid(p);
+    Chunk* found = chunks.Find(c);
+    if (found) {
+      recentPlace_[1] = recentPlace_[0];
+      recentChunk_[1] = recentChunk_[0];
+      recentPlace_[0] = found->setPlace_;
+      recentChunk_[0] = found;
+    }
+    return found;
   }
+  c = RoundToChunkGrid(p);
   return chunks.Find(c);
 }
 
@@ -111,6 +140,7 @@ void MeshBuilder::AddChunk(Vector3 position, Color color) {
 
 Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk) {
   Chunk& added = *chunk;
+  if (memory) memory->NoteChunk(added.position, nullptr);
   chunks.Add(std::move(chunk));
   // Only now can voxels of other chunks next to the first voxel see it.
   added.voxels.front().CalculateDirectionsMaster();
@@ -163,6 +193,109 @@ void MeshBuilder::PaintVoxel(Vector3 position, Color color) {
   if (Chunk* chunk = FindChunk(position)) chunk->PaintVoxel(position, color, true);
 }
 
+namespace {
+
+// The whole-number bounds of one axis of a box, smaller first, truncated toward zero.
+// Bounds beyond the 32-bit range are clamped to it.
+void Bounds1(float a, float b, int64_t& lo, int64_t& hi) {
+  auto whole = [](float f) {
+    if (!(f == f)) return int64_t{0};
+    return static_cast<int64_t>(std::clamp(std::trunc(f), -2147483648.0f, 2147483520.0f));
+  };
+  lo = std::min(whole(a), whole(b));
+  hi = std::max(whole(a), whole(b));
+}
+
+template <class F>
+void ForBox(Vector3 a, Vector3 b, F&& f) {
+  int64_t x0, x1, y0, y1, z0, z1;
+  Bounds1(a.x, b.x, x0, x1);
+  Bounds1(a.y, b.y, y0, y1);
+  Bounds1(a.z, b.z, z0, z1);
+  for (int64_t x = x0; x <= x1; ++x)
+    for (int64_t y = y0; y <= y1; ++y)
+      for (int64_t z = z0; z <= z1; ++z)
+        f(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+}
+
+}  // namespace
+
+// The box edits change voxels without their one-by-one bookkeeping (which would refresh each
+// neighbour once per changed cell next to it) and then settle the flags of the box and the
+// cells around it once. Voxel lists, chunk order, flags and meshes come out as the
+// one-by-one edits leave them.
+void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
+  if (!IsFinite(a) || !IsFinite(b)) return;
+  Batch batch(*this);
+  Chunk* last = nullptr;
+  ForBox(a, b, [&](Vector3 cell) {
+    Chunk* chunk = FindChunk(cell);
+    if (!chunk) {
+      chunk =
+          &InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(cell), cell, Voxel::kDefaultColor, *this));
+    } else if (chunk->FindLocal(cell) == VoxelList::kNone) {
+      NoteChange(*chunk);
+      chunk->Append(Voxel(cell, chunk));
+    }
+    // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
+    if (chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+  });
+  RefreshFlags(a, b);
+}
+
+void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
+  if (!IsFinite(a) || !IsFinite(b)) return;
+  Batch batch(*this);
+  Chunk* last = nullptr;
+  ForBox(a, b, [&](Vector3 cell) {
+    Chunk* chunk = FindChunk(cell);
+    if (!chunk) return;
+    if (chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+    VoxelList::Handle h = chunk->FindLocal(cell);
+    if (h == VoxelList::kNone) return;
+    NoteChange(*chunk);
+    chunk->Detach(h);
+    // A chunk that lost its last voxel leaves the world at once and is not rebuilt.
+    if (chunk->voxels.empty()) RemoveChunk(*chunk);
+  });
+  RefreshFlags(a, b);
+}
+
+void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
+  int64_t x0, x1, y0, y1, z0, z1;
+  Bounds1(a.x, b.x, x0, x1);
+  Bounds1(a.y, b.y, y0, y1);
+  Bounds1(a.z, b.z, z0, z1);
+  ForBox(Vector3(static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(z0 - 1)),
+         Vector3(static_cast<float>(x1 + 1), static_cast<float>(y1 + 1), static_cast<float>(z1 + 1)),
+         [&](Vector3 cell) {
+           Voxel* v = GetVoxel(cell);
+           if (!v) return;
+           Directions d = v->chunk->ComputeDirections(v->position);
+           if (d == v->directions) return;
+           v->directions = d;
+           v->chunk->RecalculateMesh();
+         });
+}
+
+void MeshBuilder::PaintVoxels(Vector3 position, Color color) {
+  Batch batch(*this);
+  Chunk* chunk = nullptr;
+  if (!HasChunk(position, chunk)) return;
+  chunk->PaintVoxels(position, color);
+}
+
+void MeshBuilder::PaintVoxelsByColor(Vector3 position, Color color) {
+  Batch batch(*this);
+  Chunk* chunk = nullptr;
+  if (!HasChunk(position, chunk)) return;
+  Voxel* voxel = GetVoxel(position);
+  if (!voxel) return;
+  chunk->PaintVoxelsByColor(position, color, voxel->color);
+}
+
 bool MeshBuilder::HasVoxel(Vector3 position) const {
   Chunk* chunk = FindChunk(position);
   return chunk && chunk->FindLocal(position) != VoxelList::kNone;
@@ -200,6 +333,28 @@ void MeshBuilder::DefaultShading() {
 
 void MeshBuilder::CustomShading() {
   if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 1.0f);
+}
+
+void MeshBuilder::NoteChange(Chunk& chunk) {
+  if (memory) memory->NoteChunk(chunk.position, &chunk);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo steps
+
+void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step) { ApplyMemoryStep(step, nullptr); }
+
+void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step,
+                                  const std::vector<std::vector<float>>* alphas) {
+  static const std::vector<float> kNoAlpha;
+  Batch batch(*this);
+  for (size_t j = 0; j < step.size(); ++j) {
+    const ChunkData& record = step[j];
+    if (!IsFinite(record.position())) continue;
+    Chunk* chunk = nullptr;
+    if (!HasChunk(record.position(), chunk)) chunk = &AddChunk(record.position(), false);
+    chunk->SetData(record, alphas && j < alphas->size() ? (*alphas)[j] : kNoAlpha);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

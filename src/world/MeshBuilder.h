@@ -111,6 +111,18 @@ class MeshBuilder : public Component {
   void AddVoxel(Vector3 position, Color color, bool recalculate);
   void RemoveVoxel(Vector3 position);
   void PaintVoxel(Vector3 position, Color color);
+  // Fills every empty cell of the box between two cells (bounds inclusive, truncated toward
+  // zero) with a default-coloured voxel, x outermost and z innermost; cells with a voxel keep
+  // it. Each chunk of a cell of the box is rebuilt once at the end.
+  void AddVoxels(Vector3 positionA, Vector3 positionB);
+  // Removes every voxel of the box; chunks left empty leave the world, the others holding a
+  // cell of the box are rebuilt once at the end.
+  void RemoveVoxels(Vector3 positionA, Vector3 positionB);
+  // Flood painting from the voxel at `position` (see Chunk::PaintVoxels); nothing where the
+  // cell holds no voxel.
+  void PaintVoxels(Vector3 position, Color color);
+  // The same through voxels of the touched voxel's colour only.
+  void PaintVoxelsByColor(Vector3 position, Color color);
   bool HasVoxel(Vector3 position) const;
   Voxel* GetVoxel(Vector3 position) const;
   // Copies of all voxels, chunk by chunk in chunk set order, each in list order.
@@ -124,6 +136,12 @@ class MeshBuilder : public Component {
   // "_VertexColorInfluence" of voxelMaterial to 0 / to 1.
   void DefaultShading();
   void CustomShading();
+
+  // Restores the chunks of an undo step, in record order: each record's chunk (created where
+  // missing) takes the record's content (Chunk::SetData), with the alpha of `alphas[j]` for
+  // record j where given. All in one batch.
+  void ApplyMemoryStep(const std::vector<ChunkData>& step);
+  void ApplyMemoryStep(const std::vector<ChunkData>& step, const std::vector<std::vector<float>>* alphas);
 
   // STL export of the whole model. SaveSTL asks every chunk for its export mesh (they all
   // arrive before it returns); the next frame's Update writes them joined, as binary STL, to
@@ -168,11 +186,26 @@ class MeshBuilder : public Component {
   void RequestRebuild(Chunk& chunk);
   // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
   Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+  // Recomputes the flags of every voxel in the box of cells lo..hi (whole numbers, inclusive)
+  // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
+  // bulk edit, run once after its voxels went in or out.
+  void RefreshFlags(Vector3 lo, Vector3 hi);
+  // Tells the undo history, if it is recording, that `chunk` is about to change.
+  void NoteChange(Chunk& chunk);
+
+  // Whether whole-number `p` lies in the cell table of the chunk at `place` (which must be
+  // `chunk`, checked without touching a chunk that may have left the set).
+  bool InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const;
 
   // Joins the meshes of a combine array in slot order (empty slots count as empty meshes).
   static Mesh JoinMeshes(const std::vector<MeshPtr>& parts);
 
   SurfaceMesher mesher_;
+  // The last two chunks found by position: neighbour lookups come in long runs against the
+  // same one or two chunks, and a cell inside a chunk's table needs no rounding or hashing.
+  mutable int32_t recentPlace_[2] = {-1, -1};
+  mutable const Chunk* recentChunk_[2] = {nullptr, nullptr};
+
   bool fbxWritten_ = false;
   int batchDepth_ = 0;
   // Places in the chunk set of chunks with a recorded rebuild (possibly repeated or stale;

@@ -6,6 +6,8 @@
 // is asked to rebuild its mesh (at once, or at the end of the builder's current batch).
 #pragma once
 
+#include <array>
+
 #include "engine/Math.h"
 #include "world/Directions.h"
 #include "world/NativeVoxel.h"
@@ -13,6 +15,7 @@
 namespace vw {
 
 class Chunk;
+class PositionSet;
 
 class Voxel {
  public:
@@ -44,6 +47,17 @@ class Voxel {
   // Recomputes this voxel's flags; with `fromNeighbour` also rebuilds its chunk's mesh.
   void CalculateDirectionsSub(bool fromNeighbour);
   void SetColor(Color c) { color = c; }
+
+  // Colour equality of the by-colour flood: the squared differences of r, g, b and a sum to
+  // less than the single-precision value nearest 1e-10. Alpha counts.
+  static bool SameColor(Color a, Color b);
+
+  // The six face neighbours still to visit, in face-flag order: slot i is empty where face
+  // flag i says the side is open, where `exclude` holds the neighbour's position, where the
+  // world holds no voxel there, or (with `required`) where its colour is another.
+  using Slots = std::array<Voxel*, 6>;
+  Slots Neighbours(const PositionSet& exclude) const;
+  Slots Neighbours(const PositionSet& exclude, Color required) const;
 };
 
 }  // namespace vw

@@ -19,7 +19,7 @@
 #include "engine/Toggle.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
-#include "scenes/ProvisionalAdd.h"
+#include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -111,8 +111,8 @@ TEST_F(EditingSceneTest, TheColoursSwitchTogglesTheCustomLook) {
   EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 0);
 }
 
-// The provisional path until the Add tool lands: a left press or a finger on the view adds
-// in front of the touched face; the right and middle buttons and presses on widgets do not.
+// The Add tool, selected at start: a left press or a finger on the view adds in front of the
+// touched face, each one undo step; the right and middle buttons and presses on widgets do not.
 TEST_F(EditingSceneTest, PressesOnTheViewAddVoxelsInFrontOfTheTouchedFace) {
   Open();
   Press(Screen({0, -0.5f, 0}));
@@ -127,10 +127,8 @@ TEST_F(EditingSceneTest, PressesOnTheViewAddVoxelsInFrontOfTheTouchedFace) {
   Press({pad.x + pad.width / 2, pad.y + pad.height / 2});
   Press({1, static_cast<float>(engine().services().screenHeight) - 1});  // above the horizon
   EXPECT_EQ(builder().VoxelCount(), 3);
-  Color c = builder().GetVoxel({0, 1, 0})->color;
-  Color own = scene->FindObjectOfType<ProvisionalAdd>()->color;
-  EXPECT_EQ(c.r, own.r);
-  EXPECT_EQ(c.b, own.b);
+  EXPECT_EQ(builder().GetVoxel({0, 1, 0})->color, Voxel::kDefaultColor);
+  EXPECT_EQ(scene->FindObjectOfType<Memory>()->index, 3);
 }
 
 TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {

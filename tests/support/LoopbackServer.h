@@ -42,6 +42,11 @@ class LoopbackServer {
     server_.Post(".*", handler);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is ignored until the listening loop runs, so a test that ends at once would
+    // otherwise leave the destructor joining a server that never stops.
+    if (port_ > 0)
+      for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
     server_.stop();

@@ -44,8 +44,14 @@ Vector2 HeadlessEditor::Screen(Vector3 world) {
   return {std::round(s.x), std::round(s.y)};
 }
 
-Vector2 HeadlessEditor::ElementCentre(const char* name) {
-  Rect r = scene_->Find(name)->GetComponent<RectTransform>()->rect();
+Rect HeadlessEditor::ElementRect(const char* name, int nth) {
+  for (const auto& o : scene_->objects())
+    if (o->name == name && nth-- == 0) return o->GetComponent<RectTransform>()->rect();
+  return {};
+}
+
+Vector2 HeadlessEditor::ElementCentre(const char* name, int nth) {
+  Rect r = ElementRect(name, nth);
   return {std::round(r.x + r.width * 0.5f), std::round(r.y + r.height * 0.5f)};
 }
 

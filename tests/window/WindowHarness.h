@@ -16,6 +16,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/Rect.h"
 #include "engine/Texture2D.h"
 
 namespace vw {
@@ -37,8 +38,9 @@ class HeadlessEditor {
   EventSystem& events();
   MeshBuilder& builder();
   Vector2 Screen(Vector3 world);
-  // Centre of a named interface element.
-  Vector2 ElementCentre(const char* name);
+  // Centre of a named interface element (the `nth` of that name, in creation order).
+  Vector2 ElementCentre(const char* name, int nth = 0);
+  Rect ElementRect(const char* name, int nth = 0);
 
  private:
   Engine engine_;

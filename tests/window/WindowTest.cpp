@@ -7,9 +7,13 @@
 
 #include "WindowHarness.h"
 #include "camera/OrbitCamera.h"
+#include "colour/ColorPicker.h"
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "scenes/EditingScene.h"
-#include "scenes/ProvisionalAdd.h"
+#include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -72,6 +76,16 @@ class WindowTest : public ::testing::Test {
       }
   }
 
+  // New voxels are pale grey, close to the floor's tone on their shaded sides: the pictures
+  // are read with the model flood-painted in the palette's orange (slot 1) through `face`,
+  // a point on one of its voxels. Add is selected again afterwards.
+  static void PaintOrange(Session& session, HeadlessEditor& editor, Vector3 face) {
+    session.Click(editor.ElementCentre("Slot", 1));
+    session.Click(editor.ElementCentre("Bucket"));
+    session.Click(editor.Screen(face));
+    session.Click(editor.ElementCentre("Add"));
+  }
+
   static bool Sees(const Picture& pic, int face) {
     auto it = pic.faceSamples.find(face);
     return it != pic.faceSamples.end() && it->second >= 12;
@@ -95,6 +109,16 @@ TEST_F(WindowTest, PressesPlaceVoxelsThatShowInTheirColourOverTheFloor) {
   ASSERT_EQ(editor.builder().VoxelCount(), 5);
   ASSERT_TRUE(editor.builder().HasVoxel({0, 1, 0}));
   ASSERT_TRUE(editor.builder().HasVoxel({-2, 1, 0}));
+  // The orange palette slot, then the Paint tool over each voxel.
+  session.Click(editor.ElementCentre("Slot", 1));
+  const Color own = ColorPicker::color;
+  session.Click(editor.ElementCentre("Paint"));
+  for (Vector3 p : {Vector3(0, 1.5f, 0), Vector3(0, 0, -0.5f), Vector3(0, 0.5f, -2), Vector3(-2, 1.5f, 0),
+                    Vector3(-2, 0, -0.5f)})
+    session.Click(editor.Screen(p));
+  for (Vector3 v :
+       {Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, -2), Vector3(-2, 0, 0), Vector3(-2, 1, 0)})
+    ASSERT_EQ(editor.builder().GetVoxel(v)->color, own);
   int defaultLook = session.Screenshot();
   session.Click(editor.ElementCentre("ColoursToggle"));
   int customLook = session.Screenshot();
@@ -106,8 +130,7 @@ TEST_F(WindowTest, PressesPlaceVoxelsThatShowInTheirColourOverTheFloor) {
     EXPECT_TRUE(Sees(*pic, kPlusY) && Sees(*pic, kMinusX) && Sees(*pic, kMinusZ));
     ExpectFacesDiffer(*pic);
   }
-  // Under the near-white light the voxels keep the hue they were placed in.
-  Color own = editor.scene().FindObjectOfType<ProvisionalAdd>()->color;
+  // Under the near-white light the voxels keep the hue they were painted in.
   for (const auto& [face, c] : colours.faceColour) {
     if (colours.faceSamples[face] < 12) continue;
     EXPECT_NEAR(c.g / c.r, own.g / own.r, 0.12f) << "face " << face;
@@ -118,12 +141,75 @@ TEST_F(WindowTest, PressesPlaceVoxelsThatShowInTheirColourOverTheFloor) {
             colours.faceColour[kPlusY].b / colours.faceColour[kPlusY].r + 0.2f);
 }
 
+// The editing tools end to end: a box filled on the floor, a colour picked on the hue slider
+// and the saturation/value square, the box flood-painted with it; Undo brings back the grey
+// box and then the empty floor, Redo the box and then its colour.
+TEST_F(WindowTest, PickPaintFillUndoRedo) {
+  HeadlessEditor editor(kWidth, kHeight);
+  Session session(editor, dir, kWidth, kHeight);
+  MeshBuilder& b = editor.builder();
+  session.Click(editor.ElementCentre("ColoursToggle"));
+  session.Click(editor.ElementCentre("Fill"));
+  session.Click(editor.Screen({-2, -0.5f, -2}));  // first corner: the cell on the floor there
+  session.Click(editor.Screen({2, -0.5f, 1}));
+  ASSERT_EQ(b.VoxelCount(), 5 * 4);
+  ASSERT_EQ(b.GetVoxel({2, 0, 1})->color, Voxel::kDefaultColor);
+  // Hue near red on the slider, then the square's upper right: a strong orange red.
+  Rect hue = editor.ElementRect("Hue");
+  session.Click({hue.x + hue.width * 0.04f, hue.y + hue.height * 0.5f});
+  Rect square = editor.ElementRect("Saturation Value");
+  session.Click({square.x + square.width * 0.9f, square.y + square.height * 0.9f});
+  const Color picked = ColorPicker::color;
+  ASSERT_GT(picked.r - picked.b, 0.5f);
+  session.Click(editor.ElementCentre("Bucket"));
+  session.Click(editor.Screen({0, 0.5f, 0}));
+  ASSERT_EQ(b.GetVoxel({-2, 0, -2})->color, picked);
+  int painted = session.Screenshot();
+
+  session.Click(editor.ElementCentre("Undo"));
+  ASSERT_EQ(b.GetVoxel({-2, 0, -2})->color, Voxel::kDefaultColor);
+  int grey = session.Screenshot();
+  session.Click(editor.ElementCentre("Undo"));
+  ASSERT_EQ(b.VoxelCount(), 0);
+  int empty = session.Screenshot();
+  session.Click(editor.ElementCentre("Redo"));
+  session.Click(editor.ElementCentre("Redo"));
+  ASSERT_EQ(b.VoxelCount(), 20);
+  ASSERT_EQ(b.GetVoxel({2, 0, 1})->color, picked);
+  int redone = session.Screenshot();
+  RunWindow(session);
+
+  Picture a = Check(session, editor, painted);
+  Picture d = Check(session, editor, redone);
+  Texture2D image(1, 1);
+  ASSERT_TRUE(session.LoadShot(grey, image));
+  session.Pose(grey);
+  Picture g = Examine(editor, image);
+  ASSERT_TRUE(session.LoadShot(empty, image));
+  session.Pose(empty);
+  Picture e = Examine(editor, image);
+  // The headless scene holds the box again; in the emptied picture the floor shows there.
+  EXPECT_EQ(e.voxelSamples, a.voxelSamples);
+  EXPECT_GE(e.mismatches, e.voxelSamples * 9 / 10);
+  EXPECT_TRUE(LooksLikeFloor(e.faceColour[kPlusY]));
+  EXPECT_EQ(g.voxelSamples, a.voxelSamples);
+  EXPECT_EQ(d.voxelSamples, a.voxelSamples);
+  // Painted: the top faces read orange red; undone: grey; redone: the painted colour again.
+  Color top = a.faceColour[kPlusY], greyTop = g.faceColour[kPlusY], again = d.faceColour[kPlusY];
+  EXPECT_GT(top.r - top.b, 0.4f);
+  EXPECT_LT(std::fabs(greyTop.r - greyTop.b), 0.15f);
+  EXPECT_NEAR(again.r, top.r, 0.02f);
+  EXPECT_NEAR(again.g, top.g, 0.02f);
+  EXPECT_NEAR(again.b, top.b, 0.02f);
+}
+
 TEST_F(WindowTest, SurvivesResizesAndCloses) {
   HeadlessEditor editor(kWidth, kHeight);
   Session session(editor, dir, kWidth, kHeight);
   session.Click(editor.Screen({0, -0.5f, 0}));
   session.Resize(1000, 640);
   session.Click(editor.Screen({0, 0.5f, 0}));  // placed in the resized window's layout
+  PaintOrange(session, editor, {0, 1.5f, 0});
   int small = session.Screenshot();
   session.Resize(1500, 820);
   int large = session.Screenshot();
@@ -151,6 +237,7 @@ TEST_F(WindowTest, MouseOrbitPanAndZoomShowTheModelFromAnotherSide) {
   session.Click(editor.Screen({0, 0.5f, 0}));
   session.Click(editor.Screen({0, 1.5f, 0}));
   session.Click(editor.Screen({0, -0.5f, -1}));
+  PaintOrange(session, editor, {0, 2.5f, 0});
   session.Click(editor.ElementCentre("ColoursToggle"));
   ASSERT_EQ(editor.builder().VoxelCount(), 4);
   int front = session.Screenshot();
@@ -195,6 +282,7 @@ TEST_F(WindowTest, TwoFingersPanAndPinchWithoutAddingVoxels) {
   Session session(editor, dir, kWidth, kHeight);
   session.Click(editor.Screen({0, -0.5f, 0}));
   session.Click(editor.Screen({0, 0.5f, 0}));
+  PaintOrange(session, editor, {0, 1.5f, 0});
   session.Click(editor.ElementCentre("ColoursToggle"));
   int start = session.Screenshot();
   // Spread apart around the model: zoom in.

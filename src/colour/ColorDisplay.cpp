@@ -1,0 +1,22 @@
+#include "colour/ColorDisplay.h"
+
+#include "colour/ColorPicker.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+
+namespace vw {
+
+void ColorDisplay::Awake() {
+  image = gameObject().GetComponent<Image>();
+  if (picker) picker->SetActive(true);
+}
+
+void ColorDisplay::Update() {
+  if (image) image->color = ColorPicker::color;
+}
+
+void ColorDisplay::TogglePicker() {
+  if (picker) picker->SetActive(!picker->activeSelf());
+}
+
+}  // namespace vw

@@ -1,0 +1,31 @@
+#include "projects/Importer.h"
+
+#include "engine/Scene.h"
+#include "projects/FileExplorer.h"
+#include "projects/ProjectCommands.h"
+
+namespace vw {
+
+void Importer::ImportProject() {
+  FileExplorer::GetLoadPath(engine(),
+                            [this](const std::optional<std::string>& path) { ImportProjectCB(path); });
+}
+
+void Importer::ImportProjectCB(const std::optional<std::string>& path) {
+  if (!path) return;
+  if (ProjectCommands* commands = scene().FindObjectOfType<ProjectCommands>(true))
+    commands->LoadProject(*path);
+}
+
+void Importer::ImportPalette() {
+  FileExplorer::GetLoadPath(engine(),
+                            [this](const std::optional<std::string>& path) { ImportPaletteCB(path); });
+}
+
+void Importer::ImportPaletteCB(const std::optional<std::string>& path) {
+  if (!path) return;
+  if (ProjectCommands* commands = scene().FindObjectOfType<ProjectCommands>(true))
+    commands->LoadPalette(*path);
+}
+
+}  // namespace vw

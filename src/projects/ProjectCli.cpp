@@ -1,0 +1,121 @@
+#include "projects/ProjectCli.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+#include "projects/ProjectCommands.h"
+#include "projects/ProjectPath.h"
+#include "projects/RecentProjects.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+namespace {
+
+// The shortest text that reads back as the same float.
+std::string Number(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : "0";
+}
+
+std::string List(const std::vector<float>& values) {
+  std::string s = "[";
+  for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + Number(values[i]);
+  return s + "]";
+}
+
+// A headless editing scene: the world, the project commands and the recents list. The
+// palette stands as the records the project carried.
+struct Session {
+  Session() {
+    engine.RegisterScene(1, "Editing", [this](Scene& s) {
+      builder = &s.CreateGameObject("World").AddComponent<MeshBuilder>();
+      builder->voxelMaterial = std::make_shared<Material>("Voxel");
+      commands = &s.CreateGameObject("Commands").AddComponent<ProjectCommands>();
+      commands->builder = builder;
+      commands->getPalette = [this] { return palette; };
+      commands->setPalette = [this](const ProjectFile::Palette& p) { palette = p; };
+      s.CreateGameObject("Recent").AddComponent<RecentProjects>();
+    });
+    engine.LoadScene(1);
+  }
+
+  // Opens as the window does; false with a message when it cannot.
+  bool Open(const std::string& path, std::ostream& err) {
+    const std::string file = ProjectPath::Of(path);
+    if (!FileSystem::Exists(file)) {
+      err << "voxelwright: " << file << ": no such project file\n";
+      return false;
+    }
+    LogCapture log;
+    if (!commands->OpenProject(path)) {
+      err << "voxelwright: " << file << ": cannot open";
+      for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+      err << "\n";
+      return false;
+    }
+    return true;
+  }
+
+  Engine engine;
+  MeshBuilder* builder = nullptr;
+  ProjectCommands* commands = nullptr;
+  ProjectFile::Palette palette;
+};
+
+int Info(const std::string& path, std::ostream& out, std::ostream& err) {
+  Session session;
+  if (!session.Open(path, err)) return 1;
+  const std::vector<NativeVoxel> voxels = session.builder->GetNativeVoxels();
+  out << "{\"voxels\": " << voxels.size() << ", \"chunks\": " << session.builder->chunks.size()
+      << ", \"bounds\": ";
+  if (voxels.empty()) {
+    out << "null";
+  } else {
+    Vector3 lo = voxels[0].position, hi = lo;
+    for (const NativeVoxel& v : voxels) {
+      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    out << "{\"min\": " << List({lo.x, lo.y, lo.z}) << ", \"max\": " << List({hi.x, hi.y, hi.z}) << "}";
+  }
+  const ProjectFile::Palette& p = session.palette;
+  out << ", \"palette\": {\"r\": " << List(p.r) << ", \"g\": " << List(p.g) << ", \"b\": " << List(p.b)
+      << "}}\n";
+  return 0;
+}
+
+int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
+  Session session;
+  if (!session.Open(in, err)) return 1;
+  LogCapture log;
+  if (!session.commands->SaveProject(outPath)) {
+    err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
+    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+    err << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
+
+int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
+  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], err);
+  err << "usage: voxelwright info FILE.project\n"
+         "       voxelwright convert IN.project OUT.project\n";
+  return 2;
+}
+
+}  // namespace vw

@@ -1,0 +1,28 @@
+// The command-line face of the project commands, for scripts and print farms. It builds a
+// headless editing scene and goes through the same code as the window: opening as the open
+// confirmation does, saving as the save command does (the recent-projects list included).
+//
+//   voxelwright info FILE.project      one JSON object: "voxels", "chunks", "bounds"
+//                                      ({"min": [x, y, z], "max": [x, y, z]}, null when
+//                                      empty) and "palette" ({"r": [...], "g": [...], "b": [...]})
+//   voxelwright convert IN.project OUT.project
+//
+// Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
+// (with a message on `err`), 2 for a command line it does not understand.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace vw {
+
+class ProjectCli {
+ public:
+  // True when `command` is one of this interface's commands.
+  static bool Handles(const std::string& command);
+  // `args` without the program name.
+  static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace vw

@@ -1,0 +1,153 @@
+#include "projects/ProjectCommands.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "projects/ProjectCodec.h"
+#include "projects/ProjectPath.h"
+#include "projects/RecentProjects.h"
+#include "shell/Settings.h"
+#include "shell/UIPrompt.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+namespace {
+
+// The largest project file accepted: far beyond any model that a device edits, small
+// enough that a hostile file cannot exhaust memory.
+constexpr uint64_t kMaxProjectBytes = 1ull << 30;
+
+}  // namespace
+
+std::string ProjectCommands::FormatDate(int year, int month, int day) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
+  return text;
+}
+
+std::string ProjectCommands::Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+MeshBuilder* ProjectCommands::Builder() {
+  if (!builder) builder = scene().FindObjectOfType<MeshBuilder>(true);
+  return builder;
+}
+
+void ProjectCommands::NewProject() {
+  if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true)) {
+    prompt->Show("Warning!", kNewMessage, [this](bool confirm) { NewProjectCB(confirm); });
+  }
+}
+
+void ProjectCommands::NewProjectCB(bool confirm) {
+  if (!confirm) return;
+  Replace(ProjectFile{});
+  if (resetPalette) resetPalette();
+}
+
+ProjectFile ProjectCommands::Snapshot() {
+  ProjectFile project;
+  if (MeshBuilder* world = Builder()) {
+    project.chunks.reserve(world->chunks.size());
+    for (const Chunk& chunk : world->chunks) {
+      ProjectFile::Chunk& record = project.chunks.emplace_back();
+      record.x = chunk.position.x;
+      record.y = chunk.position.y;
+      record.z = chunk.position.z;
+      for (const NativeVoxel& v : chunk.GetNativeVoxels()) {
+        record.voxels.push_back({v.position.x, v.position.y, v.position.z, v.color.r, v.color.g, v.color.b});
+      }
+    }
+  }
+  if (getPalette) project.palette = getPalette();
+  return project;
+}
+
+bool ProjectCommands::SaveProject(const std::string& path) {
+  const std::string file = ProjectPath::Of(path);
+  const ProjectFile project = Snapshot();
+  std::string error;
+  if (!FileSystem::WriteFileAtomic(file, ProjectCodec::Write(project, Settings::libraryName()), &error)) {
+    Log::Error("Cannot save the project " + file + ": " + error);
+    return false;
+  }
+  if (setWindow) setWindow(0);
+  if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true)) {
+    recents->AddRecent(
+        ProjectInfo(ProjectPath::FileName(path), file, today(), int32_t(project.VoxelCount())));
+  }
+  return true;
+}
+
+void ProjectCommands::LoadProject(const std::string& path) {
+  loadProjectPath = path;
+  if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true)) {
+    prompt->Show("Warning!", kOpenMessage, [this](bool confirm) { LoadProjectCB(confirm); });
+  }
+}
+
+void ProjectCommands::LoadProjectCB(bool confirm) {
+  if (!confirm) return;
+  if (OpenProject(loadProjectPath) && setWindow) setWindow(0);
+}
+
+bool ProjectCommands::ReadProject(const std::string& file, ProjectFile& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!FileSystem::ReadFile(file, bytes, &error, kMaxProjectBytes)) return false;
+  return ProjectCodec::Read(bytes, out, error);
+}
+
+bool ProjectCommands::OpenProject(const std::string& path) {
+  const std::string file = ProjectPath::Of(path);
+  if (!FileSystem::Exists(file)) return false;
+  ProjectFile project;
+  std::string error;
+  if (!ReadProject(file, project, error)) {
+    Log::Error("Cannot open the project " + file + ": " + error);
+    return false;
+  }
+  Replace(project);
+  if (setPalette) setPalette(project.palette);
+  return true;
+}
+
+void ProjectCommands::LoadPalette(const std::string& path) {
+  const std::string file = ProjectPath::Of(path);
+  if (!FileSystem::Exists(file)) return;
+  ProjectFile project;
+  std::string error;
+  if (!ReadProject(file, project, error)) {
+    Log::Error("Cannot import the palette of " + file + ": " + error);
+    return;
+  }
+  if (setPalette) setPalette(project.palette);
+}
+
+void ProjectCommands::Replace(const ProjectFile& project) {
+  MeshBuilder* world = Builder();
+  if (!world) return;
+  {
+    MeshBuilder::Batch batch(*world);
+    std::vector<Chunk*> old;
+    old.reserve(world->chunks.size());
+    for (Chunk& chunk : world->chunks) old.push_back(&chunk);
+    for (Chunk* chunk : old) world->RemoveChunk(*chunk);
+    for (const ProjectFile::Chunk& chunk : project.chunks) {
+      for (const ProjectFile::Voxel& v : chunk.voxels) {
+        world->AddVoxel(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f), false);
+      }
+    }
+    world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
+  }
+  if (resetUndo) resetUndo();
+}
+
+}  // namespace vw

@@ -1,0 +1,73 @@
+// The project lifecycle of the editing scene: new, save, open and palette import, over the
+// voxel world of `builder`. The MeshBuilder's project operations forward here.
+//
+// Opening reads and checks the whole file before anything changes: a missing file does
+// nothing, an unreadable or foreign one (a unit-editor project, a damaged stream) logs an
+// error and leaves model and palette as they were. Opening and starting anew rebuild the
+// world in one batch and reset the undo history to a single step that records nothing, so
+// that Undo can never write an earlier model's chunks into the new one. Saving writes a
+// temporary file beside the target and renames it into place: a failed save keeps the old
+// file, logs the error, switches no window and adds no recent entry.
+//
+// The palette, the undo history and the window bar belong to other subsystems; until they
+// are wired in the scene, the hooks below stand for them (each may be empty).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+#include "projects/ProjectFile.h"
+
+namespace vw {
+
+class MeshBuilder;
+
+class ProjectCommands : public Component {
+ public:
+  static constexpr const char* kNewMessage =
+      "Creating a new project will overwrite the current one. Including the color palette and all the "
+      "unsaved "
+      "progress!";
+  static constexpr const char* kOpenMessage =
+      "Opening an existing project will overwrite the current one. Including the color palette and all the "
+      "unsaved progress!";
+
+  // Set in the scene; searched for when empty.
+  MeshBuilder* builder = nullptr;
+  // The path waiting for the open confirmation.
+  std::string loadProjectPath;
+
+  std::function<ProjectFile::Palette()> getPalette;
+  std::function<void(const ProjectFile::Palette&)> setPalette;
+  std::function<void()> resetPalette;
+  std::function<void()> resetUndo;
+  std::function<void(int)> setWindow;
+  // Today's local date as "MM-dd-yyyy"; replaceable for tests.
+  std::function<std::string()> today = [] { return Today(); };
+
+  void NewProject();
+  void NewProjectCB(bool confirm);
+  // False when the file could not be written.
+  bool SaveProject(const std::string& path);
+  void LoadProject(const std::string& path);
+  void LoadProjectCB(bool confirm);
+  void LoadPalette(const std::string& path);
+
+  // Without confirmation (the command line, and LoadProjectCB): false when the file is
+  // missing (silently) or cannot be read as a project (error logged); nothing changes then.
+  bool OpenProject(const std::string& path);
+  // The model and palette as a project file's records.
+  ProjectFile Snapshot();
+  // Reads a project file; false with a message when it is missing or unreadable.
+  static bool ReadProject(const std::string& file, ProjectFile& out, std::string& error);
+
+  static std::string Today();
+  static std::string FormatDate(int year, int month, int day);
+
+ private:
+  MeshBuilder* Builder();
+  void Replace(const ProjectFile& project);
+};
+
+}  // namespace vw

@@ -1,0 +1,86 @@
+#include "shell/SettingsFile.h"
+
+#include <charconv>
+#include <vector>
+
+#include "shell/DeviceNumberFormat.h"
+#include "shell/Settings.h"
+
+namespace vw {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+char SettingsFile::DeviceSeparator() { return DeviceNumberFormat::DecimalSeparator(); }
+
+std::string SettingsFile::FormatFloat(float value, char decimalSeparator) {
+  return DeviceNumberFormat::General(value, decimalSeparator);
+}
+
+bool SettingsFile::ParseFloat(std::string_view text, char point, float& out) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::string plain(text);
+  for (char& c : plain) {
+    if (c == point) {
+      c = '.';
+    } else if (c == '.' || c == ',') {
+      return false;  // not the separator in use
+    }
+  }
+  float value = 0;
+  auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (ec != std::errc() || end != plain.data() + plain.size() || plain.empty()) return false;
+  out = value;
+  return true;
+}
+
+bool SettingsFile::ParseInt(std::string_view text, int& out) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  out = value;
+  return true;
+}
+
+std::string SettingsFile::Format(char decimalSeparator) {
+  std::string text;
+  text += FormatFloat(Settings::pan, decimalSeparator) + "\n";
+  text += FormatFloat(Settings::look, decimalSeparator) + "\n";
+  text += std::to_string(Settings::antiAliasing) + "\n";
+  text += std::to_string(Settings::fps) + "\n";
+  text += std::to_string(Settings::volume) + "\n";
+  text += Settings::filepath() + "\n";
+  return text;
+}
+
+void SettingsFile::Parse(std::string_view text, char decimalSeparator) {
+  std::vector<std::string_view> lines;
+  while (!text.empty() && lines.size() < 6) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  lines.resize(6, std::string_view());
+  ParseFloat(lines[0], decimalSeparator, Settings::pan);
+  ParseFloat(lines[1], decimalSeparator, Settings::look);
+  ParseInt(lines[2], Settings::antiAliasing);
+  ParseInt(lines[3], Settings::fps);
+  ParseInt(lines[4], Settings::volume);
+  // An empty or missing path line would point the unit editor's files nowhere.
+  if (!lines[5].empty()) Settings::filepath() = std::string(lines[5]);
+}
+
+}  // namespace vw

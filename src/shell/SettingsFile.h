@@ -1,0 +1,31 @@
+// The ".settings" file: six lines, each ended by a line feed, whose meaning is their
+// position: pan, look (floats, general format, up to 7 significant digits), antiAliasing,
+// fps, volume (decimal integers) and filepath (as it stands). Numbers use the device's
+// decimal separator (DeviceNumberFormat) unless one is given, so a file reads back on the
+// device and locale that wrote it; digits are never grouped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vw {
+
+class SettingsFile {
+ public:
+  static constexpr std::string_view kFileName = ".settings";
+
+  // The current Settings as the file's text.
+  static std::string Format(char decimalSeparator = DeviceSeparator());
+  // Sets Settings from the lines of `text` (line feeds, with or without carriage returns).
+  // A missing line, or a number line that does not parse, leaves its field as it was.
+  static void Parse(std::string_view text, char decimalSeparator = DeviceSeparator());
+
+  // A float in general format with up to 7 significant digits, and its inverse; Parse...
+  // fails on anything but a whole number written with that separator.
+  static std::string FormatFloat(float value, char decimalSeparator);
+  static bool ParseFloat(std::string_view text, char decimalSeparator, float& out);
+  static char DeviceSeparator();
+  static bool ParseInt(std::string_view text, int& out);
+};
+
+}  // namespace vw

@@ -1,0 +1,47 @@
+// The settings window: five sliders and a folder field over Settings. Loads ".settings" from
+// the persistent data folder when it starts and applies it to the engine; SaveSettings takes
+// the controls, applies and writes them (atomically: a failed write keeps the old file and
+// the window open); CloseSettings and the back key discard edits.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace vw {
+
+class GameObject;
+class Slider;
+class InputField;
+
+class SettingsManager : public Component {
+ public:
+  // Set in the scene.
+  GameObject* settings = nullptr;
+  Slider* panSlider = nullptr;
+  Slider* lookSlider = nullptr;
+  Slider* antiAliasingSlider = nullptr;
+  Slider* fpsSlider = nullptr;
+  Slider* volumeSlider = nullptr;
+  InputField* pathInputField = nullptr;
+  // The decimal separator of the file's numbers: the device's unless set (tests).
+  char decimalSeparator = 0;
+
+  void OpenSettings();
+  void CloseSettings();
+  void SaveSettings();
+
+  std::string FilePath() const;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  char Separator() const;
+  void ApplyQualityAndRate();
+  void ApplyVolume();
+  void ShowStored();
+};
+
+}  // namespace vw

@@ -1,0 +1,22 @@
+// The tool that places a default-coloured voxel in the empty cell in front of the touched face.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class MeshBuilder;
+
+class Add : public Component, public IPointerDownHandler {
+ public:
+  MeshBuilder* builder = nullptr;
+
+  // One touch at screen point (x, y) in pixels, z = 0.
+  void Request(Vector3 input);
+  // Acts only while enabled: the enabled switch is the tool's selection.
+  void OnPointerDown(PointerEventData& data) override;
+};
+
+}  // namespace vw

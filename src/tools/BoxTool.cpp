@@ -1,0 +1,41 @@
+#include "tools/BoxTool.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "tools/TouchRay.h"
+#include "undo/Memory.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+void BoxTool::OnPointerDown(PointerEventData& data) {
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void BoxTool::OnDisable() { HideMarker(); }
+
+void BoxTool::HideMarker() {
+  final = false;
+  if (placeMarker) placeMarker->transform().SetPosition(kHiddenMarker);
+}
+
+void BoxTool::Request(Vector3 input) {
+  // Without its marker (the scene tearing down) the tool has no first corner to keep.
+  if (!builder || !placeMarker) return;
+  RaycastHit hit;
+  if (!CastTouchRay(scene(), input, hit)) return;
+  const Vector3 cell = CellInFront(hit);
+  if (!final) {
+    placeMarker->transform().SetPosition(cell);
+    final = true;
+    return;
+  }
+  const Vector3 corner = placeMarker->transform().position();
+  {
+    Memory::Edit edit(*builder);
+    EditBox(corner, cell);
+  }
+  HideMarker();
+}
+
+}  // namespace vw

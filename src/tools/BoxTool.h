@@ -1,0 +1,36 @@
+// The two-touch box tools. The first touch puts the marker on the cell in front of the
+// touched face (the box's first corner); the second touch gives the opposite corner, the same
+// way, and edits the box between them. Switching the tool off takes the marker away; the
+// next first touch starts a new box. A touch that hits nothing keeps the state.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class GameObject;
+class MeshBuilder;
+
+class BoxTool : public Component, public IPointerDownHandler {
+ public:
+  // Where the marker waits while no corner is placed.
+  static constexpr Vector3 kHiddenMarker{99999, 99999, 99999};
+
+  MeshBuilder* builder = nullptr;
+  GameObject* placeMarker = nullptr;  // a visible cell marker; its position is the first corner
+  bool final = false;                 // a first corner is placed
+
+  // One touch at screen point (x, y) in pixels, z = 0.
+  void Request(Vector3 input);
+  void HideMarker();
+  void OnPointerDown(PointerEventData& data) override;
+
+ protected:
+  void OnDisable() override;
+  // The box edit between two corner cells.
+  virtual void EditBox(Vector3 a, Vector3 b) = 0;
+};
+
+}  // namespace vw

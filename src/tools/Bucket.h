@@ -1,0 +1,23 @@
+// The flood tool: the touched voxel and every voxel joined to it through shared faces take the current
+// colour. A touch on a cell without a voxel (the floor, another collider) changes nothing.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class MeshBuilder;
+
+class Bucket : public Component, public IPointerDownHandler {
+ public:
+  MeshBuilder* builder = nullptr;
+
+  // One touch at screen point (x, y) in pixels, z = 0.
+  void Request(Vector3 input);
+  // Acts only while enabled: the enabled switch is the tool's selection.
+  void OnPointerDown(PointerEventData& data) override;
+};
+
+}  // namespace vw

@@ -1,0 +1,22 @@
+#include "tools/BucketByColor.h"
+
+#include "colour/ColorPicker.h"
+#include "engine/Scene.h"
+#include "tools/TouchRay.h"
+#include "undo/Memory.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+void BucketByColor::OnPointerDown(PointerEventData& data) {
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void BucketByColor::Request(Vector3 input) {
+  RaycastHit hit;
+  if (!builder || !CastTouchRay(scene(), input, hit)) return;
+  Memory::Edit edit(*builder);
+  builder->PaintVoxelsByColor(TouchedCell(hit), ColorPicker::color);
+}
+
+}  // namespace vw

@@ -1,0 +1,23 @@
+// The by-colour flood tool: the voxels joined to the touched one through voxels of its colour (alpha
+// counting) take the current colour.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class MeshBuilder;
+
+class BucketByColor : public Component, public IPointerDownHandler {
+ public:
+  MeshBuilder* builder = nullptr;
+
+  // One touch at screen point (x, y) in pixels, z = 0.
+  void Request(Vector3 input);
+  // Acts only while enabled: the enabled switch is the tool's selection.
+  void OnPointerDown(PointerEventData& data) override;
+};
+
+}  // namespace vw

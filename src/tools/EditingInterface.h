@@ -1,0 +1,93 @@
+// The editing scene's interface for the voxel tools, as engine widgets: the touch surface
+// over the 3D view carrying the eight tools, the tool bar (one labelled button per tool, lit
+// while its tool is selected), the two cell markers of the box tools, the current-colour
+// swatch with the colour picker panel (hue slider, saturation/value square drawn by the
+// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons.
+//
+// Call it from scene data, while the scene is being built (before it begins): the
+// components' fields are set here and they wake with the scene, in creation order. Each part
+// fills the region element given for it in `layout` and follows it when the window is
+// resized; a missing region is made at the screen position the editing scene uses. With a
+// `touchSurface` the tools join that element (the catcher under the whole 3D view);
+// otherwise a transparent full-screen element behind everything else is made for them.
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace vw {
+
+class Add;
+class Bucket;
+class BucketByColor;
+class Button;
+class ButtonState;
+class ColorDisplay;
+class ColorPicker;
+class Fill;
+class GameObject;
+class Memory;
+class MeshBuilder;
+class Paint;
+class Palette;
+class Pipette;
+class RectTransform;
+class Remove;
+class Scene;
+class Slider;
+class ToolSelection;
+class Transform;
+class Unfill;
+
+struct EditingInterface {
+  GameObject* touchSurface = nullptr;
+  Add* add = nullptr;
+  Remove* remove = nullptr;
+  Paint* paint = nullptr;
+  Pipette* pipette = nullptr;
+  Fill* fill = nullptr;
+  Unfill* unfill = nullptr;
+  Bucket* bucket = nullptr;
+  BucketByColor* bucketByColor = nullptr;
+
+  ToolSelection* toolSelection = nullptr;
+  std::vector<Button*> toolButtons;  // in tool order; button i has id i
+  std::vector<ButtonState*> toolStates;
+
+  ColorDisplay* colorDisplay = nullptr;
+  Button* colorButton = nullptr;  // the swatch; toggles the picker panel
+  GameObject* pickerPanel = nullptr;
+  ColorPicker* picker = nullptr;
+  Slider* hueSlider = nullptr;
+  RectTransform* pickerSquare = nullptr;
+  RectTransform* pickerMarker = nullptr;
+
+  Palette* palette = nullptr;
+  std::vector<Button*> slotButtons;
+
+  Button* undoButton = nullptr;
+  Button* redoButton = nullptr;
+};
+
+// The tool bar's labels, in tool order.
+inline constexpr const char* kToolNames[] = {"Add",  "Remove", "Paint",  "Pipette",
+                                             "Fill", "Unfill", "Bucket", "By colour"};
+// The palette's slot colours at start (slot 0 takes the picker's first colour at once).
+inline constexpr Color kStartPalette[] = {
+    {0.91f, 0.30f, 0.24f, 1}, {0.95f, 0.61f, 0.07f, 1}, {0.96f, 0.84f, 0.25f, 1}, {0.18f, 0.68f, 0.38f, 1},
+    {0.10f, 0.63f, 0.66f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.56f, 0.35f, 0.75f, 1}, {0.92f, 0.92f, 0.92f, 1},
+};
+
+struct EditingLayout {
+  GameObject* touchSurface = nullptr;
+  RectTransform* toolBar = nullptr;      // a column: the tool buttons, then Undo and Redo
+  RectTransform* colorPicker = nullptr;  // the swatch at its top right, the picker panel below
+  RectTransform* palette = nullptr;      // a strip: the slots in its middle
+  float ui = 1;                          // interface scale (pixels per 96 dpi pixel)
+};
+
+EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory,
+                                       const EditingLayout& layout = {});
+
+}  // namespace vw

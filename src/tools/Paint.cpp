@@ -1,0 +1,42 @@
+#include "tools/Paint.h"
+
+#include "colour/ColorPicker.h"
+#include "engine/Scene.h"
+#include "tools/TouchRay.h"
+#include "undo/Memory.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+void Paint::OnPointerDown(PointerEventData& data) {
+  if (!enabled() || !builder || !IsToolPointer(data)) return;
+  if (!stroke_ && builder->memory) {
+    stroke_ = builder->memory;
+    stroke_->BeginEdit();
+  }
+  Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void Paint::OnDrag(PointerEventData& data) {
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void Paint::OnPointerUp(PointerEventData&) { EndStroke(); }
+void Paint::OnDisable() { EndStroke(); }
+void Paint::OnDestroy() { EndStroke(); }
+
+void Paint::EndStroke() {
+  if (!stroke_) return;
+  Memory* memory = stroke_;
+  stroke_ = nullptr;
+  memory->EndEdit();
+}
+
+void Paint::Request(Vector3 input) {
+  RaycastHit hit;
+  if (!builder || !CastTouchRay(scene(), input, hit)) return;
+  Memory::Edit edit(*builder);
+  builder->PaintVoxel(TouchedCell(hit), ColorPicker::color);
+}
+
+}  // namespace vw

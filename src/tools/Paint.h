@@ -1,0 +1,35 @@
+// The tool that recolours the touched voxel with the current colour, on pointer down and on
+// every drag event (each event one cell: cells passed over between two events stay as they
+// are). A whole stroke, from down to up, is one undo step.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PointerEventData.h"
+
+namespace vw {
+
+class MeshBuilder;
+class Memory;
+
+class Paint : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+ public:
+  MeshBuilder* builder = nullptr;
+
+  // One touch at screen point (x, y) in pixels, z = 0.
+  void Request(Vector3 input);
+  void OnPointerDown(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+
+ protected:
+  // A tool switched off mid-stroke ignores the rest of it; the stroke so far is one step.
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void EndStroke();
+  Memory* stroke_ = nullptr;  // the history the open stroke records into
+};
+
+}  // namespace vw

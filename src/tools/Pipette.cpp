@@ -1,0 +1,22 @@
+#include "tools/Pipette.h"
+
+#include "colour/ColorPicker.h"
+#include "engine/Scene.h"
+#include "tools/TouchRay.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+void Pipette::OnPointerDown(PointerEventData& data) {
+  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void Pipette::Request(Vector3 input) {
+  RaycastHit hit;
+  if (!builder || !CastTouchRay(scene(), input, hit)) return;
+  ColorPicker* picker = scene().FindObjectOfType<ColorPicker>();
+  Voxel* voxel = builder->GetVoxel(TouchedCell(hit));
+  if (picker && voxel) picker->SetColor(voxel->color);
+}
+
+}  // namespace vw

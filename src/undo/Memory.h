@@ -1,0 +1,128 @@
+// The undo history of the editing scene: a list of steps, each a list of chunk snapshots.
+//
+// Step i holds, for every chunk that the edit after it changed, that chunk as it was after
+// edit i (records of chunks the edit created have no voxels), and each step of a recorded edit
+// knows which chunks its edit changed. Undo drops the newest step and applies, of the one
+// before it, the records of the chunks the dropped edit changed (all of them for a step made
+// by hand); Redo puts a dropped step back and applies its changed chunks. So an undo touches
+// only what the edit touched, even where the model was changed outside the history (a
+// project opened). A new edit clears what could be redone.
+//
+// Recording. Tools wrap each user edit in an Edit scope (nestable; a Paint stroke keeps one
+// open from pointer down to up). While one is open the world reports every chunk just before
+// its first change; when the outermost scope closes, the chunks as they were go into the
+// current step and a new step receives them as they are now. An edit that changed nothing
+// leaves the history alone.
+//
+// The records drop alpha (the project file has no place for it); the history keeps each
+// recorded voxel's alpha beside its record, so that an undo restores colours exactly.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "undo/ChunkData.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+class Chunk;
+
+class Memory : public Component {
+ public:
+  using Step = std::vector<ChunkData>;
+
+  // Opens an edit on the builder's memory (if it has one) and a batch on the builder; the
+  // batch ends, and its rebuilds run, before the edit is recorded.
+  class Edit {
+   public:
+    explicit Edit(MeshBuilder& builder);
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+
+   private:
+    struct Closer {
+      Memory* memory;
+      ~Closer();
+    };
+    Closer closer_;  // declared first, so it closes the edit after the batch has ended
+    MeshBuilder::Batch batch_;
+  };
+
+  std::vector<Step> steps;  // oldest first
+  MeshBuilder* builder = nullptr;
+  int index = -1;  // newest step; always steps.size() - 1
+
+  // Opens a new, empty step and makes it current.
+  void NewStep();
+  // Records a snapshot in the current step, replacing the first record of the same chunk
+  // position (position equality) or appending.
+  void AddStepData(ChunkData _data);
+  // Appends to the step before the current one; nothing while the current step is the first.
+  void AddEmptyChunkToPrev(ChunkData _data);
+  // Back to the model before the newest recorded edit; nothing with one step or none.
+  void Undo();
+  // Forward again over the edit the last Undo went back over; nothing when there is none.
+  void Redo();
+  bool CanUndo() const { return index > 0; }
+  bool CanRedo() const { return !redo_.empty(); }
+  size_t RedoCount() const { return redo_.size(); }
+
+  void BeginEdit();
+  void EndEdit();
+  bool recording() const { return editDepth_ > 0 && !applying_; }
+  // Called by the world just before it changes a chunk's voxels (`chunk`) or creates a chunk
+  // at `chunkPosition` (`chunk` null); only the first call per chunk position in an edit counts.
+  void NoteChunk(Vector3 chunkPosition, const Chunk* chunk);
+
+  // Bytes held by the history (steps, redo steps and the alpha kept beside them).
+  size_t MemoryBytes() const;
+
+ protected:
+  // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+  void Update() override;
+
+ private:
+  struct RecordInfo {
+    std::vector<float> alpha;  // the voxels' alpha in record order; empty where all are 1
+    bool changed = false;      // the step's own edit changed this chunk
+  };
+  struct StepInfo {
+    bool recorded = false;  // made by a recorded edit, not by hand
+    std::vector<RecordInfo> records;
+  };
+  struct Before {
+    ChunkData data;
+    std::vector<float> alpha;
+  };
+  struct Key {
+    float x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+
+  void Sync();  // info_ to the shape of steps, after changes made to `steps` from outside
+  void Put(size_t step, ChunkData data, std::vector<float> alpha, bool replace, bool changed);
+  // Applies, in one batch, the records of `step` that `wanted` picks and whose chunk differs
+  // from them.
+  void Apply(size_t step, const std::function<bool(size_t record)>& wanted);
+  ChunkData Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) const;
+
+  std::vector<StepInfo> info_;  // parallel to steps
+  std::vector<Step> redo_;      // newest last
+  std::vector<StepInfo> redoInfo_;
+  int editDepth_ = 0;
+  bool applying_ = false;
+  std::vector<Vector3> touched_;  // chunk positions in the order first changed
+  std::unordered_map<Key, Before, KeyHash> before_;
+  Key lastNoted_{};
+  bool hasLastNoted_ = false;
+};
+
+}  // namespace vw

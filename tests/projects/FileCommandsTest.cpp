@@ -1,0 +1,116 @@
+#include "ProjectsFixture.h"
+#include "ScriptedFilePicker.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "projects/Exporter.h"
+#include "projects/FileExplorer.h"
+#include "projects/Importer.h"
+#include "projects/ProjectCodec.h"
+
+namespace vw {
+namespace {
+
+class FileCommandsTest : public test::ProjectsFixture {
+ protected:
+  void SetUp() override {
+    ProjectsFixture::SetUp();
+    picker = std::make_shared<test::ScriptedFilePicker>();
+    engine.services().filePicker = picker;
+    GameObject& bar = scene->CreateGameObject("File commands");
+    exporter = &bar.AddComponent<Exporter>();
+    importer = &bar.AddComponent<Importer>();
+    commands->setPalette = [this](const ProjectFile::Palette& p) { palette = p; };
+  }
+  void TearDown() override {
+    FileExplorer::callback = nullptr;
+    ProjectsFixture::TearDown();
+  }
+
+  std::shared_ptr<test::ScriptedFilePicker> picker;
+  Exporter* exporter = nullptr;
+  Importer* importer = nullptr;
+  ProjectFile::Palette palette;
+};
+
+TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    FilePickerRequest::Mode mode;
+    const char *title, *confirm;
+  };
+  const Case cases[] = {
+      {"project", [&] { exporter->ExportProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"stl", [&] { exporter->ExportSTL(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"textured", [&] { exporter->ExportFBX(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"open", [&] { importer->ImportProject(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
+      {"palette", [&] { importer->ImportPalette(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.command();
+    ASSERT_TRUE(picker->request);
+    EXPECT_EQ(picker->request->mode, c.mode);
+    EXPECT_EQ(picker->request->title, c.title);
+    EXPECT_EQ(picker->request->confirmText, c.confirm);
+    EXPECT_FALSE(picker->request->folders);
+    EXPECT_FALSE(picker->request->multiple);
+    EXPECT_TRUE(picker->request->initialFolder.empty());
+    EXPECT_TRUE(picker->request->extensions.empty());
+    picker->Cancel();
+    EXPECT_FALSE(FileExplorer::callback);
+  }
+  EXPECT_FALSE(prompt->gameObject().activeSelf());  // a cancelled open asks nothing
+}
+
+TEST_F(FileCommandsTest, ProjectTypedAsStlIsWrittenAsProject) {
+  b().AddVoxel({1, 1, 1}, true);
+  exporter->ExportProject();
+  picker->Choose(Path("box.stl"));
+  EXPECT_TRUE(FileSystem::Exists(Path("box.project")));
+  EXPECT_FALSE(FileSystem::Exists(Path("box.stl")));
+}
+
+TEST_F(FileCommandsTest, TheAnswerGoesToTheLastCommand) {
+  ProjectFile colours;
+  colours.palette = {{1}, {0}, {0}};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("c.project"), ProjectCodec::Write(colours, "x")));
+  importer->ImportPalette();
+  exporter->ExportProject();
+  picker->Choose(Path("c.project"));
+  EXPECT_TRUE(palette.r.empty());  // the palette import was replaced
+  ProjectFile written;
+  std::string error;
+  ASSERT_TRUE(ProjectCommands::ReadProject(Path("c.project"), written, error));
+  EXPECT_TRUE(written.palette.r.empty());  // overwritten by the save
+}
+
+TEST_F(FileCommandsTest, PaletteImportAsksNoConfirmationAndOpenDoes) {
+  ProjectFile colours;
+  colours.chunks.push_back({{{3, 3, 3, 1, 1, 1}}, 0, 0, 0, false});
+  colours.palette = {{1}, {0}, {0}};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("c.project"), ProjectCodec::Write(colours, "x")));
+  importer->ImportPalette();
+  picker->Choose(Path("c.project"));
+  EXPECT_EQ(palette, colours.palette);
+  EXPECT_EQ(b().VoxelCount(), 0);
+  EXPECT_FALSE(prompt->gameObject().activeSelf());
+
+  importer->ImportProject();
+  picker->Choose(Path("c.project"));
+  EXPECT_TRUE(prompt->gameObject().activeSelf());
+  prompt->Hide(true);
+  EXPECT_EQ(b().VoxelCount(), 1);
+}
+
+TEST_F(FileCommandsTest, WithoutAPickerTheRequestIsCancelled) {
+  engine.services().filePicker = nullptr;
+  LogCapture log;
+  std::vector<std::optional<std::string>> answers;
+  FileExplorer::GetSavePath(engine, [&](const std::optional<std::string>& p) { answers.push_back(p); });
+  EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
+  EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+}  // namespace
+}  // namespace vw

@@ -1,0 +1,207 @@
+#include "ProjectsFixture.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "projects/ProjectCodec.h"
+#include "projects/ProjectCommands.h"
+#include "world/Voxel.h"
+
+namespace vw {
+namespace {
+
+class ProjectCommandsTest : public test::ProjectsFixture {
+ protected:
+  void SetUp() override {
+    ProjectsFixture::SetUp();
+    commands->getPalette = [this] { return palette; };
+    commands->setPalette = [this](const ProjectFile::Palette& p) { palette = p; };
+    commands->resetPalette = [this] { palette = {{0.8f}, {0.8f}, {0.8f}}; };
+    commands->resetUndo = [this] { ++undoResets; };
+    commands->setWindow = [this](int id) { windows.push_back(id); };
+  }
+  void Build() {
+    b().AddVoxel({0, 0, 0}, true);  // the default colour, alpha 0.8
+    b().AddVoxel({1, 0, 0}, Color(1, 0, 0, 0.5f), true);
+    b().AddVoxel({20, 3, -9}, Color(0, 0, 1, 1), true);
+  }
+  // Every voxel as (position, colour), chunk by chunk.
+  std::vector<std::pair<Vector3, Color>> Voxels() {
+    std::vector<std::pair<Vector3, Color>> out;
+    for (const NativeVoxel& v : b().GetNativeVoxels()) out.push_back({v.position, v.color});
+    return out;
+  }
+  void Confirm(bool yes) {
+    ASSERT_TRUE(prompt->gameObject().activeSelf());
+    prompt->Hide(yes);
+  }
+
+  ProjectFile::Palette palette{{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}};
+  int undoResets = 0;
+  std::vector<int> windows;
+};
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST_F(ProjectCommandsTest, SavedProjectReopensWithTheSameVoxelsAndOpaqueColours) {
+  Build();
+  const ProjectFile::Palette saved = palette;
+  ASSERT_TRUE(commands->SaveProject(Path("exports.stl")));
+  EXPECT_TRUE(FileSystem::Exists(Path("exports.project")));
+  EXPECT_EQ(windows, std::vector<int>{0});
+
+  commands->NewProject();
+  Confirm(true);
+  EXPECT_EQ(b().VoxelCount(), 0);
+  EXPECT_EQ(palette.r, std::vector<float>{0.8f});
+
+  commands->LoadProject(Path("exports.stl"));
+  EXPECT_EQ(prompt->title->text, "Warning!");
+  EXPECT_EQ(prompt->message->text, ProjectCommands::kOpenMessage);
+  Confirm(true);
+  EXPECT_EQ(palette, saved);
+  auto voxels = Voxels();
+  ASSERT_EQ(voxels.size(), 3u);
+  std::sort(voxels.begin(), voxels.end(), [](auto& a, auto& b) { return a.first.x < b.first.x; });
+  EXPECT_TRUE(SameColor(voxels[0].second, Color(0.8f, 0.8f, 0.8f, 1)));
+  EXPECT_TRUE(SameColor(voxels[1].second, Color(1, 0, 0, 1)));
+  EXPECT_TRUE(SameColor(voxels[2].second, Color(0, 0, 1, 1)));
+  EXPECT_EQ(voxels[2].first, Vector3(20, 3, -9));
+  EXPECT_EQ(undoResets, 2);  // the new project and the open
+  EXPECT_EQ(windows, (std::vector<int>{0, 0}));
+  // Rebuilt in one batch: every chunk's mesh built once.
+  for (Chunk& chunk : b().chunks) EXPECT_EQ(chunk.rebuildCount(), 1);
+}
+
+TEST_F(ProjectCommandsTest, SaveAddsARecentEntryUnderTheProjectPathRule) {
+  Build();
+  std::filesystem::create_directories(data / "exports");
+  ASSERT_TRUE(commands->SaveProject(Path("exports/box.stl")));
+  RecentsCodec::List list;
+  ASSERT_TRUE(recents->ReadList(list));
+  EXPECT_EQ(list[0], ProjectInfo("box.project", Path("exports/box.project"), "03-07-2024", 3));
+}
+
+TEST_F(ProjectCommandsTest, EmptyModelSavesAnEmptyChunkArrayAndOpensEmpty) {
+  ASSERT_TRUE(commands->SaveProject(Path("empty")));
+  ProjectFile read;
+  std::string error;
+  ASSERT_TRUE(ProjectCommands::ReadProject(Path("empty.project"), read, error)) << error;
+  EXPECT_TRUE(read.chunks.empty());
+  Build();
+  ASSERT_TRUE(commands->OpenProject(Path("empty.project")));
+  EXPECT_EQ(b().VoxelCount(), 0);
+  EXPECT_TRUE(b().chunks.empty());
+}
+
+TEST_F(ProjectCommandsTest, RepeatedPositionKeepsTheFirstColour) {
+  ProjectFile p;
+  p.chunks.push_back({{{2, 2, 2, 1, 0, 0}, {2, 2, 2, 0, 1, 0}}, 0, 0, 0, false});
+  p.chunks.push_back({{{2, 2, 2, 0, 0, 1}}, 99, 99, 99, true});  // stored position and flag unused
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("twice.project"), ProjectCodec::Write(p, "x")));
+  ASSERT_TRUE(commands->OpenProject(Path("twice.project")));
+  auto voxels = Voxels();
+  ASSERT_EQ(voxels.size(), 1u);
+  EXPECT_TRUE(SameColor(voxels[0].second, Color(1, 0, 0, 1)));
+}
+
+TEST_F(ProjectCommandsTest, DecliningOrFailingOpensChangeNothing) {
+  Build();
+  ASSERT_TRUE(commands->SaveProject(Path("mine")));
+  const auto before = Voxels();
+  const ProjectFile::Palette palette0 = palette;
+  windows.clear();
+
+  // A unit-editor project, a damaged copy of ours, and a missing file.
+  std::vector<uint8_t> unit = {0,   1,   0,   0,   0, 255, 255, 255, 255, 1, 0, 0, 0, 0, 0,
+                               0,   0,   12,  2,   0, 0,   0,   1,   'L', 5, 1, 0, 0, 0, 4,
+                               'D', 'a', 't', 'a', 0, 0,   0,   0,   2,   0, 0, 0, 11};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("unit.project"), unit));
+  std::vector<uint8_t> mine;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("mine.project"), mine));
+  mine.resize(mine.size() - 30);
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("cut.project"), mine));
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool confirm;
+    int errors;
+  };
+  const Case cases[] = {{"declined", Path("mine"), false, 0},
+                        {"unit-editor project", Path("unit"), true, 1},
+                        {"truncated", Path("cut"), true, 1},
+                        {"missing", Path("nothing-here"), true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    commands->LoadProject(c.path);
+    Confirm(c.confirm);
+    EXPECT_EQ(commands->loadProjectPath, c.path);
+    EXPECT_EQ(log.ErrorCount(), c.errors);
+    commands->LoadPalette(c.path);  // palette import refuses the same files
+    EXPECT_EQ(Voxels().size(), before.size());
+    EXPECT_EQ(palette, palette0);
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(undoResets, 0);
+  }
+}
+
+TEST_F(ProjectCommandsTest, PaletteImportTakesOnlyThePalette) {
+  ProjectFile p;
+  p.chunks.push_back({{{5, 5, 5, 1, 1, 1}}, 0, 0, 0, false});
+  p.palette = {{1}, {0}, {0}};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("colours.project"), ProjectCodec::Write(p, "x")));
+  Build();
+  commands->LoadPalette(Path("colours.stl"));
+  EXPECT_FALSE(prompt->gameObject().activeSelf());  // no confirmation
+  EXPECT_EQ(palette, p.palette);
+  EXPECT_EQ(b().VoxelCount(), 3);
+  EXPECT_EQ(undoResets, 0);
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveKeepsTheOldFileAndAddsNoEntry) {
+  Build();
+  ASSERT_TRUE(commands->SaveProject(Path("keep")));
+  std::vector<uint8_t> old;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("keep.project"), old));
+  windows.clear();
+  // The target's folder is missing: nothing can be written.
+  LogCapture log;
+  EXPECT_FALSE(commands->SaveProject(Path("no-such-folder/keep")));
+  EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(windows.empty());
+  RecentsCodec::List list;
+  ASSERT_TRUE(recents->ReadList(list));
+  EXPECT_EQ(list[0].path, Path("keep.project"));
+  EXPECT_EQ(list[1].path, "");
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("keep.project"), now));
+  EXPECT_EQ(now, old);
+}
+
+TEST_F(ProjectCommandsTest, DecliningANewProjectKeepsEverything) {
+  Build();
+  commands->NewProject();
+  EXPECT_EQ(prompt->message->text, ProjectCommands::kNewMessage);
+  Confirm(false);
+  EXPECT_EQ(b().VoxelCount(), 3);
+  EXPECT_EQ(palette.r.size(), 2u);
+}
+
+TEST_F(ProjectCommandsTest, SlotButtonOpensItsProjectAfterConfirmation) {
+  Build();
+  ASSERT_TRUE(commands->SaveProject(Path("slot")));
+  commands->NewProjectCB(true);
+  recents->Refresh();
+  recents->slots[0]->Load();
+  Confirm(true);
+  EXPECT_EQ(b().VoxelCount(), 3);
+}
+
+TEST(ProjectDate, MonthDayYear) {
+  EXPECT_EQ(ProjectCommands::FormatDate(2024, 3, 7), "03-07-2024");
+  EXPECT_EQ(ProjectCommands::FormatDate(1999, 12, 31), "12-31-1999");
+  EXPECT_EQ(ProjectCommands::Today().size(), 10u);
+}
+
+}  // namespace
+}  // namespace vw

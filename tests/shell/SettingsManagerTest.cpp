@@ -1,0 +1,191 @@
+#include "ShellFixture.h"
+#include "engine/FileSystem.h"
+#include "engine/Input.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/Slider.h"
+#include "shell/DeviceNumberFormat.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsManager.h"
+
+namespace vw {
+namespace {
+
+class SettingsManagerTest : public test::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    window = &Object("settings window");
+    GameObject& holder = Object("manager");
+    manager = &holder.AddComponent<SettingsManager>();
+    manager->settings = window;
+    auto slider = [&](const char* name, float lo, float hi) {
+      Slider& s = Object(name, &window->transform()).AddComponent<Slider>();
+      s.minValue = lo;
+      s.maxValue = hi;
+      return &s;
+    };
+    manager->panSlider = slider("pan", 0.1f, 5);
+    manager->lookSlider = slider("look", 0.1f, 5);
+    manager->antiAliasingSlider = slider("aa", 0, 3);
+    manager->fpsSlider = slider("fps", 15, 120);
+    manager->volumeSlider = slider("volume", 0, 100);
+    manager->pathInputField = &Object("path", &window->transform()).AddComponent<InputField>();
+  }
+  std::string FileText() {
+    std::string text;
+    FileSystem::ReadTextFile(manager->FilePath(), text);
+    return text;
+  }
+
+  GameObject* window = nullptr;
+  SettingsManager* manager = nullptr;
+};
+
+TEST_F(SettingsManagerTest, FreshInstallShowsTheDefaultsAndWritesNothing) {
+  engine.services().targetFrameRate = 60;
+  Frame();
+  EXPECT_FLOAT_EQ(manager->panSlider->value(), 2.2f);
+  EXPECT_FLOAT_EQ(manager->lookSlider->value(), 1.85f);
+  EXPECT_EQ(manager->antiAliasingSlider->value(), 0);
+  EXPECT_EQ(manager->fpsSlider->value(), 45);
+  EXPECT_EQ(manager->volumeSlider->value(), 80);
+  EXPECT_EQ(manager->pathInputField->text(), Settings::filepath());
+  EXPECT_FLOAT_EQ(engine.services().volume, 0.8f);
+  EXPECT_EQ(engine.services().targetFrameRate, 60);  // no file: the rate set at start stands
+  EXPECT_FALSE(FileSystem::Exists(manager->FilePath()));
+}
+
+TEST_F(SettingsManagerTest, SaveTruncatesAppliesWritesAndCloses) {
+  Frame();
+  manager->OpenSettings();
+  manager->volumeSlider->SetValue(55.9f);
+  manager->fpsSlider->SetValue(30.7f);
+  manager->antiAliasingSlider->SetValue(2.5f);
+  manager->panSlider->SetValue(3.25f);
+  manager->pathInputField->SetText("/some/folder");
+  manager->SaveSettings();
+  EXPECT_EQ(Settings::volume, 55);
+  EXPECT_FLOAT_EQ(engine.services().volume, 0.55f);
+  EXPECT_EQ(engine.services().targetFrameRate, 30);
+  EXPECT_EQ(engine.services().antiAliasing, 4);
+  EXPECT_EQ(FileText(), "3.25\n1.85\n2\n30\n55\n/some/folder\n");
+  EXPECT_FALSE(window->activeSelf());
+}
+
+TEST_F(SettingsManagerTest, AntiAliasingLevelsMapToSamples) {
+  const std::pair<float, int> cases[] = {{0, 0}, {1, 2}, {2, 4}, {3, 8}, {2.9f, 4}};
+  Frame();
+  for (auto [level, samples] : cases) {
+    SCOPED_TRACE(level);
+    manager->antiAliasingSlider->SetValue(level);
+    manager->SaveSettings();
+    EXPECT_EQ(engine.services().antiAliasing, samples);
+  }
+  EXPECT_EQ(Settings::SamplesFor(7), 8);
+}
+
+TEST_F(SettingsManagerTest, CloseAndBackKeyDiscardEdits) {
+  Frame();
+  for (bool backKey : {false, true}) {
+    SCOPED_TRACE(backKey);
+    manager->OpenSettings();
+    manager->lookSlider->SetValue(4);
+    manager->pathInputField->SetText("/elsewhere");
+    if (backKey) {
+      engine.input().SetKey(KeyCode::Escape, true);
+      Frame();
+      engine.input().SetKey(KeyCode::Escape, false);
+    } else {
+      manager->CloseSettings();
+    }
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_FLOAT_EQ(Settings::look, 1.85f);
+    EXPECT_FLOAT_EQ(manager->lookSlider->value(), 1.85f);
+    EXPECT_EQ(manager->pathInputField->text(), Settings::filepath());
+    EXPECT_FALSE(FileSystem::Exists(manager->FilePath()));
+  }
+}
+
+TEST_F(SettingsManagerTest, DecimalCommaRoundTrip) {
+  manager->decimalSeparator = ',';
+  Frame();
+  manager->lookSlider->SetValue(1.5f);
+  manager->fpsSlider->SetValue(120);
+  manager->SaveSettings();
+  const std::string text = FileText();
+  EXPECT_EQ(text.substr(0, text.find('\n', 4) + 1), "2,2\n1,5\n");
+  EXPECT_NE(text.find("\n120\n"), std::string::npos);  // integers are not grouped
+
+  Settings::Reset();
+  GameObject& again = Object("manager 2");
+  SettingsManager& second = again.AddComponent<SettingsManager>();
+  second.decimalSeparator = ',';
+  Frame();
+  EXPECT_FLOAT_EQ(Settings::pan, 2.2f);
+  EXPECT_FLOAT_EQ(Settings::look, 1.5f);
+  EXPECT_EQ(Settings::fps, 120);
+  EXPECT_EQ(engine.services().targetFrameRate, 120);
+}
+
+TEST_F(SettingsManagerTest, UnwritableFolderKeepsTheWindowOpenAndTheOldFile) {
+  Frame();
+  engine.services().persistentDataPath = (data / "a-file").string();
+  FileSystem::WriteTextFileAtomic(engine.services().persistentDataPath, "not a folder");
+  manager->OpenSettings();
+  manager->volumeSlider->SetValue(10);
+  LogCapture log;
+  manager->SaveSettings();
+  EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(window->activeSelf());
+  EXPECT_FLOAT_EQ(engine.services().volume, 0.1f);  // applied values hold
+}
+
+TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
+  struct Case {
+    const char* name;
+    const char* text;
+    float pan, look;
+    int aa, fps, volume;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"complete", "1.5\n2\n1\n60\n10\n/p\n", 1.5f, 2, 1, 60, 10, "/p"},
+      {"carriage returns", "1.5\r\n2\r\n1\r\n60\r\n10\r\n/p\r\n", 1.5f, 2, 1, 60, 10, "/p"},
+      {"empty", "", 2.2f, 1.85f, 0, 45, 80, nullptr},
+      {"three lines", "1\n1\n3", 1, 1, 3, 45, 80, nullptr},
+      {"garbage", "x\n1,5\n2.5\n\n 7 \n/q\n", 2.2f, 1.85f, 0, 45, 7, "/q"},
+      {"overflow", "1e99\n1\n99999999999\n1\n1\n", 2.2f, 1, 0, 1, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings::Reset();
+    const std::string defaultPath = Settings::filepath();
+    SettingsFile::Parse(c.text, '.');
+    EXPECT_FLOAT_EQ(Settings::pan, c.pan);
+    EXPECT_FLOAT_EQ(Settings::look, c.look);
+    EXPECT_EQ(Settings::antiAliasing, c.aa);
+    EXPECT_EQ(Settings::fps, c.fps);
+    EXPECT_EQ(Settings::volume, c.volume);
+    EXPECT_EQ(Settings::filepath(), c.path ? c.path : defaultPath);
+  }
+  Settings::Reset();
+}
+
+TEST(SettingsFile, FloatsInGeneralFormat) {
+  const std::pair<float, const char*> cases[] = {
+      {2.2f, "2.2"}, {1.85f, "1.85"}, {45, "45"}, {0.1234567f, "0.1234567"}, {1.8500001f, "1.85"}};
+  for (auto [value, text] : cases) EXPECT_EQ(SettingsFile::FormatFloat(value, '.'), text);
+  EXPECT_EQ(SettingsFile::FormatFloat(2.2f, ','), "2,2");
+  float f = 0;
+  EXPECT_FALSE(SettingsFile::ParseFloat("2.2", ',', f));
+  EXPECT_TRUE(SettingsFile::ParseFloat("2,2", ',', f));
+  EXPECT_FLOAT_EQ(f, 2.2f);
+  // The device's separator is the default, as the window uses it.
+  DeviceNumberFormat::SetDecimalSeparator(',');
+  EXPECT_EQ(SettingsFile::Format().substr(0, 4), "2,2\n");
+  DeviceNumberFormat::SetDecimalSeparator('.');
+}
+
+}  // namespace
+}  // namespace vw

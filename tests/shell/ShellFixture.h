@@ -1,0 +1,48 @@
+// An engine with one empty scene and a private persistent data folder, for the shell's and
+// the projects' component tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "shell/Settings.h"
+
+namespace vw::test {
+
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ostringstream name;
+    name << "vw-shell-" << ::getpid() << '-'
+         << ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    data = std::filesystem::temp_directory_path() / name.str();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine.services().persistentDataPath = data.string();
+    Settings::Reset();
+    engine.RegisterScene(0, "test", [](Scene&) {});
+    scene = &engine.LoadScene(0);
+  }
+  void TearDown() override {
+    Settings::Reset();
+    std::filesystem::remove_all(data);
+  }
+  void Frame() { engine.Frame(1.0f / 60); }
+  GameObject& Object(const char* name, Transform* parent = nullptr) {
+    return scene->CreateGameObject(name, parent);
+  }
+
+  Engine engine;
+  Scene* scene = nullptr;
+  std::filesystem::path data;
+};
+
+}  // namespace vw::test
