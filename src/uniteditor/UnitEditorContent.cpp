@@ -28,6 +28,7 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "shell/InspectorPanel.h"
+#include "shell/Prompt.h"
 #include "shell/Toggl.h"
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
@@ -43,6 +44,8 @@
 #include "uniteditor/Removing.h"
 #include "uniteditor/ScaleModifier.h"
 #include "uniteditor/StopModifier.h"
+#include "uniteditor/ToObject.h"
+#include "uniteditor/ToProject.h"
 #include "uniteditor/ToolButton.h"
 #include "uniteditor/ToolManager.h"
 
@@ -391,6 +394,70 @@ GameObject& BuildModifierPanel(Scene& scene, RectTransform& inspector) {
   return panel.gameObject();
 }
 
+// The text question, hidden until a command asks: title, input field with its placeholder,
+// submit and cancel.
+Prompt& BuildPrompt(Scene& scene) {
+  RectTransform& dialog = Element(scene, UnitEditorContent::kPrompt);
+  dialog.Place({0.5f, 0.5f}, {0, 0}, {420, 190});
+  dialog.sortOrder = 100;
+  Backing(dialog, kPanel, 14);
+  Prompt& prompt = dialog.gameObject().AddComponent<Prompt>();
+  prompt.holder = &dialog.gameObject();
+
+  RectTransform& head = Element(scene, "Title", &dialog);
+  head.Stretch({0, 1}, {1, 1}, {16, -56}, {-16, -12});
+  prompt.title = &Label(scene, head, "", 24);
+  prompt.title->bold = true;
+
+  RectTransform& box = Element(scene, "Name", &dialog);
+  box.Stretch({0, 1}, {1, 1}, {16, -110}, {-16, -68});
+  Backing(box, Color(0.95f, 0.95f, 0.97f, 1), 6);
+  InputField& field = box.gameObject().AddComponent<InputField>();
+  RectTransform& typed = Element(scene, "Text", &box);
+  typed.Stretch({0, 0}, {1, 1}, {10, 0}, {-10, 0});
+  Text& text = typed.gameObject().AddComponent<Text>();
+  text.alignment = TextAnchor::MiddleLeft;
+  text.fontSize = 20;
+  field.textComponent = &text;
+  prompt.input = &text;
+  RectTransform& hint = Element(scene, "Placeholder", &box);
+  hint.Stretch({0, 0}, {1, 1}, {10, 0}, {-10, 0});
+  Text& placeholder = hint.gameObject().AddComponent<Text>();
+  placeholder.alignment = TextAnchor::MiddleLeft;
+  placeholder.fontSize = 20;
+  placeholder.color = Color(0.55f, 0.56f, 0.6f, 1);
+  field.placeholder = &placeholder;
+  prompt.placeholder = &placeholder;
+
+  Prompt* p = &prompt;
+  Button& submit = PushButton(scene, dialog, "Submit", "", {16, -124}, {186, 44}, 20);
+  prompt.submitText = submit.gameObject().GetComponentInChildren<Text>();
+  submit.onClick.AddListener([p] { p->Submit(); });
+  PushButton(scene, dialog, "Cancel", "Cancel", {218, -124}, {186, 44}, 20).onClick.AddListener([p] {
+    p->Stop();
+  });
+  dialog.gameObject().SetActive(false);
+  return prompt;
+}
+
+void BuildCommands(Scene& scene, Prompt& prompt) {
+  RectTransform& strip = Element(scene, UnitEditorContent::kCommands);
+  strip.Place({0, 0}, {124, 12}, {300, 48});
+  strip.pivot = {0, 0};
+  strip.sortOrder = 10;
+  ToProject& save = strip.gameObject().AddComponent<ToProject>();
+  ToObject& open = strip.gameObject().AddComponent<ToObject>();
+  save.prompt = open.prompt = &prompt;
+  ToProject* s = &save;
+  ToObject* o = &open;
+  PushButton(scene, strip, "SaveProject", "Save project", {0, 0}, {144, 48}).onClick.AddListener([s] {
+    s->Prompt();
+  });
+  PushButton(scene, strip, "OpenProject", "Open project", {156, 0}, {144, 48}).onClick.AddListener([o] {
+    o->Prompt();
+  });
+}
+
 }  // namespace
 
 void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
@@ -429,6 +496,8 @@ void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
   back.sortOrder = 10;
   Backing(back, kButton, 10);
   Label(scene, back, kBackLabel, 14).wrap = true;
+  BuildCommands(scene, BuildPrompt(scene));
+
   Engine* engine = &scene.engine();
   back.gameObject().AddComponent<Button>().onClick.AddListener(
       [engine, editingSceneIndex] { engine->LoadSceneAsync(editingSceneIndex); });

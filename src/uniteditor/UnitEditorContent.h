@@ -3,7 +3,8 @@
 // with the four tools wired to the modifiers, the view surface (two halves named
 // "TouchSurface": joystick pan on the left, turn on the right, double-tap lift on both,
 // stationary taps forwarded to the tools), the tool bar, the shade grid panel, the modifier
-// panel and a labelled button back to the voxel editor.
+// panel, the save and open commands with their text question, and a labelled button back
+// to the voxel editor.
 #pragma once
 
 namespace vw {
@@ -22,6 +23,8 @@ class UnitEditorContent {
   static constexpr const char* kBuildPanel = "BuildPanel";
   static constexpr const char* kBackButton = "BackToVoxelEditor";
   static constexpr const char* kBackLabel = "Back to voxel editor";
+  static constexpr const char* kCommands = "ProjectCommands";  // "Save project", "Open project"
+  static constexpr const char* kPrompt = "Prompt";
   // Shade buttons: seven to a row, one row per base colour.
   static constexpr int kShadeRows = 19;
   // Build point offset from the touched face: 1 lands in the adjacent cell.

@@ -7,13 +7,9 @@ namespace vw {
 
 void stress::Start() {
   MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>();
-  if (!builder || scale < 0) return;
-  MeshBuilder::Batch batch(*builder);
-  for (int x = 0; x <= scale; ++x)
-    for (int y = 0; y <= scale; ++y)
-      for (int z = 0; z <= scale; ++z)
-        builder->AddVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
-                          false);
+  if (!builder) return;
+  float s = static_cast<float>(scale);
+  builder->AddVoxels(Vector3::Zero(), Vector3(s, s, s));
 }
 
 }  // namespace vw

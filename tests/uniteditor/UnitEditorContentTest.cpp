@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "colour/FinalColor.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/FileSystem.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
@@ -81,6 +88,33 @@ TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
   ASSERT_EQ(Holder::units.size(), 1u);
   EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(UnitEditor, SaveAndOpenAskForANameInTheDialog) {
+  std::string folder = ::testing::TempDir() + "vw-unit-editor-commands";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Settings::filepath() = folder;
+  Holder::Add(Vector3(2, 0, 0), Color::Blue());
+
+  GameObject* dialog = &scene->FindObjectOfType<Prompt>(true)->gameObject();
+  ASSERT_FALSE(dialog->activeSelf());
+  Tap(CentreOf("SaveProject"));
+  ASSERT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Export as project");
+  dialog->GetComponentInChildren<InputField>()->SetText("boat");
+  Tap(CentreOf("Submit"));
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_TRUE(FileSystem::Exists(folder + "/boat.project"));
+
+  Holder::Remove(Vector3(2, 0, 0));
+  Tap(CentreOf("OpenProject"));
+  dialog->GetComponentInChildren<InputField>()->SetText("boat");
+  Tap(CentreOf("Submit"));
+  ASSERT_EQ(Holder::units.size(), 2u);
+  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Blue());
+  std::filesystem::remove_all(folder);
+  Settings::Reset();
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
