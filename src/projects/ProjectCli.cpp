@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "export/ExportPath.h"
+#include "export/OptimisedStlExport.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
@@ -106,6 +108,22 @@ int Convert(const std::string& in, const std::string& outPath, std::ostream& err
   return 0;
 }
 
+// The model welded and simplified into a binary STL file; the project itself is not saved.
+int ConvertOptimised(const std::string& in, const std::string& outPath, std::ostream& err) {
+  Session session;
+  if (!session.Open(in, err)) return 1;
+  LogCapture log;
+  const bool written = OptimisedStlExport::Write(*session.builder, outPath);
+  for (const LogEntry& e : log.Entries()) {
+    if (e.level != LogLevel::Info) err << "voxelwright: " << e.message << "\n";
+  }
+  if (!written) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
@@ -113,8 +131,12 @@ bool ProjectCli::Handles(const std::string& command) { return command == "info" 
 int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
   if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], err);
+  if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise") {
+    return ConvertOptimised(args[1], args[2], err);
+  }
   err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project OUT.project\n";
+         "       voxelwright convert IN.project OUT.project\n"
+         "       voxelwright convert IN.project OUT.stl --optimise\n";
   return 2;
 }
 
