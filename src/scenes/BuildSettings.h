@@ -10,6 +10,7 @@ class BuildSettings {
  public:
   static constexpr int kStartupScene = 0;
   static constexpr int kEditingScene = 1;
+  static constexpr int kUnitEditorScene = 2;
 
   // Registers every scene's builder with the engine.
   static void RegisterScenes(Engine& engine);

@@ -6,6 +6,7 @@
 #include "camera/OrbitCamera.h"
 #include "camera/Rotate.h"
 #include "camera/ZoomIn.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -18,6 +19,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "scenes/BuildSettings.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
@@ -195,6 +197,21 @@ Toggle& BuildViewOptions(Scene& scene, float ui, MeshBuilder& builder) {
   return toggle;
 }
 
+// The way into the unit editor: top right, beside the colour swatch and above the picker's
+// panel, clear of the window bar's tabs.
+void BuildUnitEditorButton(Scene& scene, float ui) {
+  RectTransform& e = Element(scene, EditingScene::kUnitEditorButton);
+  e.Place({1, 1}, {-80 * ui, -12 * ui}, {140 * ui, 56 * ui});
+  e.sortOrder = 10;
+  Image& back = e.gameObject().AddComponent<Image>();
+  back.color = Color(0.10f, 0.11f, 0.13f, 0.86f);
+  back.cornerRadius = 12 * ui;
+  Label(scene, e, "Unit editor", 20, ui).color = Color(0.93f, 0.94f, 0.96f, 1);
+  Engine* engine = &scene.engine();
+  e.gameObject().AddComponent<Button>().onClick.AddListener(
+      [engine] { engine->LoadSceneAsync(BuildSettings::kUnitEditorScene); });
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> EditingScene::FloorMesh() {
@@ -227,6 +244,7 @@ void EditingScene::Build(Scene& scene) {
   BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
+  BuildUnitEditorButton(scene, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
 }
 

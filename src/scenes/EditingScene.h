@@ -36,6 +36,7 @@ class EditingScene {
   static constexpr const char* kRotatePad = "RotatePad";
   static constexpr const char* kZoomInButton = "ZoomInButton";
   static constexpr const char* kZoomOutButton = "ZoomOutButton";
+  static constexpr const char* kUnitEditorButton = "UnitEditorButton";  // opens the unit editor
   // World units per press of the zoom buttons (the out button steps back by as much).
   static constexpr float kZoomStep = 2;
 

@@ -21,6 +21,9 @@
 #include "scenes/EditingScene.h"
 #include "shell/LoadStudio.h"
 #include "undo/Memory.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/ITool.h"
+#include "uniteditor/UnitEditorContent.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -212,6 +215,37 @@ TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
       EXPECT_GE(std::min(r.width, r.height), 0.35f * c.dpi) << name;
     }
   }
+}
+
+// The labelled button opens the unit editor under its own build index; its back button
+// returns to a fresh editing scene, and the unit model outlives both trips.
+TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonReturns) {
+  Holder::Clear();
+  Open();
+  Rect button = RectOf(EditingScene::kUnitEditorButton);
+  for (const char* other :
+       {EditingScene::kToolBar, EditingScene::kWindowBar, EditingScene::kPalette, EditingScene::kViewOptions,
+        EditingScene::kRotatePad, EditingScene::kZoomInButton})
+    EXPECT_FALSE(Overlap(button, RectOf(other))) << other;
+  Press(button.center());
+  engine().Frame(kFrame);
+  scene = engine().activeScene();
+  ASSERT_EQ(scene->buildIndex(), BuildSettings::kUnitEditorScene);
+  ASSERT_EQ(ITool::FindTools(*scene).size(), 4u);
+  engine().Frame(kFrame);  // the holder starts with its white unit
+  Holder::Add(Vector3(2, 0, 0));
+
+  Press(RectOf(UnitEditorContent::kBackButton).center());
+  engine().Frame(kFrame);
+  scene = engine().activeScene();
+  ASSERT_EQ(scene->buildIndex(), BuildSettings::kEditingScene);
+  EXPECT_EQ(builder().VoxelCount(), 0);
+  Press(RectOf(EditingScene::kUnitEditorButton).center());
+  engine().Frame(kFrame);
+  engine().Frame(kFrame);
+  EXPECT_EQ(engine().activeScene()->buildIndex(), BuildSettings::kUnitEditorScene);
+  EXPECT_EQ(Holder::units.size(), 2u);
+  Holder::Clear();
 }
 
 }  // namespace
