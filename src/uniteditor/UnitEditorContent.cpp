@@ -1,5 +1,6 @@
 #include "uniteditor/UnitEditorContent.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,12 +41,14 @@
 #include "uniteditor/ModifierItem.h"
 #include "uniteditor/ModifierManager.h"
 #include "uniteditor/Modifiers.h"
+#include "uniteditor/NewModel.h"
 #include "uniteditor/OptimizeModifier.h"
 #include "uniteditor/Removing.h"
 #include "uniteditor/ScaleModifier.h"
 #include "uniteditor/StopModifier.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
+#include "uniteditor/ToSTL.h"
 #include "uniteditor/ToolButton.h"
 #include "uniteditor/ToolManager.h"
 
@@ -117,7 +120,7 @@ void BuildWorld(Scene& scene) {
   Camera& camera = cam.AddComponent<Camera>();
   camera.fieldOfView = 50;
   camera.backgroundColor = Color(0.17f, 0.18f, 0.21f, 1);
-  cam.transform().localPosition = Vector3(-9, 8, -13);
+  cam.transform().localPosition = UnitEditorContent::kCameraOffset;
   cam.transform().LookAt(Vector3::Zero());
   cam.AddComponent<OrbitCamera>();
 
@@ -141,7 +144,7 @@ void BuildWorld(Scene& scene) {
 
 // The two halves of the 3D view: joystick pan on the left, turn on the right; a double tap
 // on either lifts or lowers the camera. Both forward stationary taps to the tools.
-void BuildViewSurface(Scene& scene) {
+look& BuildViewSurface(Scene& scene) {
   RectTransform& left = Element(scene, UnitEditorContent::kTouchSurface);
   left.Stretch({0, 0}, {0.5f, 1});
   left.gameObject().AddComponent<Image>().color = Color::Clear();
@@ -155,6 +158,7 @@ void BuildViewSurface(Scene& scene) {
     lift.pan = &p;
     lift.look = &l;
   }
+  return l;
 }
 
 struct Toolkit {
@@ -440,29 +444,44 @@ Prompt& BuildPrompt(Scene& scene) {
   return prompt;
 }
 
-void BuildCommands(Scene& scene, Prompt& prompt) {
+void BuildCommands(Scene& scene, Prompt& prompt, look& turn) {
   RectTransform& strip = Element(scene, UnitEditorContent::kCommands);
-  strip.Place({0, 0}, {124, 12}, {300, 48});
+  strip.Place({0, 0}, {124, 12}, {5 * 144 + 4 * 12, 48});
   strip.pivot = {0, 0};
   strip.sortOrder = 10;
+  NewModel& fresh = strip.gameObject().AddComponent<NewModel>();
   ToProject& save = strip.gameObject().AddComponent<ToProject>();
   ToObject& open = strip.gameObject().AddComponent<ToObject>();
-  save.prompt = open.prompt = &prompt;
+  ToSTL& stl = strip.gameObject().AddComponent<ToSTL>();
+  fresh.prompt = save.prompt = open.prompt = stl.prompt = &prompt;
+  fresh.look = &turn;
+  fresh.pos = UnitEditorContent::kCameraOffset;
+  fresh.rot = Quaternion::LookRotation(Vector3::Zero() - UnitEditorContent::kCameraOffset).EulerAngles();
+  NewModel* n = &fresh;
   ToProject* s = &save;
   ToObject* o = &open;
-  PushButton(scene, strip, "SaveProject", "Save project", {0, 0}, {144, 48}).onClick.AddListener([s] {
-    s->Prompt();
-  });
-  PushButton(scene, strip, "OpenProject", "Open project", {156, 0}, {144, 48}).onClick.AddListener([o] {
-    o->Prompt();
-  });
+  ToSTL* t = &stl;
+  struct Entry {
+    const char* name;
+    const char* label;
+    std::function<void()> act;
+  } entries[] = {{"NewModel", "New model", [n] { n->Prompt(); }},
+                 {"ResetCamera", "Reset camera", [n] { n->ResetCam(); }},
+                 {"SaveProject", "Save project", [s] { s->Prompt(); }},
+                 {"OpenProject", "Open project", [o] { o->Prompt(); }},
+                 {"ExportStl", "Export STL", [t] { t->Prompt(); }}};
+  float x = 0;
+  for (Entry& e : entries) {
+    PushButton(scene, strip, e.name, e.label, {x, 0}, {144, 48}).onClick.AddListener(std::move(e.act));
+    x += 156;
+  }
 }
 
 }  // namespace
 
 void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
   BuildWorld(scene);
-  BuildViewSurface(scene);
+  look& turn = BuildViewSurface(scene);
   Toolkit kit = BuildToolkit(scene);
   BuildToolBar(scene);
 
@@ -496,7 +515,7 @@ void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
   back.sortOrder = 10;
   Backing(back, kButton, 10);
   Label(scene, back, kBackLabel, 14).wrap = true;
-  BuildCommands(scene, BuildPrompt(scene));
+  BuildCommands(scene, BuildPrompt(scene), turn);
 
   Engine* engine = &scene.engine();
   back.gameObject().AddComponent<Button>().onClick.AddListener(

@@ -7,6 +7,8 @@
 // to the voxel editor.
 #pragma once
 
+#include "engine/Math.h"
+
 namespace vw {
 
 class Scene;
@@ -23,12 +25,16 @@ class UnitEditorContent {
   static constexpr const char* kBuildPanel = "BuildPanel";
   static constexpr const char* kBackButton = "BackToVoxelEditor";
   static constexpr const char* kBackLabel = "Back to voxel editor";
-  static constexpr const char* kCommands = "ProjectCommands";  // "Save project", "Open project"
+  // "New model", "Reset camera", "Save project", "Open project", "Export STL"; the buttons are
+  // named "NewModel", "ResetCamera", "SaveProject", "OpenProject" and "ExportStl".
+  static constexpr const char* kCommands = "ProjectCommands";
   static constexpr const char* kPrompt = "Prompt";
   // Shade buttons: seven to a row, one row per base colour.
   static constexpr int kShadeRows = 19;
   // Build point offset from the touched face: 1 lands in the adjacent cell.
   static constexpr float kUnitSize = 1;
+  // The camera's start and reset position for a one-unit model, looking at the origin.
+  static constexpr Vector3 kCameraOffset{-9, 8, -13};
 
   // `editingSceneIndex` is the build index the back button loads.
   static void Build(Scene& scene, int editingSceneIndex = 1);

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "UnitSceneFixture.h"
+#include "camera/look.h"
 #include "engine/FileSystem.h"
 #include "engine/InputField.h"
 #include "engine/Text.h"
+#include "export/StlWriter.h"
 #include "projects/NrbfReader.h"
 #include "projects/ProjectCodec.h"
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
+#include "uniteditor/NewModel.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
+#include "uniteditor/ToSTL.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
@@ -202,6 +207,165 @@ TEST_F(UnitProject, QuestionsAskForTheNameAndSubmitOrCancel) {
   prompt.Submit();
   EXPECT_EQ(Holder::units.size(), 2u);
   EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Red());
+}
+
+// The text question of the unit editor's scene, with a field to type into.
+struct Question {
+  explicit Question(Scene& scene) {
+    GameObject& dialog = scene.CreateGameObject("Prompt");
+    prompt = &dialog.AddComponent<Prompt>();
+    prompt->holder = &dialog;
+    prompt->title = &scene.CreateGameObject("Title", &dialog.transform()).AddComponent<Text>();
+    prompt->submitText = &scene.CreateGameObject("Submit", &dialog.transform()).AddComponent<Text>();
+    GameObject& fieldObject = scene.CreateGameObject("Field", &dialog.transform());
+    field = &fieldObject.AddComponent<InputField>();
+    prompt->input = &fieldObject.AddComponent<Text>();
+  }
+  // Answers the open question: the typed name, or a cancel when there is none.
+  void Answer(const char* typed) const {
+    if (!typed) return prompt->Stop();
+    field->SetText(typed);
+    prompt->Submit();
+  }
+  Prompt* prompt;
+  InputField* field;
+};
+
+TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
+  Question question(*scene);
+  NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
+  fresh.prompt = question.prompt;
+  struct Case {
+    const char* name;
+    const char* typed;  // null: cancel
+    const char* file;   // written by the answer, or null
+    size_t unitsAfter;  // 1: the new model; 3: the model kept
+  } cases[] = {
+      {"cancel discards", nullptr, nullptr, 1},
+      {"a name saves first", "boat", "boat.project", 1},
+      {"an empty name is a name", "", ".project", 1},
+      {"a failed save keeps the model", "nowhere/boat", nullptr, 3},
+  };
+  for (const Case& c : cases) {
+    SetUnits({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+    Holder::Color({4, 0, 0}, Color::Red());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    log.Clear();
+    fresh.Prompt();
+    EXPECT_EQ(question.prompt->title->text, "Save project first?") << c.name;
+    EXPECT_EQ(question.prompt->title->fontSize, 25) << c.name;
+    EXPECT_EQ(question.prompt->submitText->text, "Save") << c.name;
+    question.Answer(c.typed);
+    ASSERT_EQ(Holder::units.size(), c.unitsAfter) << c.name;
+    if (c.unitsAfter == 1) {
+      EXPECT_EQ(Holder::units[0]->GetPosition(), Vector3::Zero()) << c.name;
+      EXPECT_EQ(Holder::units[0]->GetColor(), Color::White()) << c.name;
+    } else {
+      EXPECT_EQ(Holder::GetColor({4, 0, 0}), Color::Red()) << c.name;
+      EXPECT_TRUE(log.Contains("does not exist")) << c.name;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      ++files;
+      EXPECT_EQ(entry.path().filename().string(), c.file ? c.file : "") << c.name;
+    }
+    EXPECT_EQ(files, c.file ? 1u : 0u) << c.name;
+    if (c.file) {
+      // The saved file holds the model as it was before the new one.
+      EXPECT_TRUE(ToObject::LoadProject(std::string(c.typed)));
+      EXPECT_EQ(Holder::units.size(), 3u) << c.name;
+    }
+  }
+}
+
+TEST_F(UnitProject, ResetCamTurnsTheViewAndEasesTheCameraTowardTheModel) {
+  look& turn = scene->CreateGameObject("Surface").AddComponent<look>();
+  NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
+  fresh.look = &turn;
+  fresh.pos = {-9, 8, -13};
+  fresh.rot = {30, 35, 0};
+  Frames(1);
+  // The farthest unit is 10 from the origin, the centre (5, 0, 0).
+  SetUnits({{0, 0, 0}, {10, 0, 0}});
+  const Vector3 target(-9 - 6 + 5, 8 + 4, -13 - 10);
+  EXPECT_EQ(fresh.ResetTarget(), target);
+
+  Transform& cam = camera->transform();
+  const Vector3 start = cam.position();
+  fresh.ResetCam();
+  EXPECT_EQ(turn.rot, Quaternion::Euler(30, 35, 0));
+  EXPECT_EQ(cam.position(), start);  // the first step takes nothing of the way
+  Frames(1);
+  const Vector3 first = cam.position();
+  EXPECT_NEAR(Vector3::Distance(first, start + (target - start) * (1.0f / 200)), 0, 1e-4f);
+  int frames = 1;
+  while (Vector3::Distance(cam.position(), target) > 1 && frames < 250) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LE(Vector3::Distance(cam.position(), target), 1);
+  EXPECT_LT(frames, 200);
+  // It stops there: the routine has ended.
+  const Vector3 stopped = cam.position();
+  Frames(5);
+  EXPECT_EQ(cam.position(), stopped);
+
+  // New re-aims as well, at the one white unit.
+  fresh.New();
+  EXPECT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(fresh.ResetTarget(), fresh.pos);
+}
+
+// Facets of a text STL, with its first and last lines.
+struct StlText {
+  explicit StlText(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (first.empty()) first = line;
+      last = line;
+      facets += line.rfind("facet normal", 0) == 0;
+    }
+  }
+  std::string first, last;
+  int facets = 0;
+};
+
+TEST_F(UnitProject, ToStlWritesTwelveFacetsPerUnitAndMakesItsFolder) {
+  Question question(*scene);
+  ToSTL& stl = scene->CreateGameObject("Stl").AddComponent<ToSTL>();
+  stl.prompt = question.prompt;
+  struct Case {
+    const char* name;
+    std::vector<Vector3> units;
+    const char* typed;  // null: cancel
+    const char* file;
+    int facets;
+  } cases[] = {
+      {"one unit", {{0, 0, 0}}, "cube", "cube.stl", 12},
+      {"touching units keep their hidden faces", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, "three", "three.stl", 36},
+      {"missing folders are made", {{0, 0, 0}}, "models/deep/car", "models/deep/car.stl", 12},
+      {"cancel writes nothing", {{0, 0, 0}}, nullptr, "cancelled.stl", 0},
+  };
+  for (const Case& c : cases) {
+    SetUnits(c.units);
+    stl.Prompt();
+    EXPECT_EQ(question.prompt->title->text, "Export as stl") << c.name;
+    EXPECT_EQ(question.prompt->title->fontSize, 29) << c.name;
+    EXPECT_EQ(question.prompt->submitText->text, "Save") << c.name;
+    question.Answer(c.typed);
+    std::string text;
+    const bool written = FileSystem::ReadTextFile((folder / c.file).string(), text);
+    ASSERT_EQ(written, c.typed != nullptr) << c.name;
+    if (!written) continue;
+    StlText stlText(text);
+    EXPECT_EQ(stlText.facets, c.facets) << c.name;
+    EXPECT_EQ(stlText.first, "solid ") << c.name;
+    EXPECT_EQ(stlText.last, "endsolid ") << c.name;
+    EXPECT_EQ(text, StlWriter::MakeText(*Holder::GetMesh())) << c.name;
+  }
+  EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 }  // namespace

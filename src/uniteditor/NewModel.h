@@ -1,0 +1,45 @@
+// Starts a new unit model, offering to save the current one first, and re-aims the camera at
+// the model. The camera heads for `pos` scaled out by the model's reach and shifted by its
+// centre, and `look` is turned to `rot`.
+//
+// A typed name saves the model as ToProject does; a cancel discards it. A save that fails
+// keeps the model (the log says why) instead of throwing it away with the new one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace vw {
+
+class Prompt;
+class look;
+
+class NewModel : public Component {
+ public:
+  vw::Prompt* prompt = nullptr;  // the text question, set in the scene
+  Vector3 pos;                   // camera offset from the model's centre, before scaling by its size
+  Vector3 rot;                   // the camera's reset orientation, Euler angles in degrees
+  vw::look* look = nullptr;      // the view surface's turn control
+
+  // Bound to the new-model button: "Save project first?".
+  void Prompt();
+  void Save(const std::optional<std::string>& answer);
+  // One white unit at the origin, and the camera re-aimed.
+  void New();
+  void ResetCam();
+  // Moves the main camera toward `target` in up to `steps` frames, taking a growing share of
+  // the remaining way each frame, until it is within `loss` of it.
+  void LerpToPosition(int steps, Vector3 target, float loss);
+
+  // Where ResetCam sends the camera for the holder's model as it stands.
+  Vector3 ResetTarget() const;
+
+ private:
+  Routine Lerp(int steps, Vector3 target, float loss);
+};
+
+}  // namespace vw

@@ -1,0 +1,44 @@
+#include "uniteditor/ToSTL.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "export/StlWriter.h"
+#include "shell/Prompt.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/ToProject.h"
+
+namespace vw {
+
+void ToSTL::Prompt() {
+  if (!prompt) return;
+  prompt->GetPromptResult("Export as stl", "file name", "Save", 29,
+                          [this](const std::optional<std::string>& answer) { Save(answer); });
+}
+
+void ToSTL::Save(const std::optional<std::string>& answer) {
+  if (answer) SaveSTL(*answer);
+}
+
+bool ToSTL::SaveSTL(const std::string& filename) {
+  const std::string path = ToProject::PathFor(filename, ".stl");
+  Log::Info(path);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      Log::Error("Could not create the folder " + folder.string() + ": " + ec.message());
+      return false;
+    }
+  }
+  std::shared_ptr<const Mesh> mesh = Holder::GetMesh();
+  if (!mesh) {
+    Log::Error("Could not export " + path + ": there is no unit mesh");
+    return false;
+  }
+  return StlWriter::WriteTextFile(path, *mesh);
+}
+
+}  // namespace vw
