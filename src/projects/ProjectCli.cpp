@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -14,8 +15,14 @@
 #include "export/ExportPath.h"
 #include "export/OptimisedStlExport.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectKind.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/ToObject.h"
+#include "uniteditor/ToProject.h"
+#include "uniteditor/ToSTL.h"
+#include "uniteditor/UnitEditorContent.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -148,14 +155,117 @@ int ConvertOptimised(const std::string& in, const std::string& outPath, std::ost
   return 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// Unit projects, through the unit editor's scene and its commands.
+
+// The unit editor's own commands join a bare name to the default folder and add the
+// extension; an absolute name replaces the folder, so the command line hands them the
+// absolute path without its extension.
+std::string UnitName(const std::string& file, const std::string& extension) {
+  std::string absolute = std::filesystem::absolute(std::filesystem::path(file)).string();
+  if (absolute.size() >= extension.size() &&
+      absolute.compare(absolute.size() - extension.size(), extension.size(), extension) == 0)
+    absolute.resize(absolute.size() - extension.size());
+  return absolute;
+}
+
+void Messages(const LogCapture& log, std::ostream& err) {
+  for (const LogEntry& e : log.Entries())
+    if (e.level != LogLevel::Info) err << ": " << e.message;
+  err << "\n";
+}
+
+// A headless unit editor scene. The holder's model is process-wide; whatever it held before
+// comes back when the session ends.
+class UnitSession {
+ public:
+  UnitSession() : saved_(std::move(Holder::units)) {
+    Holder::Clear();
+    engine_ = std::make_unique<Engine>();
+    engine_->RegisterScene(1, "Editing", [](Scene&) {});
+    engine_->RegisterScene(2, "Unit editor", [](Scene& s) { UnitEditorContent::Build(s, 1); });
+    engine_->LoadScene(2);
+    engine_->Frame(1.0f / 60.0f);  // the holder starts
+  }
+  ~UnitSession() {
+    engine_.reset();
+    Holder::units = std::move(saved_);
+    Holder::RecalculateAll();
+  }
+  UnitSession(const UnitSession&) = delete;
+  UnitSession& operator=(const UnitSession&) = delete;
+
+  // Opens as the unit editor's open command does.
+  bool Open(const std::string& file, std::ostream& err) {
+    LogCapture log;
+    if (!ToObject::LoadProject(UnitName(file, ".project"))) {
+      err << "voxelwright: " << file << ": cannot open";
+      Messages(log, err);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  UnitList saved_;
+  std::unique_ptr<Engine> engine_;
+};
+
+int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
+  UnitSession session;
+  if (!session.Open(file, err)) return 1;
+  Vector3 lo = Holder::units[0]->GetPosition(), hi = lo;
+  for (const auto& u : Holder::units) {
+    const Vector3 p = u->GetPosition();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const Vector3 c = Holder::GetCenter();
+  out << "{\"units\": " << Holder::units.size() << ", \"bounds\": {\"min\": " << List({lo.x, lo.y, lo.z})
+      << ", \"max\": " << List({hi.x, hi.y, hi.z}) << "}, \"center\": " << List({c.x, c.y, c.z}) << "}\n";
+  return 0;
+}
+
+int UnitConvert(const std::string& file, const std::string& outPath, std::ostream& err) {
+  UnitSession session;
+  if (!session.Open(file, err)) return 1;
+  LogCapture log;
+  const bool stl = EndsWithStl(outPath);
+  const std::string target = stl ? outPath : ProjectPath::Of(outPath);
+  if (stl ? !ToSTL::SaveSTL(UnitName(target, ".stl"))
+          : !ToProject::SaveProject(UnitName(target, ".project"))) {
+    err << "voxelwright: " << target << ": cannot write";
+    Messages(log, err);
+    return 1;
+  }
+  return 0;
+}
+
+// The kind of the project at `path`, told by its root record; Other when it cannot be read.
+ProjectKind::Kind KindOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!FileSystem::ReadFile(ProjectPath::Of(path), bytes, nullptr, uint64_t(1) << 30))
+    return ProjectKind::Other;
+  return ProjectKind::Of(bytes);
+}
+
 }  // namespace
 
 bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
 
 int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
-  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], err);
+  const bool unit = args.size() >= 2 && KindOf(args[1]) == ProjectKind::Unit;
+  if (args.size() == 2 && args[0] == "info")
+    return unit ? UnitInfo(args[1], out, err) : Info(args[1], out, err);
+  if (args.size() == 3 && args[0] == "convert") {
+    return unit ? UnitConvert(args[1], args[2], err) : Convert(args[1], args[2], err);
+  }
   if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise") {
+    if (unit) {
+      err << "voxelwright: " << args[1]
+          << ": a unit editor project; --optimise is for voxel editor projects\n";
+      return 2;
+    }
     return ConvertOptimised(args[1], args[2], err);
   }
   err << "usage: voxelwright info FILE.project\n"

@@ -13,6 +13,19 @@
 //                                      ".stl") of the model welded and simplified: flat areas
 //                                      become a few large triangles
 //
+// A unit editor project (told apart by its root record, see ProjectKind) goes through a
+// headless unit editor scene and its commands instead (ToObject, ToProject, ToSTL):
+//
+//   voxelwright info FILE.project      one JSON object: "units" (count), "bounds" of the unit
+//                                      centres ({"min": [x, y, z], "max": [x, y, z]}) and
+//                                      "center", their mean
+//   voxelwright convert IN.project OUT.project
+//   voxelwright convert IN.project OUT.stl
+//                                      text STL, 12 facets per unit, as Export STL writes it
+//
+// --optimise is for voxel projects only. The unit editor's process-wide model is restored
+// afterwards.
+//
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
 // (with a message on `err`), 2 for a command line it does not understand.
 #pragma once

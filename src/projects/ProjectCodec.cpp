@@ -2,6 +2,7 @@
 
 #include "projects/NrbfReader.h"
 #include "projects/NrbfWriter.h"
+#include "projects/ProjectKind.h"
 
 namespace vw {
 
@@ -90,6 +91,10 @@ bool ProjectCodec::Read(std::span<const uint8_t> bytes, ProjectFile& out, std::s
   constexpr PrimitiveType kSingle = PrimitiveType::Single;
   NrbfReader reader;
   if (!reader.Parse(bytes, error)) return false;
+  if (ProjectKind::Of(reader) == ProjectKind::Unit) {
+    error = ProjectKind::Mismatch(ProjectKind::Unit, ProjectKind::Voxel);
+    return false;
+  }
 
   NrbfReader::ClassBinding root(kRootClass, {{"chunks"}, {"palette"}});
   NrbfReader::ClassBinding paletteClass("PaletteData", {{"r"}, {"g"}, {"b"}});

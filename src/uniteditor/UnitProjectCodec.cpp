@@ -2,6 +2,7 @@
 
 #include "projects/NrbfReader.h"
 #include "projects/NrbfWriter.h"
+#include "projects/ProjectKind.h"
 
 namespace vw {
 
@@ -50,6 +51,10 @@ std::vector<uint8_t> UnitProjectCodec::Write(const Data& data, std::string_view 
 bool UnitProjectCodec::Read(std::span<const uint8_t> bytes, Data& out, std::string& error) {
   NrbfReader reader;
   if (!reader.Parse(bytes, error)) return false;
+  if (ProjectKind::Of(reader) == ProjectKind::Voxel) {
+    error = ProjectKind::Mismatch(ProjectKind::Voxel, ProjectKind::Unit);
+    return false;
+  }
   NrbfReader::ClassBinding root(kRootClass, {{"units"}});
   NrbfReader::ClassBinding unitClass("Unit", {{"position"}, {"color"}});
   const NrbfReader::Object& rootObject = reader.At(reader.Root());

@@ -9,6 +9,9 @@
 #include "projects/ProjectCli.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
+#include "shell/Settings.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 namespace {
@@ -97,6 +100,90 @@ TEST_F(ProjectCliTest, FailuresGiveAMessageAndAStatus) {
     EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// A unit project beside the voxel ones: three units, one of them red.
+class ProjectCliUnitTest : public ProjectCliTest {
+ protected:
+  void SetUp() override {
+    ProjectCliTest::SetUp();
+    Data data;
+    data.units = {std::make_shared<Unit>(Vector3(0, 0, 0), Color::White()),
+                  std::make_shared<Unit>(Vector3(2, 0, 0), Color::Red()),
+                  std::make_shared<Unit>(Vector3(2, 4, -2), Color::White())};
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("units.project"), UnitProjectCodec::Write(data, "x")));
+    // The editor's own model is process-wide; the command line must leave it alone.
+    Holder::Clear();
+    Holder::Add(Vector3(8, 8, 8), Color::Blue());
+  }
+  void TearDown() override {
+    EXPECT_EQ(Holder::units.size(), 1u);
+    EXPECT_EQ(Holder::GetColor(Vector3(8, 8, 8)), Color::Blue());
+    Holder::Clear();
+    ProjectCliTest::TearDown();
+  }
+  static Data Read(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    Data data;
+    std::string error;
+    EXPECT_TRUE(FileSystem::ReadFile(path, bytes));
+    EXPECT_TRUE(UnitProjectCodec::Read(bytes, data, error)) << error;
+    return data;
+  }
+};
+
+TEST_F(ProjectCliUnitTest, InfoOnAUnitProjectCountsItsUnitsWithBoundsAndCentre) {
+  ASSERT_EQ(Run({"info", Path("units.project")}), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "{\"units\": 3, \"bounds\": {\"min\": [0, 0, -2], \"max\": [2, 4, 0]}, "
+            "\"center\": [1.3333334, 1.3333334, -0.6666667]}\n");
+  // The voxel projects keep their own answer.
+  ASSERT_EQ(Run({"info", Path("model.project")}), 0) << err.str();
+  EXPECT_EQ(out.str().rfind("{\"voxels\": 3,", 0), 0u) << out.str();
+}
+
+TEST_F(ProjectCliUnitTest, ConvertResavesAUnitProjectOrWritesItsTextStl) {
+  ASSERT_EQ(Run({"convert", Path("units.project"), Path("copy.project")}), 0) << err.str();
+  Data copy = Read(Path("copy.project"));
+  ASSERT_EQ(copy.units.size(), 3u);
+  EXPECT_EQ(copy.units[1]->GetPosition(), Vector3(2, 0, 0));
+  EXPECT_EQ(copy.units[1]->GetColor(), Color::Red());
+  EXPECT_EQ(copy.units[2]->GetPosition(), Vector3(2, 4, -2));
+  // Not a voxel project, and the voxel editor's recent list knows nothing of it.
+  EXPECT_FALSE(std::filesystem::exists(Path("data/recent.dat")));
+
+  ASSERT_EQ(Run({"convert", Path("units.project"), Path("out/units.stl")}), 0) << err.str();
+  std::string text;
+  ASSERT_TRUE(FileSystem::ReadTextFile(Path("out/units.stl"), text));
+  EXPECT_EQ(text.rfind("solid \n", 0), 0u);
+  size_t facets = 0;
+  for (size_t at = text.find("facet normal"); at != std::string::npos; at = text.find("facet normal", at + 1))
+    ++facets;
+  EXPECT_EQ(facets, 36u);
+  EXPECT_GE(text.size(), 10u);
+  EXPECT_EQ(text.substr(text.size() - 10), "endsolid \n");
+}
+
+TEST_F(ProjectCliUnitTest, UnitProjectFailuresGiveAMessageAndAStatus) {
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("none.project"), UnitProjectCodec::Write(Data(), "x")));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"no units", {"info", Path("none.project")}, 1, "no units"},
+      {"unwritable", {"convert", Path("units.project"), Path("no/such/dir/x.project")}, 1, "cannot write"},
+      {"optimise", {"convert", Path("units.project"), Path("x.stl"), "--optimise"}, 2, "--optimise"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("x.stl")));
 }
 
 }  // namespace
