@@ -36,6 +36,19 @@ HeadlessEditor::HeadlessEditor(int width, int height) {
   engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
 }
 
+bool HeadlessEditor::Enter(int buildIndex) {
+  for (int i = 0; i < 10 && engine_.activeScene()->buildIndex() != buildIndex; ++i)
+    engine_.Frame(1.0f / 60.0f);
+  if (engine_.activeScene()->buildIndex() != buildIndex) return false;
+  scene_ = engine_.activeScene();
+  engine_.Frame(1.0f / 60.0f);
+  return true;
+}
+
+void HeadlessEditor::Frames(int n) {
+  for (int i = 0; i < n; ++i) engine_.Frame(1.0f / 60.0f);
+}
+
 void HeadlessEditor::Resize(int width, int height) {
   engine_.services().screenWidth = width;
   engine_.services().screenHeight = height;

@@ -43,6 +43,12 @@ class HeadlessEditor {
   Rect ElementRect(const char* name, int nth = 0);
   // Frames the start-up scene runs before the editing scene takes over.
   long handOverFrame() const { return handOverFrame_; }
+  // Runs frames until the scene of `buildIndex` (asked for by a press) is active and its
+  // components have started, and follows it from then on; false when it never comes.
+  bool Enter(int buildIndex);
+  // Runs the headless scene for `n` frames of the window's replay step, for what waits on
+  // time (the unit editor's view turns a tap into a tool request after a delay).
+  void Frames(int n);
 
  private:
   Engine engine_;

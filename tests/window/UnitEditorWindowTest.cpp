@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "WindowHarness.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditingScene.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/UnitEditorContent.h"
+
+namespace vw {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+// Frames after a tap on the view: the view turns an undragged touch into a tool request
+// after its delay.
+constexpr int kTapFrames = 14;
+
+// What a screenshot of the unit editor shows, sorted by what the headless unit scene says lies
+// under each sample: a unit of the model (in its colour) or the background.
+struct UnitPicture {
+  int red = 0, white = 0, background = 0, mismatches = 0;
+  std::vector<std::string> notes;
+};
+
+bool LooksRed(Color c) { return c.r - std::max(c.g, c.b) > 0.25f; }
+bool LooksWhite(Color c) {
+  return std::min({c.r, c.g, c.b}) > 0.35f && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.12f;
+}
+// The sky behind the model: a dark blue-grey gradient.
+bool LooksLikeBackground(Color c) { return std::max({c.r, c.g, c.b}) < 0.4f && c.b >= c.r; }
+
+// 0 background, 1 a white unit, 2 a red one, 3 a unit of another colour.
+int Classify(HeadlessEditor& editor, Vector2 screen) {
+  RaycastHit hit;
+  if (!editor.scene().physics().Raycast(editor.camera().ScreenPointToRay(screen), hit, 1000)) return 0;
+  Vector3 inside = hit.point - hit.normal * 0.5f;
+  auto g = [](float v) { return 2 * std::nearbyint(v / 2); };
+  Color c = Holder::GetColor({g(inside.x), g(inside.y), g(inside.z)});
+  if (c == Color::White()) return 1;
+  return c == Color::Red() ? 2 : 3;
+}
+
+UnitPicture ExamineUnits(HeadlessEditor& editor, const Texture2D& image, int step = 6) {
+  UnitPicture pic;
+  for (int y = step; y < image.height() - step; y += step)
+    for (int x = step; x < image.width() - step; x += step) {
+      Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      GameObject* widget = editor.events().Raycast(p);
+      if (widget && widget->name != UnitEditorContent::kTouchSurface) continue;
+      int kind = Classify(editor, p);
+      bool edge = false;
+      for (Vector2 d : {Vector2(-3, 0), Vector2(3, 0), Vector2(0, -3), Vector2(0, 3)})
+        edge |= Classify(editor, p + d) != kind;
+      if (edge) continue;
+      Color c = image.GetPixel(x, y);
+      bool ok = kind == 0 ? LooksLikeBackground(c) : kind == 1 ? LooksWhite(c) : kind == 2 && LooksRed(c);
+      (kind == 0 ? pic.background : kind == 1 ? pic.white : pic.red)++;
+      if (!ok && ++pic.mismatches <= 8) {
+        char note[128];
+        std::snprintf(note, sizeof note, "(%d, %d) kind %d but %.2f %.2f %.2f", x, y, kind, c.r, c.g, c.b);
+        pic.notes.push_back(note);
+      }
+    }
+  return pic;
+}
+
+class UnitEditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Holder::Clear();
+    dir = MakeTempDirectory();
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override {
+    Holder::Clear();
+    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
+      std::printf("screenshots kept in %s\n", dir.c_str());
+    else
+      std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  // A click, with the headless scene run through the frames the window spends on it (a
+  // panel shown by one click starts its components before the next).
+  static void Press(Session& session, HeadlessEditor& editor, Vector2 p) {
+    session.Click(p);
+    editor.Frames(3);
+  }
+  // A press on the unit editor's view, then the frames until its tool request.
+  static void TapView(Session& session, HeadlessEditor& editor, Vector3 world) {
+    Press(session, editor, editor.Screen(world));
+    session.Wait(kTapFrames);
+    editor.Frames(kTapFrames);
+  }
+
+  std::string dir;
+};
+
+// From the editing scene into the unit editor by its button; taps build units on the faces
+// they touch, a shade of the grid paints one red and the next unit is built in that red; the
+// window shows each unit in its colour over the background. The back button returns to an
+// empty editing scene.
+TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBack) {
+  HeadlessEditor editor(kWidth, kHeight);
+  Session session(editor, dir, kWidth, kHeight);
+  const Vector2 unitEditorButton = editor.ElementCentre(EditingScene::kUnitEditorButton);
+  session.Click(unitEditorButton);
+  ASSERT_TRUE(editor.Enter(BuildSettings::kUnitEditorScene));
+  session.Wait(4);
+  ASSERT_EQ(Holder::units.size(), 1u);
+
+  TapView(session, editor, {0, 1, 0});   // top of the unit at the origin
+  TapView(session, editor, {-1, 0, 0});  // its -x face
+  TapView(session, editor, {0, 0, -1});  // its -z face
+  ASSERT_EQ(Holder::units.size(), 4u);
+  EXPECT_TRUE(Holder::Exists({0, 2, 0}));
+  EXPECT_TRUE(Holder::Exists({-2, 0, 0}));
+  EXPECT_TRUE(Holder::Exists({0, 0, -2}));
+  struct Shot {
+    int index;
+    std::vector<Unit> model;  // as it stood at the screenshot
+  };
+  auto snapshot = [] {
+    std::vector<Unit> copy;
+    for (const auto& u : Holder::units) copy.push_back(*u);
+    return copy;
+  };
+  std::vector<Shot> shots;
+  shots.push_back({session.Screenshot(), snapshot()});
+
+  Press(session, editor, editor.ElementCentre("Tool Paint"));
+  Press(session, editor, editor.ElementCentre("Shade", 0));  // row 0, unit 0: pure red
+  TapView(session, editor, {0, 3, 0});                       // top of the unit above the origin
+  ASSERT_EQ(Holder::GetColor({0, 2, 0}), Color::Red());
+  Press(session, editor, editor.ElementCentre("Tool Build"));
+  TapView(session, editor, {0, 3, 0});  // built in the colour last painted
+  ASSERT_EQ(Holder::units.size(), 5u);
+  ASSERT_EQ(Holder::GetColor({0, 4, 0}), Color::Red());
+  shots.push_back({session.Screenshot(), snapshot()});
+
+  session.Click(editor.ElementCentre(UnitEditorContent::kBackButton));
+  ASSERT_TRUE(editor.Enter(BuildSettings::kEditingScene));
+  session.Wait(4);
+  const int back = session.Screenshot();
+
+  std::string log;
+  int status = 0;
+  ASSERT_TRUE(session.Run(log, status)) << "exit status " << status << "\n"
+                                        << log << "\nreplay:\n"
+                                        << session.script();
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  // Back in the voxel editor: the empty floor, and the way to the unit editor again.
+  Texture2D image(1, 1);
+  ASSERT_TRUE(session.LoadShot(back, image)) << dir;
+  session.Pose(back);
+  Picture floor = Examine(editor, image);
+  EXPECT_EQ(floor.voxelSamples, 0);
+  EXPECT_GT(floor.floorSamples, 1000);
+  EXPECT_LE(floor.mismatches, floor.floorSamples / 100);
+
+  // The unit editor's pictures, read against the unit scene with the model of each shot.
+  editor.events().PointerDown(-1, unitEditorButton);
+  editor.events().PointerUp(-1, unitEditorButton);
+  ASSERT_TRUE(editor.Enter(BuildSettings::kUnitEditorScene));
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE("screenshot " + std::to_string(shots[i].index));
+    ASSERT_TRUE(session.LoadShot(shots[i].index, image)) << dir;
+    session.Pose(shots[i].index);
+    Holder::Clear();
+    for (const Unit& u : shots[i].model) Holder::units.push_back(std::make_shared<Unit>(u));
+    Holder::RecalculateAll();
+    UnitPicture pic = ExamineUnits(editor, image);
+    std::string notes;
+    for (const std::string& n : pic.notes) notes += n + "\n";
+    EXPECT_GT(pic.white, 200);
+    if (i == 0)
+      EXPECT_EQ(pic.red, 0);
+    else
+      EXPECT_GT(pic.red, 40);
+    EXPECT_GT(pic.background, 1000);
+    EXPECT_LE(pic.mismatches, (pic.white + pic.red + pic.background) / 100) << dir << "\n" << notes;
+  }
+}
+
+}  // namespace
+}  // namespace vw
