@@ -1,6 +1,7 @@
 #include "uniteditor/ToProject.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -29,6 +30,13 @@ bool ToProject::SaveProject(const std::string& filename) {
   std::string path = PathFor(filename, ".project");
   Log::Info(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
+  // The default folder is the application's own and may not exist before its first save;
+  // only folders that come with the typed name are left to the user.
+  std::error_code ec;
+  if (!folder.empty() && !FileSystem::IsDirectory(folder) &&
+      std::filesystem::path(folder).lexically_normal() ==
+          std::filesystem::path(Settings::filepath()).lexically_normal())
+    std::filesystem::create_directories(folder, ec);
   if (!folder.empty() && !FileSystem::IsDirectory(folder)) {
     Log::Error("Could not save the unit project " + path + ": the folder does not exist");
     return false;

@@ -1,7 +1,9 @@
 // Saves the unit model as a unit project file in the default folder. The typed name is
 // joined to Settings.filepath (an absolute name replaces the folder) and gets ".project".
-// The file is written beside its target and renamed into place; the folder is not created,
-// so a save into a missing folder fails, writes nothing and says so in the log.
+// The file is written beside its target and renamed into place. Only the default folder
+// itself is created when missing (the application's data folder before its first save); a
+// folder that comes with the typed name is not, so a save into it fails, writes nothing and
+// says so in the log.
 #pragma once
 
 #include <optional>

@@ -149,7 +149,13 @@ TEST_F(UnitProject, NamesFoldersAndCancelledQuestions) {
   EXPECT_TRUE(std::filesystem::exists(other / "car.project"));
   EXPECT_TRUE(ToObject::LoadProject((other / "car").string()));
 
-  // A missing folder is not created: nothing is written and the log says why.
+  // A missing default folder is the application's own, made on the first save.
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(ToProject::SaveProject("first"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "first.project"));
+
+  // A missing folder of the typed name is not created: nothing is written and the log says
+  // why.
   log.Clear();
   EXPECT_FALSE(ToProject::SaveProject("nowhere/car"));
   EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));

@@ -9,13 +9,16 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/EventSystem.h"
+#include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "shell/Settings.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitEditorContent.h"
+#include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 namespace {
@@ -99,6 +102,47 @@ class UnitEditorWindowTest : public ::testing::Test {
     Press(session, editor, editor.Screen(world));
     session.Wait(kTapFrames);
     editor.Frames(kTapFrames);
+  }
+
+  // Reads screenshot `index` against the unit scene holding `model`: every unit in its
+  // colour, the background around them.
+  static UnitPicture Read(Session& session, HeadlessEditor& editor, int index,
+                          const std::vector<Unit>& model) {
+    Texture2D image(1, 1);
+    EXPECT_TRUE(session.LoadShot(index, image)) << "screenshot " << index;
+    session.Pose(index);
+    Holder::Clear();
+    for (const Unit& u : model) Holder::units.push_back(std::make_shared<Unit>(u));
+    Holder::RecalculateAll();
+    UnitPicture pic = ExamineUnits(editor, image);
+    std::string notes;
+    for (const std::string& n : pic.notes) notes += n + "\n";
+    EXPECT_GT(pic.white, 100) << "screenshot " << index;
+    EXPECT_GT(pic.background, 1000) << "screenshot " << index;
+    EXPECT_LE(pic.mismatches, (pic.white + pic.red + pic.background) / 100) << "screenshot " << index << "\n"
+                                                                            << notes;
+    return pic;
+  }
+  static std::vector<Unit> Snapshot() {
+    std::vector<Unit> copy;
+    for (const auto& u : Holder::units) copy.push_back(*u);
+    return copy;
+  }
+  // Asks the unit editor's text question through `button` and answers `name`.
+  static void Answer(Session& session, HeadlessEditor& editor, const char* button, const char* name) {
+    Press(session, editor, editor.ElementCentre(button));
+    Press(session, editor, editor.ElementCentre("Name"));
+    session.Type(name);
+    editor.Frames(1);
+    Press(session, editor, editor.ElementCentre("Submit"));
+  }
+  void RunWindow(Session& session) {
+    std::string log;
+    int status = 0;
+    ASSERT_TRUE(session.Run(log, status)) << "exit status " << status << "\n"
+                                          << log << "\nreplay:\n"
+                                          << session.script();
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   }
 
   std::string dir;
@@ -189,6 +233,64 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
     EXPECT_GT(pic.background, 1000);
     EXPECT_LE(pic.mismatches, (pic.white + pic.red + pic.background) / 100) << dir << "\n" << notes;
   }
+}
+
+// Mirroring on x from the modifier panel: every unit built or painted on one side appears on
+// the other. The model is saved under a typed name, a new model (its save question
+// cancelled) leaves the single white unit, and opening the name brings the mirrored model
+// back; the screenshots show each state.
+TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
+  HeadlessEditor editor(kWidth, kHeight);
+  Session session(editor, dir, kWidth, kHeight);
+  Settings::filepath() = dir + "/headless";  // where the headless scene's own saves go
+  std::system(("mkdir -p '" + dir + "/headless'").c_str());
+  Press(session, editor, editor.ElementCentre(EditingScene::kUnitEditorButton));
+  ASSERT_TRUE(editor.Enter(BuildSettings::kUnitEditorScene));
+  session.Wait(4);
+
+  Press(session, editor, editor.ElementCentre("Tool Modify"));
+  Press(session, editor, editor.ElementCentre("Add"));        // the first kind: mirror
+  Press(session, editor, editor.ElementCentre("Header", 0));  // switch mirroring on
+  Press(session, editor, editor.ElementCentre("X", 0));       // about the plane x = 0
+  Press(session, editor, editor.ElementCentre("Tool Build"));
+  TapView(session, editor, {-1, 0, 0});  // the -x face of the unit at the origin
+  TapView(session, editor, {-2, 1, 0});  // the top of the new unit
+  Press(session, editor, editor.ElementCentre("Tool Paint"));
+  Press(session, editor, editor.ElementCentre("Shade", 0));  // pure red
+  TapView(session, editor, {-2, 3, 0});
+  ASSERT_EQ(Holder::units.size(), 5u);
+  for (Vector3 p : {Vector3(2, 0, 0), Vector3(2, 2, 0)}) EXPECT_TRUE(Holder::Exists(p)) << p.x << " " << p.y;
+  EXPECT_EQ(Holder::GetColor({-2, 2, 0}), Color::Red());
+  EXPECT_EQ(Holder::GetColor({2, 2, 0}), Color::Red());
+  const std::vector<Unit> mirrored = Snapshot();
+  const int built = session.Screenshot();
+
+  Answer(session, editor, "SaveProject", "boat");
+  Press(session, editor, editor.ElementCentre("NewModel"));
+  Press(session, editor, editor.ElementCentre("Cancel"));  // discard without saving
+  ASSERT_EQ(Holder::units.size(), 1u);
+  session.Wait(10);
+  editor.Frames(10);
+  const std::vector<Unit> fresh = Snapshot();
+  const int cleared = session.Screenshot();
+
+  Answer(session, editor, "OpenProject", "boat");
+  ASSERT_EQ(Holder::units.size(), 5u);
+  const int reopened = session.Screenshot();
+  RunWindow(session);
+
+  // The window saved the five units under the typed name in its data folder.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/boat.project", bytes));
+  Data saved;
+  std::string error;
+  ASSERT_TRUE(UnitProjectCodec::Read(bytes, saved, error)) << error;
+  ASSERT_EQ(saved.units.size(), 5u);
+  EXPECT_EQ(saved.units[4]->GetColor(), Color::Red());
+
+  EXPECT_GT(Read(session, editor, built, mirrored).red, 40);
+  EXPECT_EQ(Read(session, editor, cleared, fresh).red, 0);
+  EXPECT_GT(Read(session, editor, reopened, mirrored).red, 40);
 }
 
 }  // namespace

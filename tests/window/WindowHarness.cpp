@@ -49,6 +49,8 @@ void HeadlessEditor::Frames(int n) {
   for (int i = 0; i < n; ++i) engine_.Frame(1.0f / 60.0f);
 }
 
+void HeadlessEditor::Type(const std::string& text) { engine_.input().AddInputString(text); }
+
 void HeadlessEditor::Resize(int width, int height) {
   engine_.services().screenWidth = width;
   engine_.services().screenHeight = height;
@@ -141,6 +143,12 @@ void Session::Key(const std::string& name) {
   Line("key " + name);
   ++frame_;
   Line("keyup " + name);
+  ++frame_;
+}
+
+void Session::Type(const std::string& text) {
+  Line("text " + text);
+  editor_.Type(text);
   ++frame_;
 }
 

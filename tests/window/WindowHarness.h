@@ -49,6 +49,8 @@ class HeadlessEditor {
   // Runs the headless scene for `n` frames of the window's replay step, for what waits on
   // time (the unit editor's view turns a tap into a tool request after a delay).
   void Frames(int n);
+  // Text typed on the keyboard, taken by the focused input field in the next frame.
+  void Type(const std::string& text);
 
  private:
   Engine engine_;
@@ -113,6 +115,8 @@ class Session {
   // The window's persistent data folder, inside the session's directory.
   std::string dataDirectory() const { return dir_ + "/data"; }
   void Key(const std::string& name);
+  // Typed text (one frame), for the focused input field.
+  void Type(const std::string& text);
 
  private:
   void Line(const std::string& text);
