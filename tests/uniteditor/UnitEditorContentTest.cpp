@@ -90,7 +90,7 @@ TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(UnitEditor, SaveAndOpenAskForANameInTheDialog) {
+TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   std::string folder = ::testing::TempDir() + "vw-unit-editor-commands";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -113,6 +113,25 @@ TEST_F(UnitEditor, SaveAndOpenAskForANameInTheDialog) {
   Tap(CentreOf("Submit"));
   ASSERT_EQ(Holder::units.size(), 2u);
   EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Blue());
+
+  Tap(CentreOf("ExportStl"));
+  EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Export as stl");
+  dialog->GetComponentInChildren<InputField>()->SetText("boat");
+  Tap(CentreOf("Submit"));
+  EXPECT_TRUE(FileSystem::Exists(folder + "/boat.stl"));
+
+  // New model: the question cancelled, one white unit, and the camera heads back to where
+  // it started for a one-unit model.
+  Transform& cam = scene->mainCamera()->transform();
+  const Vector3 start = cam.position();
+  cam.SetPosition(start + Vector3(0, 30, 0));
+  Tap(CentreOf("NewModel"));
+  EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Save project first?");
+  Tap(CentreOf("Cancel"));
+  ASSERT_EQ(Holder::units.size(), 1u);
+  Frames(200);
+  EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
+  EXPECT_EQ(log.ErrorCount(), 0);
   std::filesystem::remove_all(folder);
   Settings::Reset();
 }
