@@ -137,6 +137,13 @@ TEST_F(ProjectCliUnitTest, InfoOnAUnitProjectCountsItsUnitsWithBoundsAndCentre) 
   EXPECT_EQ(out.str(),
             "{\"units\": 3, \"bounds\": {\"min\": [0, 0, -2], \"max\": [2, 4, 0]}, "
             "\"center\": [1.3333334, 1.3333334, -0.6666667]}\n");
+  // A name relative to the working folder, as a shell passes it, not to the default folder.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int relative = Run({"convert", "units.project", "again.stl"});
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(relative, 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir / "again.stl"));
   // The voxel projects keep their own answer.
   ASSERT_EQ(Run({"info", Path("model.project")}), 0) << err.str();
   EXPECT_EQ(out.str().rfind("{\"voxels\": 3,", 0), 0u) << out.str();
