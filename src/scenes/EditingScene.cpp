@@ -18,6 +18,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "scenes/FileWindows.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -226,6 +227,7 @@ void EditingScene::Build(Scene& scene) {
   BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
+  BuildFileWindows(scene, builder, ui);
 }
 
 }  // namespace vw
