@@ -90,6 +90,8 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
       e.wheel.preciseY = r.steps;
       e.wheel.y = static_cast<Sint32>(r.steps);
       e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      e.wheel.mouseX = x;
+      e.wheel.mouseY = y;
       break;
     }
     case ReplayEvent::Kind::Key:
@@ -197,6 +199,12 @@ int Application::Run() {
           engine.services().dpi = ddpi * sx;
         }
         if (replaying) engine.services().dpi = 96;  // the same layout on every machine
+        // Captures asked for during a frame are written once that frame has been drawn.
+        std::vector<std::string> captures;
+        engine.services().captureScreen = [&captures](const std::string& path) {
+          captures.push_back(path);
+          return true;
+        };
         InputBridge bridge(engine, window);
         bridge.SyncScreenSize();
         BuildSettings::RegisterScenes(engine);
@@ -253,6 +261,8 @@ int Application::Run() {
           ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
+          for (const std::string& path : captures) WriteScreenshot(path, w, h);
+          captures.clear();
           window.Swap();
 
           for (GLenum err; (err = glGetError()) != GL_NO_ERROR;) {

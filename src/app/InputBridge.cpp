@@ -139,7 +139,7 @@ bool InputBridge::Handle(const SDL_Event& e) {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       float steps = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      gestures_.Wheel(steps);
+      gestures_.Wheel(FromWindow(e.wheel.mouseX, e.wheel.mouseY), steps);
       break;
     }
     case SDL_FINGERDOWN:

@@ -38,6 +38,8 @@ void main() {
 // Shared lighting: the directional light, a weak fill from the opposite quarter (world-fixed,
 // so that the sides the key light misses still differ from each other) and an ambient term a
 // little stronger from above than from below: the six orientations of a cube's faces differ.
+// Shoulder rolls bright light off smoothly instead of clipping, so a lit white top keeps its
+// shape against a lit white side.
 #define VW_LIGHTING                                                                             \
   "uniform vec3 uLightDir;\n"                                                                   \
   "uniform vec3 uLightColor;\n"                                                                 \
@@ -48,6 +50,10 @@ void main() {
   "  float fill = 0.3 * max(dot(n, normalize(kFillDir)), 0.0);\n"                               \
   "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"                             \
   "  return (ambient + uLightColor * fill) * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n" \
+  "}\n"                                                                                         \
+  "vec3 Shoulder(vec3 c) {\n"                                                                   \
+  "  vec3 over = max(c - 0.8, 0.0);\n"                                                          \
+  "  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));\n"                                    \
   "}\n"
 
 const char* kVoxelFragment = "#version 330 core\n" VW_LIGHTING R"(
@@ -64,7 +70,7 @@ void main() {
   float w = clamp(uInfluence, 0.0, 1.0);
   vec3 albedo = mix(mix(kClay, vColor.rgb, 0.2), vColor.rgb, w) * uColor.rgb;
   float ao = mix(0.55, 1.0, clamp(vUV.x, 0.0, 1.0));
-  fragColor = vec4(albedo * Lighting(n, ao), 1.0);
+  fragColor = vec4(Shoulder(albedo * Lighting(n, ao)), 1.0);
 }
 )";
 
@@ -77,7 +83,7 @@ uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
-  fragColor = vec4(uColor.rgb * vColor.rgb * Lighting(n, 1.0), uColor.a);
+  fragColor = vec4(Shoulder(uColor.rgb * vColor.rgb * Lighting(n, 1.0)), uColor.a);
 }
 )";
 

@@ -32,8 +32,8 @@ class ViewGestures {
   void MouseDown(PointerButton button, Vector2 position);
   void MouseMove(Vector2 position, bool leftHeld);
   void MouseUp(PointerButton button, Vector2 position);
-  // Positive steps come closer; at the last cursor position.
-  void Wheel(float steps);
+  // Positive steps come closer, toward what lies under the cursor.
+  void Wheel(Vector2 cursor, float steps);
   void FingerDown(int pointerId, Vector2 position);
   void FingerMove(int pointerId, Vector2 position);
   void FingerUp(int pointerId, Vector2 position);
@@ -60,6 +60,7 @@ class ViewGestures {
   OrbitCamera* Orbit() const;
   bool OnView(Vector2 position) const;
   Finger* Find(int pointerId);
+  void Reanchor(OrbitCamera& orbit);
   void Deliver(Finger& f);
   void BeginPinch(Finger& a, Finger& b);
   void ApplyPinch();

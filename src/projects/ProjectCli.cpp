@@ -1,6 +1,7 @@
 #include "projects/ProjectCli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "export/ExportPath.h"
+#include "export/OptimisedStlExport.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
@@ -93,14 +96,53 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+bool EndsWithStl(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".stl";
+}
+
+// The editor's own STL export (the Export STL command), written at once.
+int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) {
+  LogCapture log;
+  session.builder->SaveSTL(outPath);
+  if (!session.builder->ExportSTL()) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write";
+    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+    err << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// A project file, or a binary STL file when the output is named ".stl"; anything else is
+// saved by the project path rule.
 int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
+  if (EndsWithStl(outPath)) return ConvertStl(session, outPath, err);
   LogCapture log;
   if (!session.commands->SaveProject(outPath)) {
     err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
     err << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// The model welded and simplified into a binary STL file; the project itself is not saved.
+int ConvertOptimised(const std::string& in, const std::string& outPath, std::ostream& err) {
+  Session session;
+  if (!session.Open(in, err)) return 1;
+  LogCapture log;
+  const bool written = OptimisedStlExport::Write(*session.builder, outPath);
+  for (const LogEntry& e : log.Entries()) {
+    if (e.level != LogLevel::Info) err << "voxelwright: " << e.message << "\n";
+  }
+  if (!written) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write\n";
     return 1;
   }
   return 0;
@@ -113,8 +155,12 @@ bool ProjectCli::Handles(const std::string& command) { return command == "info" 
 int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
   if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], err);
+  if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise") {
+    return ConvertOptimised(args[1], args[2], err);
+  }
   err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project OUT.project\n";
+         "       voxelwright convert IN.project OUT.project\n"
+         "       voxelwright convert IN.project OUT.stl [--optimise]\n";
   return 2;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
 #include "scenes/FileWindows.h"
+#include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -227,6 +228,7 @@ void EditingScene::Build(Scene& scene) {
   BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
+  ShellWidgets::ScreenCapture(scene);  // P writes the window's image
   BuildFileWindows(scene, builder, ui);
 }
 

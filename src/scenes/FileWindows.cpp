@@ -359,9 +359,10 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, float ui) {
   BuildSettingsWindow(kit, element(FileWindows::kSettings), out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;
-  out.bar->buttons[FileWindows::kSettings]->gameObject().GetComponent<Button>()->onClick.AddListener([labels] {
-    for (SetShow* l : labels) l->Set();
-  });
+  out.bar->buttons[FileWindows::kSettings]->gameObject().GetComponent<Button>()->onClick.AddListener(
+      [labels] {
+        for (SetShow* l : labels) l->Set();
+      });
   // Hidden before the scene begins, so that nothing in them wakes until first shown.
   for (GameObject* w : out.windows)
     if (w) w->SetActive(false);

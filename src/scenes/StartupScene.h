@@ -1,5 +1,5 @@
-// The start-up scene (build index 0): a camera over an empty background and the loader
-// that brings up the editing scene.
+// The start-up scene (build index 0): a camera at the origin looking along +z at the idle
+// animation of falling cubes, and the hand-over that loads the editing scene after a wait.
 #pragma once
 
 namespace vw {

@@ -19,6 +19,7 @@
 #include "engine/Toggle.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "shell/LoadStudio.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -62,13 +63,22 @@ class EditingSceneTest : public ::testing::Test {
   Scene* scene = nullptr;
 };
 
-TEST(StartupSceneTest, LoadsTheEditingSceneAtOnce) {
+TEST(StartupSceneTest, ShowsTheIdleAnimationThenHandsOverToTheEditingScene) {
   Engine engine;
   BuildSettings::RegisterScenes(engine);
   engine.LoadScene(BuildSettings::kStartupScene);
-  EXPECT_EQ(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
-  for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
-  ASSERT_NE(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
+  Scene* startup = engine.activeScene();
+  ASSERT_NE(startup->mainCamera(), nullptr);
+  ASSERT_NE(startup->FindObjectOfType<LoadStudio>(), nullptr);
+  EXPECT_EQ(startup->FindObjectOfType<MeshBuilder>(), nullptr);
+  int frames = 0;
+  while (engine.activeScene()->buildIndex() == BuildSettings::kStartupScene && frames < 600) {
+    engine.Frame(kFrame);
+    ++frames;
+  }
+  EXPECT_GE(frames, static_cast<int>(LoadStudio::kDelay / kFrame));
+  ASSERT_EQ(engine.activeScene()->buildIndex(), BuildSettings::kEditingScene);
+  EXPECT_NE(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
   EXPECT_NE(engine.activeScene()->mainCamera(), nullptr);
 }
 

@@ -258,7 +258,7 @@ TEST_F(Tools, SwitchingToolsDropsThePlacedCorner) {
   Select(kFill);
   TouchFace({0, 0, 0}, kRightN);
   EXPECT_EQ(w.b().VoxelCount(), 1) << "a new first corner, no box";
-  w.Tap(w.AimAtFace({0, 0, 0}, kRightN) + Vector3(0, 0, 0));
+  w.Tap(w.AimAtFace({0, 0, 0}, kRightN));
   EXPECT_EQ(w.b().VoxelCount(), 2);
 }
 
@@ -281,8 +281,8 @@ TEST_F(Tools, FloodPaintsTheJoinedRegion) {
     row.push_back({{x, 0, 0}, grey});
     rowCells.push_back({x, 0, 0});
   }
-  // Red (0..2, 0, 0), blue at (3, 0, 0), red again at (4, 0, 0) and above it all a red
-  // bridge (0..4, 1, 0) joined to the start only through... the top row, which is blue.
+  // Red (0..2, 0, 0), then blue at (3, 0, 0) and (3, 1, 0), then red at (4, 0, 0) and
+  // (4, 1, 0): the far red voxels touch the near ones only through blue ones.
   redBlue = {{{0, 0, 0}, kRed}, {{1, 0, 0}, kRed},  {{2, 0, 0}, kRed}, {{3, 0, 0}, kBlue},
              {{4, 0, 0}, kRed}, {{3, 1, 0}, kBlue}, {{4, 1, 0}, kRed}};
   const FloodCase cases[] = {
@@ -322,7 +322,8 @@ TEST_F(Tools, FloodPaintsTheJoinedRegion) {
 }
 
 TEST_F(Tools, FloodRebuildsEachChunkOnceEvenWithoutAChange) {
-  w.Box({0, 0, 0}, {20, 0, 0}, kRed);  // chunks 0, 14 and 28... x 0..7, 8..20
+  w.Box({0, 0, 0}, {20, 0, 0}, kRed);  // x 0..7 in chunk 0, 8..20 in chunk 14
+  ASSERT_EQ(w.b().chunks.size(), 2u);
   std::vector<int> builds;
   for (Chunk& c : w.b().chunks) builds.push_back(c.rebuildCount());
   w.b().PaintVoxels({0, 0, 0}, kRed);
@@ -343,7 +344,7 @@ TEST_F(Tools, BucketOnACellWithoutAVoxelChangesNothing) {
   for (Tool t : {kBucket, kBucketByColor}) {
     Select(t);
     ColorPicker::color = kBlue;
-    w.Tap(w.AimAtFace({0, -1, 0}, kUp));  // the floor at (0, -0.5, 0), cell (0, -1, 0)... in chunk 0
+    w.Tap(w.AimAtFace({0, -1, 0}, kUp));  // the floor's top: cell (0, -1, 0), inside chunk 0's span
     EXPECT_EQ(w.State(), before) << t;
     w.b().PaintVoxels({0, 0, 0}, kBlue);
     w.b().FindChunk({2, 0, 2})->PaintVoxels({0, 0, 0}, kBlue);

@@ -25,7 +25,14 @@ HeadlessEditor::HeadlessEditor(int width, int height) {
   engine_.services().dpi = 96;  // as in replays
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_);
-  scene_ = &engine_.LoadScene(BuildSettings::kEditingScene);
+  // Through the start-up scene as the window goes, in the window's fixed replay step, so
+  // that the frame of the hand-over is the window's.
+  engine_.LoadScene(BuildSettings::kStartupScene);
+  while (engine_.activeScene()->buildIndex() != BuildSettings::kEditingScene && handOverFrame_ < 1000) {
+    engine_.Frame(1.0f / 60.0f);
+    ++handOverFrame_;
+  }
+  scene_ = engine_.activeScene();
   engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
 }
 
@@ -117,6 +124,13 @@ void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool s
   }
 }
 
+void Session::Key(const std::string& name) {
+  Line("key " + name);
+  ++frame_;
+  Line("keyup " + name);
+  ++frame_;
+}
+
 void Session::Wheel(Vector2 p, float steps) {
   Line("wheel " + At(p) + " " + Num(steps));
   editor_.orbit().ZoomAt(p, steps);
@@ -154,6 +168,29 @@ void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int ste
   frame_ += 2;
 }
 
+void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
+  for (const FingerPath& f : paths) {
+    Line("down " + At(f.from) + " " + std::to_string(f.id));
+    editor_.events().PointerDown(f.id, f.from);
+  }
+  ++frame_;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    for (const FingerPath& f : paths) {
+      Vector2 p(std::round(f.from.x + (f.to.x - f.from.x) * t),
+                std::round(f.from.y + (f.to.y - f.from.y) * t));
+      Line("move " + At(p) + " " + std::to_string(f.id));
+      editor_.events().PointerMove(f.id, p);
+    }
+    ++frame_;
+  }
+  for (const FingerPath& f : paths) {
+    Line("up " + At(f.to) + " " + std::to_string(f.id));
+    editor_.events().PointerUp(f.id, f.to);
+  }
+  frame_ += 2;
+}
+
 void Session::Resize(int width, int height) {
   Line("resize " + std::to_string(width) + " " + std::to_string(height));
   editor_.Resize(width, height);
@@ -180,10 +217,11 @@ bool Session::Run(std::string& log, int& status) {
   // Under the sanitizers the window's own leak check stays off: the graphics stack unloads
   // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
   // runs under the leak check in every headless test.
-  cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
-      << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" << VW_APP_EXECUTABLE
-      << "' --size " << startWidth_ << "x" << startHeight_ << " --replay '" << replay << "' >'" << logPath
-      << "' 2>&1";
+  // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
+  cmd << "timeout 300 xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
+      << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VOXELWRIGHT_DATA_DIR='"
+      << dataDirectory() << "' '" << VW_APP_EXECUTABLE << "' --size " << startWidth_ << "x" << startHeight_
+      << " --replay '" << replay << "' >'" << logPath << "' 2>&1";
   int raw = std::system(cmd.str().c_str());
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   FileSystem::ReadTextFile(logPath, log);

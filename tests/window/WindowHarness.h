@@ -41,10 +41,13 @@ class HeadlessEditor {
   // Centre of a named interface element (the `nth` of that name, in creation order).
   Vector2 ElementCentre(const char* name, int nth = 0);
   Rect ElementRect(const char* name, int nth = 0);
+  // Frames the start-up scene runs before the editing scene takes over.
+  long handOverFrame() const { return handOverFrame_; }
 
  private:
   Engine engine_;
   Scene* scene_ = nullptr;
+  long handOverFrame_ = 0;
 };
 
 struct CameraPose {
@@ -67,6 +70,7 @@ class Session {
   Session(HeadlessEditor& editor, std::string directory, int width, int height)
       : editor_(editor),
         dir_(std::move(directory)),
+        frame_(editor.handOverFrame() + 3),
         startWidth_(width),
         startHeight_(height),
         width_(width),
@@ -82,6 +86,13 @@ class Session {
   void Wheel(Vector2 p, float steps);
   // Two fingers from a0, b0 to a1, b1 in `steps` moves of each.
   void TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps);
+  // Fingers dragged together, each from `from` to `to` in `steps` moves; no camera gesture
+  // is assumed, so the fingers must start on widgets.
+  struct FingerPath {
+    int id;
+    Vector2 from, to;
+  };
+  void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
   // Returns the index of the screenshot.
   int Screenshot();
@@ -93,6 +104,9 @@ class Session {
   // Poses the headless camera as at screenshot `index` (and the headless screen at its size).
   void Pose(int index);
   const std::string& script() const { return script_; }
+  // The window's persistent data folder, inside the session's directory.
+  std::string dataDirectory() const { return dir_ + "/data"; }
+  void Key(const std::string& name);
 
  private:
   void Line(const std::string& text);
@@ -101,7 +115,7 @@ class Session {
   HeadlessEditor& editor_;
   std::string dir_;
   std::string script_;
-  long frame_ = 8;  // the start-up scene hands over to the editing scene in the first frames
+  long frame_;  // events begin once the start-up scene has handed over
   struct Shot {
     CameraPose pose;
     int width, height;

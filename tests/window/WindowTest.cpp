@@ -9,6 +9,7 @@
 #include "camera/OrbitCamera.h"
 #include "colour/ColorPicker.h"
 #include "engine/Camera.h"
+#include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -37,6 +38,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs the session's replay in the window; the log must be free of errors.
   void RunWindow(Session& session) {
+    ASSERT_FALSE(session.script().empty());
     std::string log;
     int status = 0;
     bool ran = session.Run(log, status);
@@ -213,9 +215,20 @@ TEST_F(WindowTest, SurvivesResizesAndCloses) {
   int small = session.Screenshot();
   session.Resize(1500, 820);
   int large = session.Screenshot();
+  session.Key("P");  // the developer capture, through the front-end's capture hook
   session.Wait(5);
   RunWindow(session);
   ASSERT_EQ(editor.builder().VoxelCount(), 2);
+
+  std::vector<std::string> folders, files;
+  ASSERT_TRUE(FileSystem::ListDirectory(session.dataDirectory() + "/screenshots", folders, files));
+  ASSERT_EQ(files.size(), 1u);
+  Texture2D capture(1, 1);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/screenshots/" + files[0], png));
+  ASSERT_TRUE(Texture2D::DecodePNG(png, capture));
+  EXPECT_EQ(capture.width(), 1500);
+  EXPECT_EQ(capture.height(), 820);
 
   Texture2D image(1, 1);
   ASSERT_TRUE(session.LoadShot(small, image));
@@ -265,6 +278,19 @@ TEST_F(WindowTest, MouseOrbitPanAndZoomShowTheModelFromAnotherSide) {
   EXPECT_TRUE(Sees(b, kPlusX) && Sees(b, kPlusZ) && !Sees(b, kMinusX) && !Sees(b, kMinusZ));
   ExpectFacesDiffer(a);
   ExpectFacesDiffer(b);
+  // Corner darkening: the top of the voxel in front of the tower is darker along the tower.
+  {
+    Texture2D image(1, 1);
+    ASSERT_TRUE(session.LoadShot(front, image));
+    session.Pose(front);
+    auto sample = [&](Vector3 world) {
+      Vector2 p = editor.Screen(world);
+      Color c = image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+      return c.r + c.g + c.b;
+    };
+    EXPECT_LT(sample({0, 0.5f, -0.56f}), sample({0, 0.5f, -1.2f}) - 0.08f);
+    EXPECT_NEAR(sample({-0.3f, 0.5f, -1.2f}), sample({0.3f, 0.5f, -1.2f}), 0.05f);  // open side: even
+  }
   // Pans carry the model with the pointer.
   Vector2 moved = c.voxelCentroid - b.voxelCentroid;
   EXPECT_NEAR(moved.x, -180, 25);
@@ -273,6 +299,7 @@ TEST_F(WindowTest, MouseOrbitPanAndZoomShowTheModelFromAnotherSide) {
   EXPECT_NEAR(d.voxelCentroid.y, c.voxelCentroid.y, 10);
   // Three wheel steps toward the model: bigger, the point under the cursor still under it.
   EXPECT_GT(e.voxelSamples, d.voxelSamples * 2);
+  session.Pose(zoomed);
   EXPECT_LT((editor.Screen({0, 1, 0}) - cursor).Magnitude(), 3.0f);
 }
 
@@ -301,6 +328,36 @@ TEST_F(WindowTest, TwoFingersPanAndPinchWithoutAddingVoxels) {
   Picture c = Check(session, editor, panned);
   EXPECT_GT(b.voxelSamples, a.voxelSamples * 2);
   EXPECT_NEAR(c.voxelCentroid.x - b.voxelCentroid.x, 150, 25);
+}
+
+// The zoom button and both pads at once, one finger each: the camera moves as the pads say
+// and no voxel is added.
+TEST_F(WindowTest, ZoomButtonAndBothPadsDriveTheCamera) {
+  HeadlessEditor editor(kWidth, kHeight);
+  Session session(editor, dir, kWidth, kHeight);
+  session.Click(editor.Screen({0, -0.5f, 0}));
+  session.Click(editor.Screen({0, 0.5f, 0}));
+  PaintOrange(session, editor, {0, 1.5f, 0});
+  session.Click(editor.ElementCentre("ColoursToggle"));
+  int start = session.Screenshot();
+  session.Click(editor.ElementCentre(EditingScene::kZoomInButton));
+  session.Click(editor.ElementCentre(EditingScene::kZoomInButton));
+  int zoomed = session.Screenshot();
+  Vector3 before = editor.camera().transform().position();
+  float yaw = editor.camera().transform().eulerAngles().y;
+  Vector2 move = editor.ElementCentre(EditingScene::kMovePad),
+          turn = editor.ElementCentre(EditingScene::kRotatePad);
+  session.FingerDrags({{0, move, move + Vector2(0, 50)}, {1, turn, turn + Vector2(60, 0)}}, 10);
+  int driven = session.Screenshot();
+  RunWindow(session);
+  EXPECT_EQ(editor.builder().VoxelCount(), 2);
+  EXPECT_GT((editor.camera().transform().position() - before).Magnitude(), 0.1f);
+  EXPECT_GT(std::fabs(editor.camera().transform().eulerAngles().y - yaw), 1.0f);
+
+  Picture a = Check(session, editor, start);
+  Picture b = Check(session, editor, zoomed);
+  Check(session, editor, driven);
+  EXPECT_GT(b.voxelSamples, a.voxelSamples * 3 / 2);
 }
 
 }  // namespace
