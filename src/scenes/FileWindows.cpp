@@ -33,7 +33,7 @@ namespace vw {
 
 namespace {
 
-const Color kPanel{0.13f, 0.14f, 0.17f, 0.96f};
+const Color kPanel{0.13f, 0.14f, 0.17f, 1};
 const Color kRow{0.20f, 0.21f, 0.25f, 1};
 const Color kInk{0.93f, 0.94f, 0.96f, 1};
 const Color kDim{0.62f, 0.64f, 0.68f, 1};
@@ -195,9 +195,10 @@ void BuildRecentWindow(Kit& kit, RectTransform& window, FileWindows& out) {
 
 void BuildPrintWindow(Kit& kit, RectTransform& window, MeshBuilder& builder, FileWindows& out) {
   kit.Title(window, "Print preview", 12);
-  auto material = std::make_shared<Material>("Voxel");
+  // The export mesh carries no colours: the preview shows the print's shape in one warm tone.
+  auto material = std::make_shared<Material>("Standard");
   material->name = "Print Preview";
-  material->SetFloat("_VertexColorInfluence", 1);
+  material->color = Color(0.86f, 0.56f, 0.32f, 1);
   PrintPreview::Rig rig = PrintPreview::BuildRig(kit.s, window.gameObject(), builder, material,
                                                  FileWindows::kPictureSize, FileWindows::kPictureSize);
   rig.preview->bias = 1;
