@@ -29,12 +29,18 @@ const Color kInk{0.93f, 0.94f, 0.96f, 1};
 const Color kDim{0.62f, 0.64f, 0.68f, 1};
 const Color kAccent{0.25f, 0.55f, 0.95f, 1};
 
-// Tells the picker when the scene takes its dialog down.
+// Tells the picker when the scene takes its dialog down; the back key cancels, as it closes
+// the other dialogs.
 class PickerRoot : public Component {
  public:
   WidgetFilePicker* owner = nullptr;
   ~PickerRoot() override {
     if (owner) owner->Lost();
+  }
+
+ protected:
+  void Update() override {
+    if (owner && engine().input().GetKeyDown(KeyCode::Escape)) owner->Cancel();
   }
 };
 

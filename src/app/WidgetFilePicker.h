@@ -7,8 +7,8 @@
 // puts its name into the name field. The confirm button (or Return in the name field) answers
 // with the folder joined with the field's text, or with the text itself when it is an absolute
 // path: in load mode only an existing file is accepted, in both modes a name of an existing
-// folder opens that folder instead. Cancel answers with nothing. The dialog starts in the
-// persistent data folder, and in the folder of the last answer after that.
+// folder opens that folder instead. Cancel, or the back key (Escape), answers with nothing. The dialog starts
+// in the persistent data folder, and in the folder of the last answer after that.
 //
 // The dialog's objects belong to the scene that was active when it was opened; when that
 // scene goes, the next request builds them anew in the scene then active.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "colour/Palette.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
@@ -206,6 +207,12 @@ TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
   for (int i = 0; i < 6; ++i) engine.Frame(kFrame);
   // spinSpeed degrees per second over six frames of 1/60 s
   EXPECT_NEAR(mathf::DeltaAngle(before, pivot.rotation().EulerAngles().y), 0.1f * 30, 0.01f);
+  Camera* camera = Named("PreviewCamera")->GetComponent<Camera>();
+  EXPECT_TRUE(camera->enabled());
+  Press(FileWindows::kModelTab);
+  EXPECT_FALSE(camera->enabled());  // nothing to draw for while the window is closed
+  Press(FileWindows::kPrintTab);
+  EXPECT_TRUE(camera->enabled());
 }
 
 TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {

@@ -128,16 +128,20 @@ TEST_F(WidgetFilePickerTest, LoadRefusesMissingFilesAndAFolderNameOpensIt) {
   EXPECT_EQ(Name().text(), "");
 }
 
-TEST_F(WidgetFilePickerTest, ReturnInTheNameConfirms) {
+TEST_F(WidgetFilePickerTest, ReturnConfirmsAndTheBackKeyCancels) {
   Ask(FilePickerRequest::Mode::Save);
   Type("boat");
-  engine.input().SetKey(KeyCode::Escape, true);  // Escape ends the edit without an answer
+  engine.input().SetKey(KeyCode::Escape, true);
   engine.Frame(1.0f / 60);
   engine.input().SetKey(KeyCode::Escape, false);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(picker.open());
   EXPECT_FALSE(answer);
-  Name().ActivateInputField();
-  Type("\n");  // as the front-end reports Return
+  cancelled = false;
+  Ask(FilePickerRequest::Mode::Save);
+  Type("boat\n");  // Return, as the front-end reports it
   EXPECT_EQ(answer, dir + "/data/boat");
+  EXPECT_FALSE(cancelled);
 }
 
 TEST_F(WidgetFilePickerTest, AnotherSceneGetsADialogOfItsOwn) {
