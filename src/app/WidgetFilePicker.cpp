@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Color kPanel{0.13f, 0.14f, 0.17f, 0.98f};
+const Color kPanel{0.13f, 0.14f, 0.17f, 1};
 const Color kRow{0.20f, 0.21f, 0.25f, 1};
 const Color kInk{0.93f, 0.94f, 0.96f, 1};
 const Color kDim{0.62f, 0.64f, 0.68f, 1};
@@ -193,13 +193,21 @@ void WidgetFilePicker::Build() {
     t.wrap = false;
     return t;
   };
-  // Rows of the panel from the top, in units of one list row.
+  // Bands of the panel in units of one list row: `top` counts from the top edge, a negative
+  // one from the bottom edge (-1 the lowest), so that on a screen too low for the whole panel
+  // the name field and the buttons stay in view and the list gives way under them.
   const float row = 46 * k, pad = 16 * k, width = 680 * k;
-  const float height = pad * 2 + row * (kRows + 6);
+  const float height =
+      std::min(pad * 2 + row * (kRows + 6), static_cast<float>(engine_.services().screenHeight) - 24 * k);
   auto band = [&](const char* name, RectTransform& parent, float top, float x0, float x1) -> RectTransform& {
     RectTransform& rt = element(name, &parent);
-    rt.Stretch({x0, 1}, {x1, 1}, {pad + 3 * k, -pad - row * (top + 1) + 3 * k},
-               {-pad - 3 * k, -pad - row * top - 3 * k});
+    const float left = x0 == 0 ? pad : 3 * k, right = x1 == 1 ? -pad : -3 * k;
+    if (top >= 0) {
+      rt.Stretch({x0, 1}, {x1, 1}, {left, -pad - row * (top + 1) + 3 * k}, {right, -pad - row * top - 3 * k});
+    } else {
+      const float b = -top - 1;
+      rt.Stretch({x0, 0}, {x1, 0}, {left, pad + row * b + 3 * k}, {right, pad + row * (b + 1) - 3 * k});
+    }
     return rt;
   };
   auto button = [&](const char* name, RectTransform& parent, float top, float x0, float x1,
@@ -248,9 +256,9 @@ void WidgetFilePicker::Build() {
     rt.gameObject().AddComponent<Button>().onClick.AddListener([self, index] { self->Choose(index); });
     rows_.push_back(&rt.gameObject());
   }
-  status_ = &label(band("Picker Status", panel, 3 + kRows, 0, 1), "", 15, Color(1, 0.55f, 0.45f, 1),
+  status_ = &label(band("Picker Status", panel, -3, 0, 1), "", 15, Color(1, 0.55f, 0.45f, 1),
                    TextAnchor::MiddleLeft, false);
-  RectTransform& field = band("Picker Name", panel, 4 + kRows, 0, 1);
+  RectTransform& field = band("Picker Name", panel, -2, 0, 1);
   fill(field, Color(0.08f, 0.09f, 0.11f, 1), 6);
   name_ = &field.gameObject().AddComponent<InputField>();
   name_->textComponent = &label(field, "", 18, kInk, TextAnchor::MiddleLeft, false);
@@ -263,10 +271,8 @@ void WidgetFilePicker::Build() {
     const std::string& typed = engine->input().inputString();
     if (typed.find_first_of("\n\r") != std::string::npos) self->Confirm();
   });
-  button("Picker Cancel", panel, 5 + kRows, 0, 0.5f, "Cancel", kRow).onClick.AddListener([self] {
-    self->Cancel();
-  });
-  Button& confirm = button("Picker Confirm", panel, 5 + kRows, 0.5f, 1, "", kAccent);
+  button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", kRow).onClick.AddListener([self] { self->Cancel(); });
+  Button& confirm = button("Picker Confirm", panel, -1, 0.5f, 1, "", kAccent);
   confirm.onClick.AddListener([self] { self->Confirm(); });
   confirmText_ = confirm.gameObject().GetComponentInChildren<Text>();
   root_ = &cover.gameObject();
