@@ -18,6 +18,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "scenes/FileWindows.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
@@ -228,6 +229,7 @@ void EditingScene::Build(Scene& scene) {
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
+  BuildFileWindows(scene, builder, ui);
 }
 
 }  // namespace vw

@@ -26,11 +26,18 @@ class EventSystem;
 class MeshBuilder;
 class OrbitCamera;
 
-// The editing scene as the window builds it, at the window's size.
+// The editing scene as the window builds it, at the window's size, with the window's file
+// picker and a persistent data folder of its own (removed with it).
 class HeadlessEditor {
  public:
   HeadlessEditor(int width, int height);
+  ~HeadlessEditor();
   void Resize(int width, int height);
+  // One frame of the headless engine: what the window does between presses that the next press
+  // needs (typed text taken in, dialogs made by the last press awake).
+  void Frame();
+  Engine& engine() { return engine_; }
+  const std::string& dataPath() const { return data_; }
 
   Scene& scene() { return *scene_; }
   Camera& camera();
@@ -45,6 +52,7 @@ class HeadlessEditor {
   long handOverFrame() const { return handOverFrame_; }
 
  private:
+  std::string data_;  // before the engine, which is given it
   Engine engine_;
   Scene* scene_ = nullptr;
   long handOverFrame_ = 0;
@@ -94,6 +102,8 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // Typed text (into the focused field), then a headless frame.
+  void Type(const std::string& text);
   // Returns the index of the screenshot.
   int Screenshot();
   void Wait(int frames) { frame_ += frames; }
