@@ -103,19 +103,29 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-bool EndsWithStl(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".stl";
+// True when `path` ends with `ext` (".stl"), in any letter case.
+bool HasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() < ext.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[path.size() - ext.size() + i]);
+    if (std::tolower(c) != ext[i]) return false;
+  }
+  return true;
 }
 
-// The editor's own STL export (the Export STL command), written at once.
-int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) {
+// The editor's own exports (the Export STL and textured export commands), written at once.
+int ConvertExport(Session& session, const std::string& outPath, bool textured, std::ostream& err) {
   LogCapture log;
-  session.builder->SaveSTL(outPath);
-  if (!session.builder->ExportSTL()) {
-    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write";
+  bool written;
+  if (textured) {
+    written = session.builder->SaveFBX(outPath);
+  } else {
+    session.builder->SaveSTL(outPath);
+    written = session.builder->ExportSTL();
+  }
+  if (!written) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl")
+        << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
     err << "\n";
     return 1;
@@ -123,12 +133,13 @@ int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) 
   return 0;
 }
 
-// A project file, or a binary STL file when the output is named ".stl"; anything else is
-// saved by the project path rule.
+// A binary STL file for an ".stl" output, the textured export (OBJ, MTL and colour strip)
+// for ".obj"; anything else is saved as a project by the project path rule.
 int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
-  if (EndsWithStl(outPath)) return ConvertStl(session, outPath, err);
+  if (HasExtension(outPath, ".stl")) return ConvertExport(session, outPath, false, err);
+  if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
   LogCapture log;
   if (!session.commands->SaveProject(outPath)) {
     err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
@@ -163,9 +174,7 @@ int ConvertOptimised(const std::string& in, const std::string& outPath, std::ost
 // absolute path without its extension.
 std::string UnitName(const std::string& file, const std::string& extension) {
   std::string absolute = std::filesystem::absolute(std::filesystem::path(file)).string();
-  if (absolute.size() >= extension.size() &&
-      absolute.compare(absolute.size() - extension.size(), extension.size(), extension) == 0)
-    absolute.resize(absolute.size() - extension.size());
+  if (HasExtension(absolute, extension)) absolute.resize(absolute.size() - extension.size());
   return absolute;
 }
 
@@ -227,10 +236,14 @@ int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int UnitConvert(const std::string& file, const std::string& outPath, std::ostream& err) {
+  if (HasExtension(outPath, ".obj")) {
+    err << "voxelwright: " << file << ": a unit editor project has no textured export\n";
+    return 2;
+  }
   UnitSession session;
   if (!session.Open(file, err)) return 1;
   LogCapture log;
-  const bool stl = EndsWithStl(outPath);
+  const bool stl = HasExtension(outPath, ".stl");
   const std::string target = stl ? outPath : ProjectPath::Of(outPath);
   if (stl ? !ToSTL::SaveSTL(UnitName(target, ".stl"))
           : !ToProject::SaveProject(UnitName(target, ".project"))) {
@@ -270,7 +283,8 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
   }
   err << "usage: voxelwright info FILE.project\n"
          "       voxelwright convert IN.project OUT.project\n"
-         "       voxelwright convert IN.project OUT.stl [--optimise]\n";
+         "       voxelwright convert IN.project OUT.stl [--optimise]\n"
+         "       voxelwright convert IN.project OUT.obj\n";
   return 2;
 }
 

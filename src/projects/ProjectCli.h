@@ -8,6 +8,8 @@
 //   voxelwright convert IN.project OUT.project
 //   voxelwright convert IN.project OUT.stl
 //                                      binary STL, as the editor's Export STL writes it
+//   voxelwright convert IN.project OUT.obj
+//                                      OUT.obj, OUT.mtl and OUT.png, as the textured export
 //   voxelwright convert IN.project OUT.stl --optimise
 //                                      binary STL (OUT with its extension replaced by
 //                                      ".stl") of the model welded and simplified: flat areas
@@ -23,8 +25,8 @@
 //   voxelwright convert IN.project OUT.stl
 //                                      text STL, 12 facets per unit, as Export STL writes it
 //
-// --optimise is for voxel projects only. The unit editor's process-wide model is restored
-// afterwards.
+// --optimise and the textured export (OUT.obj) are for voxel projects only. The unit editor's process-wide
+// model is restored afterwards.
 //
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
 // (with a message on `err`), 2 for a command line it does not understand.

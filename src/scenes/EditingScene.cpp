@@ -20,6 +20,7 @@
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/FileWindows.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
@@ -246,6 +247,7 @@ void EditingScene::Build(Scene& scene) {
   BuildViewOptions(scene, ui, builder);
   BuildUnitEditorButton(scene, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
+  BuildFileWindows(scene, builder, ui);
 }
 
 }  // namespace vw

@@ -140,10 +140,10 @@ TEST_F(ProjectCliUnitTest, InfoOnAUnitProjectCountsItsUnitsWithBoundsAndCentre) 
   // A name relative to the working folder, as a shell passes it, not to the default folder.
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  const int relative = Run({"convert", "units.project", "again.stl"});
+  const int relative = Run({"convert", "units.project", "again.STL"});
   std::filesystem::current_path(cwd);
   ASSERT_EQ(relative, 0) << err.str();
-  EXPECT_TRUE(std::filesystem::exists(dir / "again.stl"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "again.stl"));  // the editor's own extension
   // The voxel projects keep their own answer.
   ASSERT_EQ(Run({"info", Path("model.project")}), 0) << err.str();
   EXPECT_EQ(out.str().rfind("{\"voxels\": 3,", 0), 0u) << out.str();
@@ -183,6 +183,7 @@ TEST_F(ProjectCliUnitTest, UnitProjectFailuresGiveAMessageAndAStatus) {
       {"no units", {"info", Path("none.project")}, 1, "no units"},
       {"unwritable", {"convert", Path("units.project"), Path("no/such/dir/x.project")}, 1, "cannot write"},
       {"optimise", {"convert", Path("units.project"), Path("x.stl"), "--optimise"}, 2, "--optimise"},
+      {"textured", {"convert", Path("units.project"), Path("x.obj")}, 2, "textured"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +192,7 @@ TEST_F(ProjectCliUnitTest, UnitProjectFailuresGiveAMessageAndAStatus) {
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("x.stl")));
+  EXPECT_FALSE(std::filesystem::exists(Path("x.project")));
 }
 
 }  // namespace

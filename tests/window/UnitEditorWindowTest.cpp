@@ -86,6 +86,7 @@ class UnitEditorWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     Holder::Clear();
+    Settings::Reset();
     if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
       std::printf("screenshots kept in %s\n", dir.c_str());
     else

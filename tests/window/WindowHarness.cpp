@@ -5,24 +5,30 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "app/WidgetFilePicker.h"
 #include "camera/OrbitCamera.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/Services.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
-HeadlessEditor::HeadlessEditor(int width, int height) {
+HeadlessEditor::HeadlessEditor(int width, int height) : data_(MakeTempDirectory()) {
   engine_.services().dpi = 96;  // as in replays
+  engine_.services().persistentDataPath = data_;
+  engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_);
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_);
   // Through the start-up scene as the window goes, in the window's fixed replay step, so
@@ -36,6 +42,13 @@ HeadlessEditor::HeadlessEditor(int width, int height) {
   engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
 }
 
+HeadlessEditor::~HeadlessEditor() {
+  std::error_code ec;
+  if (!data_.empty()) std::filesystem::remove_all(data_, ec);
+}
+
+void HeadlessEditor::Frame() { engine_.Frame(1.0f / 60.0f); }
+
 bool HeadlessEditor::Enter(int buildIndex) {
   for (int i = 0; i < 10 && engine_.activeScene()->buildIndex() != buildIndex; ++i)
     engine_.Frame(1.0f / 60.0f);
@@ -46,10 +59,8 @@ bool HeadlessEditor::Enter(int buildIndex) {
 }
 
 void HeadlessEditor::Frames(int n) {
-  for (int i = 0; i < n; ++i) engine_.Frame(1.0f / 60.0f);
+  for (int i = 0; i < n; ++i) Frame();
 }
-
-void HeadlessEditor::Type(const std::string& text) { engine_.input().AddInputString(text); }
 
 void HeadlessEditor::Resize(int width, int height) {
   engine_.services().screenWidth = width;
@@ -146,12 +157,6 @@ void Session::Key(const std::string& name) {
   ++frame_;
 }
 
-void Session::Type(const std::string& text) {
-  Line("text " + text);
-  editor_.Type(text);
-  ++frame_;
-}
-
 void Session::Wheel(Vector2 p, float steps) {
   Line("wheel " + At(p) + " " + Num(steps));
   editor_.orbit().ZoomAt(p, steps);
@@ -217,6 +222,13 @@ void Session::Resize(int width, int height) {
   editor_.Resize(width, height);
   width_ = width;
   height_ = height;
+  frame_ += 2;
+}
+
+void Session::Type(const std::string& text) {
+  Line("text " + text);
+  editor_.engine().input().AddInputString(text);
+  editor_.Frame();
   frame_ += 2;
 }
 

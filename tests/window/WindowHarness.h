@@ -26,11 +26,18 @@ class EventSystem;
 class MeshBuilder;
 class OrbitCamera;
 
-// The editing scene as the window builds it, at the window's size.
+// The editing scene as the window builds it, at the window's size, with the window's file
+// picker and a persistent data folder of its own (removed with it).
 class HeadlessEditor {
  public:
   HeadlessEditor(int width, int height);
+  ~HeadlessEditor();
   void Resize(int width, int height);
+  // One frame of the headless engine: what the window does between presses that the next press
+  // needs (typed text taken in, dialogs made by the last press awake).
+  void Frame();
+  Engine& engine() { return engine_; }
+  const std::string& dataPath() const { return data_; }
 
   Scene& scene() { return *scene_; }
   Camera& camera();
@@ -49,10 +56,9 @@ class HeadlessEditor {
   // Runs the headless scene for `n` frames of the window's replay step, for what waits on
   // time (the unit editor's view turns a tap into a tool request after a delay).
   void Frames(int n);
-  // Text typed on the keyboard, taken by the focused input field in the next frame.
-  void Type(const std::string& text);
 
  private:
+  std::string data_;  // before the engine, which is given it
   Engine engine_;
   Scene* scene_ = nullptr;
   long handOverFrame_ = 0;
@@ -102,6 +108,8 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // Typed text (into the focused field), then a headless frame.
+  void Type(const std::string& text);
   // Returns the index of the screenshot.
   int Screenshot();
   void Wait(int frames) { frame_ += frames; }
@@ -115,8 +123,6 @@ class Session {
   // The window's persistent data folder, inside the session's directory.
   std::string dataDirectory() const { return dir_ + "/data"; }
   void Key(const std::string& name);
-  // Typed text (one frame), for the focused input field.
-  void Type(const std::string& text);
 
  private:
   void Line(const std::string& text);
