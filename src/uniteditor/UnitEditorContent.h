@@ -3,8 +3,8 @@
 // with the four tools wired to the modifiers, the view surface (two halves named
 // "TouchSurface": joystick pan on the left, turn on the right, double-tap lift on both,
 // stationary taps forwarded to the tools), the tool bar, the shade grid panel, the modifier
-// panel, the save and open commands with their text question, and a labelled button back
-// to the voxel editor.
+// panel, the command strip (new model, camera reset, save, open, STL export) with their text
+// question, and a labelled button back to the voxel editor.
 #pragma once
 
 #include "engine/Math.h"
