@@ -18,6 +18,8 @@
 #include "projects/ProjectKind.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
+#include "projects/VoxExchange.h"
+#include "tools/EditingInterface.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
@@ -42,6 +44,16 @@ std::string List(const std::vector<float>& values) {
   return s + "]";
 }
 
+// True when `path` ends with `ext` (".stl"), in any letter case.
+bool HasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() < ext.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[path.size() - ext.size() + i]);
+    if (std::tolower(c) != ext[i]) return false;
+  }
+  return true;
+}
+
 // A headless editing scene: the world, the project commands and the recents list. The
 // palette stands as the records the project carried.
 struct Session {
@@ -58,8 +70,10 @@ struct Session {
     engine.LoadScene(1);
   }
 
-  // Opens as the window does; false with a message when it cannot.
+  // Opens as the window does (a .vox file as its Import .vox command does); false with a
+  // message when it cannot.
   bool Open(const std::string& path, std::ostream& err) {
+    if (HasExtension(path, ".vox")) return OpenVox(path, err);
     const std::string file = ProjectPath::Of(path);
     if (!FileSystem::Exists(file)) {
       err << "voxelwright: " << file << ": no such project file\n";
@@ -73,6 +87,36 @@ struct Session {
       return false;
     }
     return true;
+  }
+
+  bool OpenVox(const std::string& path, std::ostream& err) {
+    if (!FileSystem::Exists(path)) {
+      err << "voxelwright: " << path << ": no such file\n";
+      return false;
+    }
+    LogCapture log;
+    std::vector<Color> colours;
+    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours)) {
+      err << "voxelwright: " << path << ": cannot open";
+      for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+      err << "\n";
+      return false;
+    }
+    palette = {};
+    for (const Color& c : colours) {
+      palette.r.push_back(c.r);
+      palette.g.push_back(c.g);
+      palette.b.push_back(c.b);
+    }
+    return true;
+  }
+
+  // The palette's colours as .vox export takes them, first in the file's palette.
+  std::vector<Color> PaletteSlots() const {
+    std::vector<Color> slots;
+    for (size_t i = 0; i < palette.r.size() && i < palette.g.size() && i < palette.b.size(); ++i)
+      slots.emplace_back(palette.r[i], palette.g[i], palette.b[i], 1.0f);
+    return slots;
   }
 
   Engine engine;
@@ -103,16 +147,6 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// True when `path` ends with `ext` (".stl"), in any letter case.
-bool HasExtension(const std::string& path, const std::string& ext) {
-  if (path.size() < ext.size()) return false;
-  for (size_t i = 0; i < ext.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[path.size() - ext.size() + i]);
-    if (std::tolower(c) != ext[i]) return false;
-  }
-  return true;
-}
-
 // The editor's own exports (the Export STL and textured export commands), written at once.
 int ConvertExport(Session& session, const std::string& outPath, bool textured, std::ostream& err) {
   LogCapture log;
@@ -134,13 +168,21 @@ int ConvertExport(Session& session, const std::string& outPath, bool textured, s
 }
 
 // A binary STL file for an ".stl" output, the textured export (OBJ, MTL and colour strip)
-// for ".obj"; anything else is saved as a project by the project path rule.
+// for ".obj", a .vox file for ".vox"; anything else is saved as a project by the project
+// path rule.
 int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
   if (HasExtension(outPath, ".stl")) return ConvertExport(session, outPath, false, err);
   if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
   LogCapture log;
+  if (HasExtension(outPath, ".vox")) {
+    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
+    err << "voxelwright: " << outPath << ": cannot write";
+    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+    err << "\n";
+    return 1;
+  }
   if (!session.commands->SaveProject(outPath)) {
     err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
@@ -236,8 +278,8 @@ int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int UnitConvert(const std::string& file, const std::string& outPath, std::ostream& err) {
-  if (HasExtension(outPath, ".obj")) {
-    err << "voxelwright: " << file << ": a unit editor project has no textured export\n";
+  if (HasExtension(outPath, ".obj") || HasExtension(outPath, ".vox")) {
+    err << "voxelwright: " << file << ": a unit editor project converts to .project or .stl only\n";
     return 2;
   }
   UnitSession session;
@@ -267,7 +309,8 @@ ProjectKind::Kind KindOf(const std::string& path) {
 bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
 
 int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  const bool unit = args.size() >= 2 && KindOf(args[1]) == ProjectKind::Unit;
+  const bool unit =
+      args.size() >= 2 && !HasExtension(args[1], ".vox") && KindOf(args[1]) == ProjectKind::Unit;
   if (args.size() == 2 && args[0] == "info")
     return unit ? UnitInfo(args[1], out, err) : Info(args[1], out, err);
   if (args.size() == 3 && args[0] == "convert") {
@@ -282,9 +325,8 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
     return ConvertOptimised(args[1], args[2], err);
   }
   err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project OUT.project\n"
-         "       voxelwright convert IN.project OUT.stl [--optimise]\n"
-         "       voxelwright convert IN.project OUT.obj\n";
+         "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.vox\n"
+         "       voxelwright convert IN.project|IN.vox OUT.stl --optimise\n";
   return 2;
 }
 

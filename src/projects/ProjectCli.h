@@ -10,6 +10,10 @@
 //                                      binary STL, as the editor's Export STL writes it
 //   voxelwright convert IN.project OUT.obj
 //                                      OUT.obj, OUT.mtl and OUT.png, as the textured export
+//   voxelwright convert IN.project OUT.vox
+//                                      a .vox file, as Export .vox writes it
+//   IN may also be a .vox file, read as Import .vox does (the palette takes its first
+//   colours).
 //   voxelwright convert IN.project OUT.stl --optimise
 //                                      binary STL (OUT with its extension replaced by
 //                                      ".stl") of the model welded and simplified: flat areas
@@ -25,8 +29,8 @@
 //   voxelwright convert IN.project OUT.stl
 //                                      text STL, 12 facets per unit, as Export STL writes it
 //
-// --optimise and the textured export (OUT.obj) are for voxel projects only. The unit editor's process-wide
-// model is restored afterwards.
+// --optimise, the textured export (OUT.obj) and .vox are for voxel projects only. The unit editor's
+// process-wide model is restored afterwards.
 //
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
 // (with a message on `err`), 2 for a command line it does not understand.
