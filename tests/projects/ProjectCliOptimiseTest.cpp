@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "engine/FileSystem.h"
 #include "export/RunCommand.h"
 #include "projects/ProjectCli.h"
@@ -23,25 +24,8 @@ double AdmeshFigure(const std::string& report, const std::string& label) {
   return std::stod(m[1]);
 }
 
-class ProjectCliOptimiseTest : public ::testing::Test {
+class ProjectCliOptimiseTest : public CliFixture {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("vw-cli-optimise-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    const char* old = ::getenv("VOXELWRIGHT_DATA_DIR");
-    if (old) previous = old;
-    ::setenv("VOXELWRIGHT_DATA_DIR", (dir / "data").c_str(), 1);
-  }
-  void TearDown() override {
-    if (previous.empty()) {
-      ::unsetenv("VOXELWRIGHT_DATA_DIR");
-    } else {
-      ::setenv("VOXELWRIGHT_DATA_DIR", previous.c_str(), 1);
-    }
-    std::filesystem::remove_all(dir);
-  }
-  std::string Path(const char* name) { return (dir / name).string(); }
   // A project of boxes given as {x0, y0, z0, sx, sy, sz}, all in one chunk record (opening
   // places every voxel by its own position).
   void WriteBoxes(const char* name, const std::vector<std::array<int, 6>>& boxes) {
@@ -55,15 +39,6 @@ class ProjectCliOptimiseTest : public ::testing::Test {
                 {float(b[0] + x), float(b[1] + y), float(b[2] + z), 0.8f, 0.8f, 0.8f});
     ASSERT_TRUE(FileSystem::WriteFileAtomic(Path(name), ProjectCodec::Write(p, "x")));
   }
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return ProjectCli::Run(args, out, err);
-  }
-
-  std::filesystem::path dir;
-  std::string previous;
-  std::ostringstream out, err;
 };
 
 TEST_F(ProjectCliOptimiseTest, FlatAreasBecomeFewTrianglesAndTheSurfaceStaysClosed) {

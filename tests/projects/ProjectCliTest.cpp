@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "VoxTestFiles.h"
 #include "engine/FileSystem.h"
 #include "projects/ProjectCli.h"
@@ -18,15 +19,10 @@
 namespace vw {
 namespace {
 
-class ProjectCliTest : public ::testing::Test {
+class ProjectCliTest : public CliFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("vw-cli-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    const char* old = ::getenv("VOXELWRIGHT_DATA_DIR");
-    if (old) previous = old;
-    ::setenv("VOXELWRIGHT_DATA_DIR", (dir / "data").c_str(), 1);
+    CliFixture::SetUp();
     ProjectFile p;
     p.chunks.push_back({{{1, 2, 3, 0.5f, 0.25f, 1}, {-4, 2, 9, 0, 0, 0}}, 0, 0, 0, false});
     p.chunks.push_back({{{30, -1, 0, 1, 1, 1}}, 28, 0, 0, false});
@@ -34,24 +30,6 @@ class ProjectCliTest : public ::testing::Test {
     ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("model.project"), ProjectCodec::Write(p, "x")));
     ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("empty.project"), ProjectCodec::Write(ProjectFile{}, "x")));
   }
-  void TearDown() override {
-    if (previous.empty()) {
-      ::unsetenv("VOXELWRIGHT_DATA_DIR");
-    } else {
-      ::setenv("VOXELWRIGHT_DATA_DIR", previous.c_str(), 1);
-    }
-    std::filesystem::remove_all(dir);
-  }
-  std::string Path(const char* name) { return (dir / name).string(); }
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return ProjectCli::Run(args, out, err);
-  }
-
-  std::filesystem::path dir;
-  std::string previous;
-  std::ostringstream out, err;
 };
 
 TEST_F(ProjectCliTest, InfoPrintsCountsBoundsAndPalette) {
