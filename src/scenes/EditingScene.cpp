@@ -18,6 +18,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "scenes/ShellInScene.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
@@ -224,9 +225,10 @@ void EditingScene::Build(Scene& scene) {
   layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
   layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
   layout.ui = ui;
-  BuildEditingInterface(scene, builder, *builder.memory, layout);
+  EditingInterface tools = BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
+  ShellInScene::Build(scene, tools, builder, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
 }
 

@@ -70,8 +70,11 @@ MenuButton& ShellWidgets::Menu(Scene& scene, Transform* parent, const std::strin
   image.cornerRadius = 6;
   Animator& anim = o.AddComponent<Animator>();
   Image* img = &image;
-  anim.controller = [img, color](Animator& a, float dt) {
-    Color pressed(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a);
+  // Light buttons darken while pressed, dark ones lighten, so that the press shows on both.
+  bool dark = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f < 0.5f;
+  Color pressed = dark ? Color::Lerp(color, Color(1, 1, 1, color.a), 0.25f)
+                       : Color(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a);
+  anim.controller = [img, color, pressed](Animator& a, float dt) {
     img->color = Color::Lerp(img->color, a.GetBool("Pressing") ? pressed : color, dt * 20);
   };
   MenuButton& menu = o.AddComponent<MenuButton>();

@@ -41,7 +41,8 @@ struct ShellWidgets {
   static UIButton& Button(Scene& scene, Transform* parent, const std::string& name, const std::string& label,
                           std::function<void()> onRelease, Color color = kButtonColor);
 
-  // A menu button: an image whose animation controller darkens it while "Pressing" is set,
+  // A menu button: an image whose animation controller darkens it (lightens it, when dark)
+  // while "Pressing" is set,
   // a label child, and a MenuButton with Down bound to the press and Up to its release; Up
   // invokes `action`.
   static MenuButton& Menu(Scene& scene, Transform* parent, const std::string& name, const std::string& label,
