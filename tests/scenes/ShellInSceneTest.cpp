@@ -1,0 +1,131 @@
+// The shell's pieces in the editing scene, pressed through the event system.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditingScene.h"
+#include "scenes/ShellInScene.h"
+#include "shell/Folding.h"
+#include "tools/Add.h"
+#include "tools/Remove.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ShellInSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = std::filesystem::temp_directory_path() /
+           ("vw-shell-scene-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+  }
+  void TearDown() override { std::filesystem::remove_all(data); }
+
+  void Open() {
+    engine = std::make_unique<Engine>();
+    engine->services().persistentDataPath = data.string();
+    engine->services().screenWidth = 1280;
+    engine->services().screenHeight = 720;
+    engine->services().dpi = 96;
+    BuildSettings::RegisterScenes(*engine);
+    scene = &engine->LoadScene(BuildSettings::kEditingScene);
+    engine->Frame(kFrame);
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+  }
+  EventSystem& events() { return EventSystem::Get(*scene); }
+  // By name, hidden objects included.
+  GameObject& Object(const char* name) {
+    for (const auto& o : scene->objects())
+      if (o->name == name) return *o;
+    ADD_FAILURE() << "no " << name;
+    return *scene->objects().front();
+  }
+  Vector2 Centre(const char* name) { return Object(name).GetComponent<RectTransform>()->rect().center(); }
+  bool Shown(const char* name) { return Object(name).activeInHierarchy(); }
+  void Press(Vector2 at, Vector2 release) {
+    events().PointerDown(-1, at);
+    events().PointerUp(-1, release);
+    Frame();
+  }
+  void Press(Vector2 at) { Press(at, at); }
+
+  std::filesystem::path data;
+  std::unique_ptr<Engine> engine;
+  Scene* scene = nullptr;
+};
+
+TEST_F(ShellInSceneTest, ToolButtonsSelectOnAReleaseWithinFourPixels) {
+  Open();
+  Remove* remove = scene->FindObjectOfType<Remove>();
+  Vector2 at = Centre("Remove");
+  Press(at, at + Vector2(4, 0));
+  EXPECT_FALSE(remove->enabled()) << "a slide of 4 pixels is no tap";
+  Press(at, at + Vector2(3, 0));
+  EXPECT_TRUE(remove->enabled());
+}
+
+TEST_F(ShellInSceneTest, ToolBarFoldsToItsTabAndUnfolds) {
+  Open();
+  Vector2 remove = Centre("Remove");
+  ASSERT_TRUE(Shown("Remove"));
+  Rect tab = Object(ShellInScene::kFoldToolBar).GetComponent<RectTransform>()->rect();
+  Rect bar = Object(EditingScene::kToolBar).GetComponent<RectTransform>()->rect();
+  EXPECT_GE(tab.y, bar.y + bar.height) << "the tab sits above the column";
+
+  Press(Centre(ShellInScene::kFoldToolBar));
+  Folding* folding = Object(ShellInScene::kToolBarFold).GetComponent<Folding>();
+  EXPECT_TRUE(folding->folded);
+  EXPECT_FALSE(Shown(EditingScene::kToolBar));
+  EXPECT_FALSE(Shown(ShellInScene::kFoldToolBar));
+  EXPECT_TRUE(Shown(ShellInScene::kUnfoldToolBar));
+  EXPECT_EQ(events().Raycast(remove), scene->Find(EditingScene::kTouchSurface)) << "the view takes the place";
+
+  Press(Centre(ShellInScene::kUnfoldToolBar));
+  EXPECT_FALSE(folding->folded);
+  EXPECT_TRUE(Shown("Remove"));
+  EXPECT_TRUE(Shown(ShellInScene::kFoldToolBar));
+  EXPECT_FALSE(Shown(ShellInScene::kUnfoldToolBar));
+  Press(remove);
+  EXPECT_TRUE(scene->FindObjectOfType<Remove>()->enabled()) << "the unfolded bar still selects";
+}
+
+TEST_F(ShellInSceneTest, ThePickerFoldsThroughItsHandleAndTheSwatchAlike) {
+  Open();
+  Folding* folding = Object(ShellInScene::kColorPickerFold).GetComponent<Folding>();
+  ASSERT_TRUE(Shown("Picker Panel"));
+  EXPECT_FALSE(Shown(ShellInScene::kUnfoldColorPicker));
+
+  Press(Centre(ShellInScene::kFoldColorPicker));
+  EXPECT_TRUE(folding->folded);
+  EXPECT_FALSE(Shown("Picker Panel"));
+  EXPECT_TRUE(Shown(ShellInScene::kUnfoldColorPicker));
+  Press(Centre("Current Color"));  // the swatch unfolds what the handle folded
+  EXPECT_FALSE(folding->folded);
+  EXPECT_TRUE(Shown("Picker Panel"));
+  EXPECT_TRUE(Shown(ShellInScene::kFoldColorPicker));
+  Press(Centre("Current Color"));
+  EXPECT_TRUE(folding->folded);
+  EXPECT_TRUE(Shown(ShellInScene::kUnfoldColorPicker)) << "the handles follow the swatch";
+  Press(Centre(ShellInScene::kUnfoldColorPicker));
+  EXPECT_TRUE(Shown("Picker Panel"));
+}
+
+}  // namespace
+}  // namespace vw
