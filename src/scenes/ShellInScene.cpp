@@ -4,11 +4,14 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/EditingScene.h"
+#include "shell/FPSCounter.h"
 #include "shell/Folding.h"
+#include "shell/KeyToggle.h"
 #include "shell/ShellWidgets.h"
 #include "shell/UIButton.h"
 #include "tools/EditingInterface.h"
@@ -86,6 +89,38 @@ Folding* FoldColorPicker(Scene& scene, const EditingInterface& tools, float ui) 
   return &folding;
 }
 
+// The frame-rate read-out in the view's top left corner, below the window bar, over the
+// windows; hidden until F3. While hidden its counter is not run.
+FPSCounter& FrameRate(Scene& scene, float ui) {
+  const float m = 12 * ui, bar = 76 * ui, strip = 64 * ui;
+  GameObject& holder = scene.CreateGameObject(ShellInScene::kFrameRate);
+  RectTransform& rect = holder.AddComponent<RectTransform>();
+  rect.Place({0, 1}, {2 * m + bar, -2 * m - strip}, {96 * ui, 28 * ui});
+  rect.sortOrder = 60;
+  Image& back = holder.AddComponent<Image>();
+  back.color = Color(0.10f, 0.11f, 0.13f, 0.8f);
+  back.cornerRadius = 6 * ui;
+  back.raycastTarget = false;
+  FPSCounter& counter = ShellWidgets::FrameRateCounter(scene, &holder.transform(), false);
+  counter.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {8 * ui, 0}, {-40 * ui, 0});
+  counter.text->alignment = TextAnchor::MiddleRight;
+  counter.text->fontSize = static_cast<int>(16 * ui);
+  counter.text->bold = true;
+  GameObject& unit = scene.CreateGameObject("Unit", &holder.transform());
+  unit.AddComponent<RectTransform>().Stretch({1, 0}, {1, 1}, {-36 * ui, 0}, {-4 * ui, 0});
+  Text& label = unit.AddComponent<Text>();
+  label.text = "fps";
+  label.fontSize = static_cast<int>(14 * ui);
+  label.color = ShellWidgets::kLightLabelColor;
+  label.alignment = TextAnchor::MiddleLeft;
+  holder.SetActive(false);
+
+  KeyToggle& toggle = scene.CreateGameObject("FrameRateKey").AddComponent<KeyToggle>();
+  toggle.key = KeyCode::F3;
+  toggle.target = &holder;
+  return counter;
+}
+
 }  // namespace
 
 ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& tools, MeshBuilder&, float ui) {
@@ -93,6 +128,7 @@ ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& to
   TintZoomButtons(scene);
   parts.toolBar = FoldToolBar(scene, ui);
   parts.colorPicker = FoldColorPicker(scene, tools, ui);
+  parts.frameRate = &FrameRate(scene, ui);
   return parts;
 }
 

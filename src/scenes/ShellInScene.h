@@ -7,10 +7,14 @@
 // content Folding hides. The tool bar's handle is a tab above its column ("< Tools" folds,
 // "Tools >" unfolds); the picker's sits left of the colour swatch ("Hide" / "Colours"), and
 // the swatch folds and unfolds the picker through the same Folding.
+//
+// A frame-rate read-out (FPSCounter, "kFrameRate") in the view's top left corner, hidden at
+// start; F3 shows and hides it.
 #pragma once
 
 namespace vw {
 
+class FPSCounter;
 class Folding;
 class MeshBuilder;
 class Scene;
@@ -23,12 +27,14 @@ struct ShellInScene {
   static constexpr const char* kUnfoldToolBar = "UnfoldToolBar";
   static constexpr const char* kFoldColorPicker = "FoldColorPicker";
   static constexpr const char* kUnfoldColorPicker = "UnfoldColorPicker";
+  static constexpr const char* kFrameRate = "FrameRate";
   // Height of the tool bar's tab, at 96 dpi.
   static constexpr float kTabHeight = 36;
 
   struct Parts {
     Folding* toolBar = nullptr;
     Folding* colorPicker = nullptr;
+    FPSCounter* frameRate = nullptr;
   };
   static Parts Build(Scene& scene, const EditingInterface& tools, MeshBuilder& builder, float ui);
 };

@@ -10,11 +10,14 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/ShellInScene.h"
+#include "shell/FPSCounter.h"
 #include "shell/Folding.h"
 #include "tools/Add.h"
 #include "tools/Remove.h"
@@ -65,6 +68,12 @@ class ShellInSceneTest : public ::testing::Test {
     Frame();
   }
   void Press(Vector2 at) { Press(at, at); }
+  void Key(KeyCode key) {
+    engine->input().SetKey(key, true);
+    Frame();
+    engine->input().SetKey(key, false);
+    Frame();
+  }
 
   std::filesystem::path data;
   std::unique_ptr<Engine> engine;
@@ -125,6 +134,26 @@ TEST_F(ShellInSceneTest, ThePickerFoldsThroughItsHandleAndTheSwatchAlike) {
   EXPECT_TRUE(Shown(ShellInScene::kUnfoldColorPicker)) << "the handles follow the swatch";
   Press(Centre(ShellInScene::kUnfoldColorPicker));
   EXPECT_TRUE(Shown("Picker Panel"));
+}
+
+TEST_F(ShellInSceneTest, F3ShowsAndHidesTheFrameRate) {
+  Open();
+  EXPECT_FALSE(Shown(ShellInScene::kFrameRate)) << "hidden at start";
+  FPSCounter* counter = nullptr;
+  for (const auto& o : scene->objects())
+    if (auto* c = o->GetComponent<FPSCounter>()) counter = c;
+  ASSERT_NE(counter, nullptr);
+  Frame(10);
+  EXPECT_EQ(counter->frames, 0) << "not counting while hidden";
+  Key(KeyCode::F3);
+  EXPECT_TRUE(Shown(ShellInScene::kFrameRate));
+  Frame(100);
+  EXPECT_EQ(counter->text->text, "60") << "the fixed step's rate, once the smoothing has settled";
+  Key(KeyCode::F3);
+  EXPECT_FALSE(Shown(ShellInScene::kFrameRate));
+  int frames = counter->frames;
+  Frame(10);
+  EXPECT_EQ(counter->frames, frames);
 }
 
 }  // namespace
