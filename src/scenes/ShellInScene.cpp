@@ -9,12 +9,14 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/EditingScene.h"
+#include "shell/ChunkCleaner.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
 #include "shell/KeyToggle.h"
 #include "shell/ShellWidgets.h"
 #include "shell/UIButton.h"
 #include "tools/EditingInterface.h"
+#include "world/MeshBuilder.h"
 
 namespace vw {
 
@@ -123,12 +125,19 @@ FPSCounter& FrameRate(Scene& scene, float ui) {
 
 }  // namespace
 
-ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& tools, MeshBuilder&, float ui) {
+ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& tools, MeshBuilder& builder,
+                                        float ui) {
   Parts parts;
   TintZoomButtons(scene);
   parts.toolBar = FoldToolBar(scene, ui);
   parts.colorPicker = FoldColorPicker(scene, tools, ui);
   parts.frameRate = &FrameRate(scene, ui);
+  // Chunks outside the view are not drawn; a quarter of a second keeps an orbit from showing
+  // chunks appearing late.
+  ChunkCleaner& cleaner = builder.gameObject().AddComponent<ChunkCleaner>();
+  cleaner.builder = &builder;
+  cleaner.cleansPerSecond = ShellInScene::kCleanInterval;
+  parts.cleaner = &cleaner;
   return parts;
 }
 

@@ -9,11 +9,13 @@
 // the swatch folds and unfolds the picker through the same Folding.
 //
 // A frame-rate read-out (FPSCounter, "kFrameRate") in the view's top left corner, hidden at
-// start; F3 shows and hides it.
+// start; F3 shows and hides it. A ChunkCleaner on the MeshBuilder's object switches off the
+// drawing of chunks outside the view every kCleanInterval seconds.
 #pragma once
 
 namespace vw {
 
+class ChunkCleaner;
 class FPSCounter;
 class Folding;
 class MeshBuilder;
@@ -30,11 +32,13 @@ struct ShellInScene {
   static constexpr const char* kFrameRate = "FrameRate";
   // Height of the tool bar's tab, at 96 dpi.
   static constexpr float kTabHeight = 36;
+  static constexpr float kCleanInterval = 0.25f;
 
   struct Parts {
     Folding* toolBar = nullptr;
     Folding* colorPicker = nullptr;
     FPSCounter* frameRate = nullptr;
+    ChunkCleaner* cleaner = nullptr;
   };
   static Parts Build(Scene& scene, const EditingInterface& tools, MeshBuilder& builder, float ui);
 };

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/BuildSettings.h"
@@ -21,6 +24,7 @@
 #include "shell/Folding.h"
 #include "tools/Add.h"
 #include "tools/Remove.h"
+#include "world/Chunk.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -154,6 +158,33 @@ TEST_F(ShellInSceneTest, F3ShowsAndHidesTheFrameRate) {
   int frames = counter->frames;
   Frame(10);
   EXPECT_EQ(counter->frames, frames);
+}
+
+TEST_F(ShellInSceneTest, ChunksOutsideTheViewAreNotDrawnButStillTakeRayHits) {
+  Open();
+  MeshBuilder& b = *scene->FindObjectOfType<MeshBuilder>();
+  const Vector3 front(0, 0, 0), behind(-28, 14, -42);  // the camera looks from (-7.5, 8, -10.5) to +x+z
+  b.AddVoxel(front, true);
+  b.AddVoxel(behind, true);
+  ASSERT_NE(b.FindChunk(front), b.FindChunk(behind));
+  auto renderer = [&](Vector3 p) {
+    return b.FindChunk(p)->meshFilter->gameObject().GetComponent<MeshRenderer>();
+  };
+  const int pass = static_cast<int>(ShellInScene::kCleanInterval / kFrame) + 2;
+  Frame(pass);
+  EXPECT_TRUE(renderer(front)->enabled());
+  EXPECT_FALSE(renderer(behind)->enabled());
+  RaycastHit hit;
+  ASSERT_TRUE(scene->physics().Raycast(Ray(behind + Vector3(0, 5, 0), Vector3(0, -1, 0)), hit, 20));
+  EXPECT_EQ(hit.collider, b.FindChunk(behind)->meshCollider) << "the hidden chunk is still hit";
+  EXPECT_NEAR(hit.point.y, behind.y + 0.5f, 1e-4f);
+
+  // Turned round, the camera sees the far chunk again at the next pass.
+  Transform& camera = scene->mainCamera()->transform();
+  camera.LookAt(behind);
+  Frame(pass);
+  EXPECT_TRUE(renderer(behind)->enabled());
+  EXPECT_FALSE(renderer(front)->enabled());
 }
 
 }  // namespace
