@@ -14,6 +14,8 @@
 #include "shell/Folding.h"
 #include "shell/KeyToggle.h"
 #include "shell/ShellWidgets.h"
+#include "shell/Tutorial.h"
+#include "shell/TutorialOnce.h"
 #include "shell/UIButton.h"
 #include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
@@ -138,6 +140,12 @@ ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& to
   cleaner.builder = &builder;
   cleaner.cleansPerSecond = ShellInScene::kCleanInterval;
   parts.cleaner = &cleaner;
+  // The first steps over the view on the first start, under the dialogs.
+  Tutorial& tutorial = ShellWidgets::TutorialOverlay(scene, nullptr);
+  tutorial.gameObject().GetComponent<RectTransform>()->sortOrder = 90;
+  TutorialOnce& once = tutorial.gameObject().AddComponent<TutorialOnce>();
+  once.tutorial = &tutorial;
+  parts.tutorial = &once;
   return parts;
 }
 

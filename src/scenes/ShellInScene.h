@@ -10,7 +10,8 @@
 //
 // A frame-rate read-out (FPSCounter, "kFrameRate") in the view's top left corner, hidden at
 // start; F3 shows and hides it. A ChunkCleaner on the MeshBuilder's object switches off the
-// drawing of chunks outside the view every kCleanInterval seconds.
+// drawing of chunks outside the view every kCleanInterval seconds. The tutorial overlay
+// shows the first steps on the editor's first start (TutorialOnce) and closes on a press.
 #pragma once
 
 namespace vw {
@@ -20,6 +21,7 @@ class FPSCounter;
 class Folding;
 class MeshBuilder;
 class Scene;
+class TutorialOnce;
 struct EditingInterface;
 
 struct ShellInScene {
@@ -39,6 +41,7 @@ struct ShellInScene {
     Folding* colorPicker = nullptr;
     FPSCounter* frameRate = nullptr;
     ChunkCleaner* cleaner = nullptr;
+    TutorialOnce* tutorial = nullptr;
   };
   static Parts Build(Scene& scene, const EditingInterface& tools, MeshBuilder& builder, float ui);
 };

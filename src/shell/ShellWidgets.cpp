@@ -203,7 +203,7 @@ Tutorial& ShellWidgets::TutorialOverlay(Scene& scene, Transform* parent) {
   title.alignment = TextAnchor::UpperCenter;
   title.rectTransform()->Fill(14);
   Text& hint = Label(scene, card, "", kLightLabelColor, 18);
-  hint.rectTransform()->Stretch({0, 0}, {1, 1}, {16, 12}, {-16, -52});
+  hint.rectTransform()->Stretch({0, 0}, {1, 1}, {16, 44}, {-16, -52});
   card.SetActive(false);
 
   Animator& anim = root.AddComponent<Animator>();
@@ -225,6 +225,11 @@ Tutorial& ShellWidgets::TutorialOverlay(Scene& scene, Transform* parent) {
   EventTrigger& skip = card.AddComponent<EventTrigger>();
   Animator* animator = &anim;
   skip.pointerUp.AddListener([animator] { animator->SetTrigger("Skip"); });
+  // The press on the card closes it too; the button says so.
+  UIButton& close = Button(scene, &card.transform(), "TutorialClose", "Close",
+                           [animator] { animator->SetTrigger("Skip"); });
+  close.gameObject().GetComponent<RectTransform>()->Place({1, 0}, {-10, 10}, {80, 30});
+  close.transform().children()[0]->gameObject().GetComponent<Text>()->fontSize = 15;
   return root.AddComponent<Tutorial>();
 }
 

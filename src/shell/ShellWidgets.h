@@ -78,7 +78,7 @@ struct ShellWidgets {
   // The tutorial overlay: an element filling its parent that takes no pointer events, with
   // a Tutorial and an animation controller; "Start" (Tutorial::Force) shows a card with the
   // first steps, add, orbit and paint, one after another, kTutorialStepSeconds each, then
-  // hides it. A press on the card ends the tutorial early.
+  // hides it. A press on the card, or on its "Close" button, ends the tutorial early.
   static Tutorial& TutorialOverlay(Scene& scene, Transform* parent);
   // The step titles and hints the tutorial shows, in order.
   static const std::pair<const char*, const char*>* TutorialSteps(int& count);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneDataFolder.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -22,6 +23,8 @@
 #include "scenes/ShellInScene.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
+#include "shell/Tutorial.h"
+#include "shell/TutorialOnce.h"
 #include "tools/Add.h"
 #include "tools/Remove.h"
 #include "world/Chunk.h"
@@ -39,7 +42,7 @@ class ShellInSceneTest : public ::testing::Test {
            ("vw-shell-scene-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    test::MarkTutorialSeen(data);  // the tutorial's own test removes the marker
   }
   void TearDown() override { std::filesystem::remove_all(data); }
 
@@ -185,6 +188,26 @@ TEST_F(ShellInSceneTest, ChunksOutsideTheViewAreNotDrawnButStillTakeRayHits) {
   Frame(pass);
   EXPECT_TRUE(renderer(behind)->enabled());
   EXPECT_FALSE(renderer(front)->enabled());
+}
+
+TEST_F(ShellInSceneTest, TheTutorialShowsOnTheFirstStartOnlyAndCloses) {
+  std::filesystem::remove(data / TutorialOnce::kFileName);
+  Open();
+  Frame();
+  EXPECT_TRUE(Shown("Card")) << "first start";
+  EXPECT_TRUE(std::filesystem::exists(data / TutorialOnce::kFileName));
+  Press(Centre("TutorialClose"));
+  Frame();
+  EXPECT_FALSE(Shown("Card"));
+  Press(Centre(EditingScene::kTouchSurface));
+  EXPECT_EQ(scene->FindObjectOfType<MeshBuilder>()->VoxelCount(), 1) << "the view takes presses again";
+
+  Open();  // the next start, the same data folder
+  Frame(10);
+  EXPECT_FALSE(Shown("Card"));
+  Object("Tutorial").GetComponent<Tutorial>()->Force();  // still there on demand
+  Frame();
+  EXPECT_TRUE(Shown("Card"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "camera/OrbitCamera.h"
@@ -17,11 +18,14 @@
 #include "engine/RectTransform.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "shell/TutorialOnce.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
-HeadlessEditor::HeadlessEditor(int width, int height) {
+HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(MakeTempDirectory()) {
+  engine_.services().persistentDataPath = data_;
+  if (!firstStart) MarkTutorialSeen(data_);
   engine_.services().dpi = 96;  // as in replays
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_);
@@ -34,6 +38,11 @@ HeadlessEditor::HeadlessEditor(int width, int height) {
   }
   scene_ = engine_.activeScene();
   engine_.Frame(1.0f / 60.0f);  // starts the components (the orbit helper takes its pivot)
+}
+
+HeadlessEditor::~HeadlessEditor() {
+  std::error_code ec;
+  if (!data_.empty()) std::filesystem::remove_all(data_, ec);
 }
 
 void HeadlessEditor::Resize(int width, int height) {
@@ -210,6 +219,7 @@ int Session::Screenshot() {
 
 bool Session::Run(std::string& log, int& status) {
   Line("quit");
+  if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;
   std::string replay = dir_ + "/replay.txt", logPath = dir_ + "/log.txt";
   if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
   // Paths come from the test's own temporary directory; nothing here is outside input.
@@ -314,6 +324,11 @@ Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step) {
   }
   if (pic.voxelSamples > 0) pic.voxelCentroid = centroid / static_cast<float>(pic.voxelSamples);
   return pic;
+}
+
+bool MarkTutorialSeen(const std::string& folder) {
+  return FileSystem::CreateDirectories(folder) &&
+         FileSystem::WriteTextFileAtomic(folder + "/" + TutorialOnce::kFileName, "seen\n");
 }
 
 std::string MakeTempDirectory() {

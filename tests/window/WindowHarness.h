@@ -26,10 +26,14 @@ class EventSystem;
 class MeshBuilder;
 class OrbitCamera;
 
-// The editing scene as the window builds it, at the window's size.
+// The editing scene as the window builds it, at the window's size, with a data folder of its
+// own (removed with it) in which the tutorial has been seen unless `firstStart`.
 class HeadlessEditor {
  public:
-  HeadlessEditor(int width, int height);
+  HeadlessEditor(int width, int height, bool firstStart = false);
+  ~HeadlessEditor();
+  HeadlessEditor(const HeadlessEditor&) = delete;
+  HeadlessEditor& operator=(const HeadlessEditor&) = delete;
   void Resize(int width, int height);
 
   Scene& scene() { return *scene_; }
@@ -45,6 +49,7 @@ class HeadlessEditor {
   long handOverFrame() const { return handOverFrame_; }
 
  private:
+  std::string data_;
   Engine engine_;
   Scene* scene_ = nullptr;
   long handOverFrame_ = 0;
@@ -106,6 +111,9 @@ class Session {
   const std::string& script() const { return script_; }
   // The window's persistent data folder, inside the session's directory.
   std::string dataDirectory() const { return dir_ + "/data"; }
+  // Unless set, the window starts as if the tutorial had been seen before, as the headless
+  // editor does by default.
+  bool firstStart = false;
   void Key(const std::string& name);
 
  private:
@@ -131,5 +139,7 @@ bool LooksLikeVoxel(Color c);
 bool LooksLikeFloor(Color c);
 int FaceIndex(Vector3 normal);
 std::string MakeTempDirectory();
+// Writes the marker of a tutorial already seen into `folder` (created if needed).
+bool MarkTutorialSeen(const std::string& folder);
 
 }  // namespace vw
