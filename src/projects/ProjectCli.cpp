@@ -1,6 +1,7 @@
 #include "projects/ProjectCli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <memory>
@@ -95,9 +96,32 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+bool EndsWithStl(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".stl";
+}
+
+// The editor's own STL export (the Export STL command), written at once.
+int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) {
+  LogCapture log;
+  session.builder->SaveSTL(outPath);
+  if (!session.builder->ExportSTL()) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write";
+    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+    err << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// A project file, or a binary STL file when the output is named ".stl"; anything else is
+// saved by the project path rule.
 int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
+  if (EndsWithStl(outPath)) return ConvertStl(session, outPath, err);
   LogCapture log;
   if (!session.commands->SaveProject(outPath)) {
     err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
@@ -136,7 +160,7 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
   }
   err << "usage: voxelwright info FILE.project\n"
          "       voxelwright convert IN.project OUT.project\n"
-         "       voxelwright convert IN.project OUT.stl --optimise\n";
+         "       voxelwright convert IN.project OUT.stl [--optimise]\n";
   return 2;
 }
 

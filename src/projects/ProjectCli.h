@@ -6,6 +6,8 @@
 //                                      ({"min": [x, y, z], "max": [x, y, z]}, null when
 //                                      empty) and "palette" ({"r": [...], "g": [...], "b": [...]})
 //   voxelwright convert IN.project OUT.project
+//   voxelwright convert IN.project OUT.stl
+//                                      binary STL, as the editor's Export STL writes it
 //   voxelwright convert IN.project OUT.stl --optimise
 //                                      binary STL (OUT with its extension replaced by
 //                                      ".stl") of the model welded and simplified: flat areas

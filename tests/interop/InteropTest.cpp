@@ -13,6 +13,7 @@
 #include "projects/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
+#include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 namespace {
@@ -123,6 +124,35 @@ TEST_F(Interop, BinaryFormatterProjectsOpenWithTheSameValuesAndBytes) {
   ASSERT_TRUE(ProjectCodec::Read(theirs, project, error)) << error;
   EXPECT_EQ(Dump(project), Text(Path("dump.txt")));
   EXPECT_EQ(ProjectCodec::Write(project, kLib), theirs);
+}
+
+TEST_F(Interop, UnitProjectsBothWaysByteForByte) {
+  Data sample;
+  sample.units.push_back(std::make_shared<Unit>(Vector3(0, 0, 0), Color(1, 1, 1, 1)));
+  sample.units.push_back(std::make_shared<Unit>(Vector3(2, -4, 6), Color(0.25f, 0.5f, 1.0f / 3, 1)));
+  sample.units.push_back(std::make_shared<Unit>(Vector3(2, -4, 6), Color(0, 0.1f, 0.2f, 1)));
+  const std::vector<uint8_t> ours = UnitProjectCodec::Write(sample, kLib);
+  Put(Path("ours.project"), ours);
+  Run("copy-units " + Path("ours.project") + " " + Path("theirs.project"));
+  EXPECT_EQ(Bytes(Path("theirs.project")), ours);
+
+  Run("gen-units " + Path("gen.project"));
+  const std::vector<uint8_t> theirs = Bytes(Path("gen.project"));
+  Data read;
+  std::string error;
+  ASSERT_TRUE(UnitProjectCodec::Read(theirs, read, error)) << error;
+  ASSERT_EQ(read.units.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(read.units[i]->position, sample.units[i]->position) << i;
+    EXPECT_EQ(read.units[i]->color, sample.units[i]->color) << i;
+  }
+  EXPECT_EQ(UnitProjectCodec::Write(read, kLib), theirs);
+  // Neither editor opens the other's projects.
+  ProjectFile project;
+  EXPECT_FALSE(ProjectCodec::Read(theirs, project, error));
+  Run("gen-project " + Path("voxels.project") + " " + Path("dump.txt"));
+  EXPECT_FALSE(UnitProjectCodec::Read(Bytes(Path("voxels.project")), read, error));
+  EXPECT_EQ(read.units.size(), 3u);
 }
 
 TEST_F(Interop, RecentsBothWays) {

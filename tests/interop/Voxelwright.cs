@@ -10,6 +10,8 @@
 //   Voxelwright.exe gen-project OUT DUMP      serialize a fixed graph, and its values
 //   Voxelwright.exe gen-recents OUT DUMP
 //   Voxelwright.exe fresh-recents OUT         ten empty entries sharing one empty string
+//   Voxelwright.exe copy-units IN OUT         a unit project, deserialized and serialized again
+//   Voxelwright.exe gen-units OUT             a fixed unit project
 //   Voxelwright.exe box OUT                   a 100x100x100 box in 512 chunks of 14
 //   Voxelwright.exe time IN REPEATS           best times of Deserialize and Serialize, ms
 using System;
@@ -45,6 +47,21 @@ public class MeshBuilder {
     public ChunkData[] chunks;
     public PaletteData palette;
   }
+}
+
+// The unit editor's project records.
+[Serializable]
+public class Unit {
+  public float[] position, color;
+  public Unit(float x, float y, float z, float r, float g, float b) {
+    position = new float[] { x, y, z };
+    color = new float[] { r, g, b };
+  }
+}
+
+[Serializable]
+public class Data {
+  public Unit[] units;
 }
 
 [Serializable]
@@ -172,6 +189,13 @@ public static class Program {
           var list = new ProjectInfo[10];
           for (int i = 0; i < 10; ++i) list[i] = new ProjectInfo(string.Empty, string.Empty, string.Empty, 0);
           Save(args[1], list);
+          break;
+        }
+        case "copy-units": Save(args[2], (Data)Load(args[1])); break;
+        case "gen-units": {
+          var d = new Data { units = new Unit[] { new Unit(0, 0, 0, 1, 1, 1), new Unit(2, -4, 6, 0.25f, 0.5f, 1f / 3),
+                                                  new Unit(2, -4, 6, 0, 0.1f, 0.2f) } };
+          Save(args[1], d);
           break;
         }
         case "box": Save(args[1], Box()); break;

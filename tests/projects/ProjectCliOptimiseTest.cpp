@@ -100,6 +100,25 @@ TEST_F(ProjectCliOptimiseTest, FlatAreasBecomeFewTrianglesAndTheSurfaceStaysClos
   }
 }
 
+// Without the option an ".stl" output is the editor's own export: every exposed face as two
+// triangles, closed, and no project written beside it.
+TEST_F(ProjectCliOptimiseTest, PlainStlOutputIsTheEditorsExport) {
+  WriteBoxes("model.project", {{-8, 0, 0, 30, 3, 4}});
+  // The export names its file as the editor does: the extension becomes ".stl".
+  for (auto [given, written] : {std::pair{"plain.stl", "plain.stl"}, {"PLAIN2.STL", "PLAIN2.stl"}}) {
+    SCOPED_TRACE(given);
+    ASSERT_EQ(Run({"convert", Path("model.project"), Path(given)}), 0) << err.str();
+    CommandResult admesh = RunCommand("admesh '" + Path(written) + "'");
+    ASSERT_EQ(admesh.status, 0) << admesh.output;
+    EXPECT_EQ(AdmeshFigure(admesh.output, "Number of facets"), 2 * 2 * (90 + 120 + 12)) << admesh.output;
+    EXPECT_EQ(AdmeshFigure(admesh.output, "Number of parts"), 1) << admesh.output;
+    EXPECT_NEAR(AdmeshFigure(admesh.output, "Volume"), 360, 1e-2) << admesh.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("plain.project")));
+  EXPECT_NE(Run({"convert", Path("model.project"), Path("no/such/dir/x.stl")}), 0);
+  EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+}
+
 TEST_F(ProjectCliOptimiseTest, FailuresGiveAMessageAndAStatus) {
   WriteBoxes("model.project", {{0, 0, 0, 2, 2, 2}});
   struct Case {

@@ -61,7 +61,7 @@ TEST_F(ProjectCliTest, InfoPrintsCountsBoundsAndPalette) {
 }
 
 TEST_F(ProjectCliTest, ConvertResavesAndListsTheProject) {
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("copy.stl")}), 0) << err.str();
+  ASSERT_EQ(Run({"convert", Path("model.project"), Path("copy.model")}), 0) << err.str();
   ProjectFile copy;
   std::string error;
   std::vector<uint8_t> bytes;

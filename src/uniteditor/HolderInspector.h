@@ -1,0 +1,20 @@
+// Hands the scene's unit material to Holder when it starts.
+#pragma once
+
+#include <memory>
+
+#include "engine/Component.h"
+
+namespace vw {
+
+class Material;
+
+class HolderInspector : public Component {
+ public:
+  std::shared_ptr<Material> defMaterial;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace vw

@@ -1,0 +1,13 @@
+// One-shot button: hollows the model once (all six face neighbours present).
+#pragma once
+
+#include "uniteditor/OneShotModifier.h"
+
+namespace vw {
+
+class HollowModifier : public OneShotModifier {
+ protected:
+  void Act() override;
+};
+
+}  // namespace vw

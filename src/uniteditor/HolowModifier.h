@@ -1,0 +1,29 @@
+// The automatic-hollow panel: showing it switches automatic hollowing on (in the toolkit's
+// current mode); its check marks pick the mode and Stop switches it off.
+#pragma once
+
+#include "engine/Component.h"
+#include "uniteditor/HollowMode.h"
+
+namespace vw {
+
+class Toggl;
+
+class HolowModifier : public Component {
+ public:
+  Toggl* all = nullptr;
+  Toggl* steady = nullptr;
+  HollowMode mode = HollowMode::All;
+
+  void SetAll() { SetMode(HollowMode::All); }
+  void SetSteady() { SetMode(HollowMode::Steady); }
+  void Stop();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void SetMode(HollowMode m);
+};
+
+}  // namespace vw

@@ -1,0 +1,28 @@
+// The remove tool: a touch removes the touched unit (never the last one).
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "uniteditor/ITool.h"
+#include "uniteditor/MirrorMode.h"
+
+namespace vw {
+
+class GameObject;
+
+class Removing : public Component, public ITool {
+ public:
+  Event<> onDestroy;  // bound to Modifiers.OnDestroy
+  GameObject* inspectorHolder = nullptr;
+  bool active = true;
+  Vector3 prevPos;
+
+  ToolMode GetToolMode() const override { return ToolMode::Destroy; }
+  void activation(bool on) override;
+  void Request(Vector3 inp) override;
+  // Removes the unit across the mirror plane from the last removal, if there is one and it is
+  // not the same cell.
+  void Mirror(MirrorMode mode);
+};
+
+}  // namespace vw

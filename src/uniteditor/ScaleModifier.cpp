@@ -1,0 +1,9 @@
+#include "uniteditor/ScaleModifier.h"
+
+#include "uniteditor/Holder.h"
+
+namespace vw {
+
+void ScaleModifier::Act() { Holder::Scale(); }
+
+}  // namespace vw

@@ -1,0 +1,39 @@
+#include "uniteditor/ToObject.h"
+
+#include <vector>
+
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "shell/Prompt.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/ToProject.h"
+#include "uniteditor/UnitProjectCodec.h"
+
+namespace vw {
+
+void ToObject::Prompt() {
+  if (!prompt) return;
+  prompt->GetPromptResult("Import project", "file name", "Import", 27,
+                          [this](const std::optional<std::string>& answer) { Save(answer); });
+}
+
+void ToObject::Save(const std::optional<std::string>& answer) {
+  if (answer) LoadProject(*answer);
+}
+
+bool ToObject::LoadProject(const std::string& filename) {
+  std::string path = ToProject::PathFor(filename, ".project");
+  if (!FileSystem::Exists(path)) return false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  Data data;
+  if (!FileSystem::ReadFile(path, bytes, &error) || !UnitProjectCodec::Read(bytes, data, error)) {
+    Log::Error("Could not open the unit project " + path + ": " + error);
+    return false;
+  }
+  Holder::units = std::move(data.units);
+  Holder::RecalculateAll();
+  return true;
+}
+
+}  // namespace vw

@@ -1,0 +1,27 @@
+// Opens a unit project file from the default folder (the name as ToProject joins it). A
+// missing file does nothing; a file that is no unit project (a voxel-editor project, a
+// damaged stream, a project without units) is refused with a logged error and the model
+// stays as it was. The whole file is read before the model changes; the camera stays.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace vw {
+
+class Prompt;
+
+class ToObject : public Component {
+ public:
+  vw::Prompt* prompt = nullptr;  // the text question, set in the scene
+
+  // Bound to the command's button: asks for the file name ("Import project").
+  void Prompt();
+  void Save(const std::optional<std::string>& answer);
+  // True when the model was replaced.
+  static bool LoadProject(const std::string& filename);
+};
+
+}  // namespace vw

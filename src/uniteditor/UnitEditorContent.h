@@ -1,0 +1,37 @@
+// Builds the unit editor's scene content under a scene: the main camera with its light, the
+// holder element (display, collider, renderer and the unit material), the "Toolkit" object
+// with the four tools wired to the modifiers, the view surface (two halves named
+// "TouchSurface": joystick pan on the left, turn on the right, double-tap lift on both,
+// stationary taps forwarded to the tools), the tool bar, the shade grid panel, the modifier
+// panel, the save and open commands with their text question, and a labelled button back
+// to the voxel editor.
+#pragma once
+
+namespace vw {
+
+class Scene;
+
+class UnitEditorContent {
+ public:
+  static constexpr const char* kTouchSurface = "TouchSurface";
+  static constexpr const char* kHolder = "Holder";
+  static constexpr const char* kToolkit = "Toolkit";
+  static constexpr const char* kToolBar = "UnitToolBar";
+  static constexpr const char* kInspector = "Inspector";
+  static constexpr const char* kShadePanel = "ShadeGridPanel";
+  static constexpr const char* kModifierPanel = "ModifierPanel";
+  static constexpr const char* kBuildPanel = "BuildPanel";
+  static constexpr const char* kBackButton = "BackToVoxelEditor";
+  static constexpr const char* kBackLabel = "Back to voxel editor";
+  static constexpr const char* kCommands = "ProjectCommands";  // "Save project", "Open project"
+  static constexpr const char* kPrompt = "Prompt";
+  // Shade buttons: seven to a row, one row per base colour.
+  static constexpr int kShadeRows = 19;
+  // Build point offset from the touched face: 1 lands in the adjacent cell.
+  static constexpr float kUnitSize = 1;
+
+  // `editingSceneIndex` is the build index the back button loads.
+  static void Build(Scene& scene, int editingSceneIndex = 1);
+};
+
+}  // namespace vw

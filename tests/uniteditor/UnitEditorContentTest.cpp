@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "colour/FinalColor.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/FileSystem.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
+#include "uniteditor/Coloring.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/ITool.h"
+#include "uniteditor/UnitEditorContent.h"
+
+namespace vw {
+namespace {
+
+// The whole unit editor scene, driven through the event system as the front-end drives it.
+class UnitEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Holder::Clear();
+    engine.RegisterScene(2, "unit editor", [](Scene& s) { UnitEditorContent::Build(s, 1); });
+    engine.RegisterScene(1, "editing", [](Scene&) {});
+    scene = &engine.LoadScene(2);
+    Frames(1);
+  }
+  void TearDown() override { Holder::Clear(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  }
+  Vector2 ScreenOf(Vector3 world) const {
+    Vector3 s = scene->mainCamera()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  Vector2 CentreOf(const char* name) const {
+    return scene->Find(name)->GetComponent<RectTransform>()->rect().center();
+  }
+  void Tap(Vector2 p) {
+    EventSystem& events = EventSystem::Get(*scene);
+    events.PointerDown(-1, p);
+    events.PointerUp(-1, p);
+    Frames(10);  // past the view surface's request delay
+  }
+
+  LogCapture log;
+  Engine engine;
+  Scene* scene = nullptr;
+};
+
+TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
+  ASSERT_EQ(ITool::FindTools(*scene).size(), 4u);
+  ASSERT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(scene->Find(UnitEditorContent::kTouchSurface)->name, "TouchSurface");
+
+  // Build is selected: a tap on the top face builds the unit above.
+  Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
+  ASSERT_EQ(Holder::units.size(), 2u);
+  EXPECT_EQ(Holder::units[1]->GetPosition(), Vector3(0, 2, 0));
+
+  // Paint: the tool bar switches, the shade panel shows, a shade becomes the colour.
+  Tap(CentreOf("Tool Paint"));
+  auto* coloring = scene->FindWithTag("Toolkit")->GetComponent<Coloring>();
+  ASSERT_TRUE(coloring->active);
+  GameObject* panel = scene->Find(UnitEditorContent::kShadePanel);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  std::vector<Transform*> shades = scene->Find("Grid")->transform().children();
+  ASSERT_EQ(shades.size(), 7u * UnitEditorContent::kShadeRows);
+  Color shade = shades[12 * 7]->gameObject().GetComponent<Image>()->color;  // pure blue
+  EXPECT_EQ(shade, Color(0, 0, 1, 1));
+  Tap(shades[12 * 7]->gameObject().GetComponent<RectTransform>()->rect().center());
+  EXPECT_EQ(panel->GetComponent<FinalColor>()->color, shade);
+
+  Tap(ScreenOf(Vector3(0.1f, 3, 0.1f)));  // top of the new unit
+  EXPECT_EQ(Holder::GetColor(Vector3(0, 2, 0)), shade);
+  EXPECT_EQ(Holder::GetColor(Vector3(0, 0, 0)), Color::White());
+
+  // Remove takes the painted unit away again; the last one stays.
+  Tap(CentreOf("Tool Remove"));
+  Tap(ScreenOf(Vector3(0.1f, 3, 0.1f)));
+  Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
+  ASSERT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(UnitEditor, SaveAndOpenAskForANameInTheDialog) {
+  std::string folder = ::testing::TempDir() + "vw-unit-editor-commands";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Settings::filepath() = folder;
+  Holder::Add(Vector3(2, 0, 0), Color::Blue());
+
+  GameObject* dialog = &scene->FindObjectOfType<Prompt>(true)->gameObject();
+  ASSERT_FALSE(dialog->activeSelf());
+  Tap(CentreOf("SaveProject"));
+  ASSERT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Export as project");
+  dialog->GetComponentInChildren<InputField>()->SetText("boat");
+  Tap(CentreOf("Submit"));
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_TRUE(FileSystem::Exists(folder + "/boat.project"));
+
+  Holder::Remove(Vector3(2, 0, 0));
+  Tap(CentreOf("OpenProject"));
+  dialog->GetComponentInChildren<InputField>()->SetText("boat");
+  Tap(CentreOf("Submit"));
+  ASSERT_EQ(Holder::units.size(), 2u);
+  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Blue());
+  std::filesystem::remove_all(folder);
+  Settings::Reset();
+}
+
+TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
+  Tap(CentreOf(UnitEditorContent::kBackButton));
+  Frames(1);
+  EXPECT_EQ(engine.activeScene()->buildIndex(), 1);
+  // The model outlives the scene; the holder's parts went with it.
+  EXPECT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(Holder::target, nullptr);
+}
+
+}  // namespace
+}  // namespace vw
