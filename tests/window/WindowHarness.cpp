@@ -217,6 +217,14 @@ int Session::Screenshot() {
   return index;
 }
 
+int Session::ScreenshotAt(long frame) {
+  long now = frame_;
+  frame_ = frame;
+  int index = Screenshot();
+  frame_ = now;
+  return index;
+}
+
 bool Session::Run(std::string& log, int& status) {
   Line("quit");
   if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;

@@ -101,6 +101,9 @@ class Session {
   void Resize(int width, int height);
   // Returns the index of the screenshot.
   int Screenshot();
+  // A screenshot at an earlier `frame` of the run, such as one of the start-up scene (the
+  // pose kept with it is the editing camera's and means nothing then).
+  int ScreenshotAt(long frame);
   void Wait(int frames) { frame_ += frames; }
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
