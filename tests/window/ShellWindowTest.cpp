@@ -13,6 +13,7 @@
 #include "WindowHarness.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -20,6 +21,7 @@
 #include "scenes/ShellInScene.h"
 #include "shell/LoadStudio.h"
 #include "shell/StartupContent.h"
+#include "shell/TutorialOnce.h"
 
 namespace vw {
 namespace {
@@ -31,6 +33,7 @@ constexpr float kStep = 1.0f / 60.0f;
 bool Colourful(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.2f; }
 bool Lit(Color c) { return c.r > 0.85f && c.g > 0.6f && c.b < 0.45f; }  // the selected tool's lamp
 bool Bright(Color c) { return c.r + c.g + c.b > 1.8f; }                 // label text
+bool White(Color c) { return c.r + c.g + c.b > 2.5f; }                  // light text, not the grid
 
 int Count(const Texture2D& image, const Rect& r, bool (*test)(Color)) {
   int n = 0;
@@ -138,6 +141,38 @@ TEST_F(ShellWindowTest, FallingCubesThenTheEditingSceneWhoseToolBarFolds) {
   ASSERT_TRUE(session.LoadShot(folded, image));
   EXPECT_EQ(Count(image, addRow, Lit), 0) << "folded in " << dir;
   EXPECT_EQ(Count(image, removeRow, Bright), 0) << "folded in " << dir;
+}
+
+// On the first start the tutorial card is up over the view until closed; F3 brings up the
+// frame-rate read-out and takes it away again.
+TEST_F(ShellWindowTest, FirstStartTutorialClosesAndF3ShowsTheFrameRate) {
+  HeadlessEditor editor(kWidth, kHeight, true);
+  Session session(editor, dir, kWidth, kHeight);
+  session.firstStart = true;
+  session.Wait(2);
+  int tutorial = session.Screenshot();
+  session.Key("F3");
+  session.Wait(30);
+  int withRate = session.Screenshot();
+  session.Click(editor.ElementCentre("TutorialClose"));
+  session.Key("F3");
+  int closed = session.Screenshot();
+  RunWindow(session);
+  // Seen now: the next start leaves it alone.
+  EXPECT_TRUE(FileSystem::Exists(session.dataDirectory() + "/" + TutorialOnce::kFileName));
+
+  Rect card = editor.ElementRect("Card"), rate = editor.ElementRect(ShellInScene::kFrameRate);
+  ASSERT_GT(card.width, 0);
+  Texture2D image(1, 1);
+  ASSERT_TRUE(session.LoadShot(tutorial, image));
+  int cardText = Count(image, card, White);
+  EXPECT_GE(cardText, 100) << "the first step's title and hint, in " << dir;
+  EXPECT_EQ(Count(image, rate, White), 0) << "no read-out before F3";
+  ASSERT_TRUE(session.LoadShot(withRate, image));
+  EXPECT_GE(Count(image, rate, White), 30) << "the read-out's digits, in " << dir;
+  ASSERT_TRUE(session.LoadShot(closed, image));
+  EXPECT_LT(Count(image, card, White), cardText / 10) << "closed, in " << dir;
+  EXPECT_EQ(Count(image, rate, White), 0) << "hidden again";
 }
 
 }  // namespace
