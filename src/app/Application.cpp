@@ -10,6 +10,7 @@
 
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
+#include "app/WidgetFilePicker.h"
 #include "app/WidgetPainter.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
@@ -188,6 +189,7 @@ int Application::Run() {
       } else {
         painter.pictureTexture = [&renderer](const RenderTexture* t) { return renderer.TextureOf(t); };
         Engine engine;
+        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
         engine.services().openUrl = [](const std::string& address) {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
         };

@@ -33,7 +33,19 @@ Bounds WorldBounds(const Transform& t, const Bounds& local) {
 PrintPreview::PrintPreview() : alive_(std::make_shared<bool>(true)) {}
 PrintPreview::~PrintPreview() { *alive_ = false; }
 
+namespace {
+
+void SetCameraOn(Transform* cam, bool on) {
+  if (!cam) return;
+  if (Camera* camera = cam->gameObject().GetComponent<Camera>()) camera->SetEnabled(on);
+}
+
+}  // namespace
+
+void PrintPreview::OnDisable() { SetCameraOn(previewCam, false); }
+
 void PrintPreview::OnEnable() {
+  SetCameraOn(previewCam, true);
   if (previewPivot) previewPivot->SetRotation(Quaternion::Identity());
   MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true);
   if (!builder) {

@@ -61,6 +61,9 @@ class PrintPreview : public Component {
 
  protected:
   void OnEnable() override;
+  // The preview camera draws only while the window is shown: the preview mesh stays in its
+  // holder, and a large model drawn every frame for nobody would cost the editor its frame rate.
+  void OnDisable() override;
   void Update() override;
 
  private:

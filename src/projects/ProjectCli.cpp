@@ -16,6 +16,8 @@
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
+#include "projects/VoxExchange.h"
+#include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -35,6 +37,16 @@ std::string List(const std::vector<float>& values) {
   return s + "]";
 }
 
+// True when `path` ends with `ext` (".stl"), in any letter case.
+bool HasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() < ext.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[path.size() - ext.size() + i]);
+    if (std::tolower(c) != ext[i]) return false;
+  }
+  return true;
+}
+
 // A headless editing scene: the world, the project commands and the recents list. The
 // palette stands as the records the project carried.
 struct Session {
@@ -51,8 +63,10 @@ struct Session {
     engine.LoadScene(1);
   }
 
-  // Opens as the window does; false with a message when it cannot.
+  // Opens as the window does (a .vox file as its Import .vox command does); false with a
+  // message when it cannot.
   bool Open(const std::string& path, std::ostream& err) {
+    if (HasExtension(path, ".vox")) return OpenVox(path, err);
     const std::string file = ProjectPath::Of(path);
     if (!FileSystem::Exists(file)) {
       err << "voxelwright: " << file << ": no such project file\n";
@@ -66,6 +80,36 @@ struct Session {
       return false;
     }
     return true;
+  }
+
+  bool OpenVox(const std::string& path, std::ostream& err) {
+    if (!FileSystem::Exists(path)) {
+      err << "voxelwright: " << path << ": no such file\n";
+      return false;
+    }
+    LogCapture log;
+    std::vector<Color> colours;
+    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours)) {
+      err << "voxelwright: " << path << ": cannot open";
+      for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+      err << "\n";
+      return false;
+    }
+    palette = {};
+    for (const Color& c : colours) {
+      palette.r.push_back(c.r);
+      palette.g.push_back(c.g);
+      palette.b.push_back(c.b);
+    }
+    return true;
+  }
+
+  // The palette's colours as .vox export takes them, first in the file's palette.
+  std::vector<Color> PaletteSlots() const {
+    std::vector<Color> slots;
+    for (size_t i = 0; i < palette.r.size() && i < palette.g.size() && i < palette.b.size(); ++i)
+      slots.emplace_back(palette.r[i], palette.g[i], palette.b[i], 1.0f);
+    return slots;
   }
 
   Engine engine;
@@ -96,19 +140,19 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-bool EndsWithStl(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".stl";
-}
-
-// The editor's own STL export (the Export STL command), written at once.
-int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) {
+// The editor's own exports (the Export STL and textured export commands), written at once.
+int ConvertExport(Session& session, const std::string& outPath, bool textured, std::ostream& err) {
   LogCapture log;
-  session.builder->SaveSTL(outPath);
-  if (!session.builder->ExportSTL()) {
-    err << "voxelwright: " << ExportPath::WithExtension(outPath, ".stl") << ": cannot write";
+  bool written;
+  if (textured) {
+    written = session.builder->SaveFBX(outPath);
+  } else {
+    session.builder->SaveSTL(outPath);
+    written = session.builder->ExportSTL();
+  }
+  if (!written) {
+    err << "voxelwright: " << ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl")
+        << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
     err << "\n";
     return 1;
@@ -116,13 +160,22 @@ int ConvertStl(Session& session, const std::string& outPath, std::ostream& err) 
   return 0;
 }
 
-// A project file, or a binary STL file when the output is named ".stl"; anything else is
-// saved by the project path rule.
+// A binary STL file for an ".stl" output, the textured export (OBJ, MTL and colour strip)
+// for ".obj", a .vox file for ".vox"; anything else is saved as a project by the project
+// path rule.
 int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
-  if (EndsWithStl(outPath)) return ConvertStl(session, outPath, err);
+  if (HasExtension(outPath, ".stl")) return ConvertExport(session, outPath, false, err);
+  if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
   LogCapture log;
+  if (HasExtension(outPath, ".vox")) {
+    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
+    err << "voxelwright: " << outPath << ": cannot write";
+    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
+    err << "\n";
+    return 1;
+  }
   if (!session.commands->SaveProject(outPath)) {
     err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
@@ -159,8 +212,8 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
     return ConvertOptimised(args[1], args[2], err);
   }
   err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project OUT.project\n"
-         "       voxelwright convert IN.project OUT.stl [--optimise]\n";
+         "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.vox\n"
+         "       voxelwright convert IN.project|IN.vox OUT.stl --optimise\n";
   return 2;
 }
 

@@ -8,6 +8,12 @@
 //   voxelwright convert IN.project OUT.project
 //   voxelwright convert IN.project OUT.stl
 //                                      binary STL, as the editor's Export STL writes it
+//   voxelwright convert IN.project OUT.obj
+//                                      OUT.obj, OUT.mtl and OUT.png, as the textured export
+//   voxelwright convert IN.project OUT.vox
+//                                      a .vox file, as Export .vox writes it
+//   IN may also be a .vox file, read as Import .vox does (the palette takes its first
+//   colours).
 //   voxelwright convert IN.project OUT.stl --optimise
 //                                      binary STL (OUT with its extension replaced by
 //                                      ".stl") of the model welded and simplified: flat areas

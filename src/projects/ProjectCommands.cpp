@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "colour/Palette.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -11,6 +12,8 @@
 #include "projects/RecentProjects.h"
 #include "shell/Settings.h"
 #include "shell/UIPrompt.h"
+#include "shell/WindowSelection.h"
+#include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -50,7 +53,7 @@ void ProjectCommands::NewProject() {
 void ProjectCommands::NewProjectCB(bool confirm) {
   if (!confirm) return;
   Replace(ProjectFile{});
-  if (resetPalette) resetPalette();
+  ResetPalette();
 }
 
 ProjectFile ProjectCommands::Snapshot() {
@@ -67,7 +70,7 @@ ProjectFile ProjectCommands::Snapshot() {
       }
     }
   }
-  if (getPalette) project.palette = getPalette();
+  project.palette = GetPalette();
   return project;
 }
 
@@ -79,7 +82,7 @@ bool ProjectCommands::SaveProject(const std::string& path) {
     Log::Error("Cannot save the project " + file + ": " + error);
     return false;
   }
-  if (setWindow) setWindow(0);
+  SetWindow(0);
   if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true)) {
     recents->AddRecent(
         ProjectInfo(ProjectPath::FileName(path), file, today(), int32_t(project.VoxelCount())));
@@ -96,7 +99,7 @@ void ProjectCommands::LoadProject(const std::string& path) {
 
 void ProjectCommands::LoadProjectCB(bool confirm) {
   if (!confirm) return;
-  if (OpenProject(loadProjectPath) && setWindow) setWindow(0);
+  if (OpenProject(loadProjectPath)) SetWindow(0);
 }
 
 bool ProjectCommands::ReadProject(const std::string& file, ProjectFile& out, std::string& error) {
@@ -115,7 +118,7 @@ bool ProjectCommands::OpenProject(const std::string& path) {
     return false;
   }
   Replace(project);
-  if (setPalette) setPalette(project.palette);
+  SetPalette(project.palette);
   return true;
 }
 
@@ -128,7 +131,7 @@ void ProjectCommands::LoadPalette(const std::string& path) {
     Log::Error("Cannot import the palette of " + file + ": " + error);
     return;
   }
-  if (setPalette) setPalette(project.palette);
+  SetPalette(project.palette);
 }
 
 void ProjectCommands::Replace(const ProjectFile& project) {
@@ -147,7 +150,42 @@ void ProjectCommands::Replace(const ProjectFile& project) {
     }
     world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
   }
-  if (resetUndo) resetUndo();
+  ResetUndo();
+}
+
+ProjectFile::Palette ProjectCommands::GetPalette() {
+  if (getPalette) return getPalette();
+  ProjectFile::Palette out;
+  if (Palette* palette = scene().FindObjectOfType<Palette>(true)) {
+    PaletteData data = palette->GetData();
+    out.r = std::move(data.r);
+    out.g = std::move(data.g);
+    out.b = std::move(data.b);
+  }
+  return out;
+}
+
+void ProjectCommands::SetPalette(const ProjectFile::Palette& palette) {
+  if (setPalette) return setPalette(palette);
+  if (Palette* p = scene().FindObjectOfType<Palette>(true))
+    p->SetData(PaletteData{palette.r, palette.g, palette.b});
+}
+
+void ProjectCommands::ResetPalette() {
+  if (resetPalette) return resetPalette();
+  if (Palette* p = scene().FindObjectOfType<Palette>(true)) p->ResetData();
+}
+
+void ProjectCommands::ResetUndo() {
+  if (resetUndo) return resetUndo();
+  MeshBuilder* world = Builder();
+  if (world && world->memory) world->memory->Reset();
+}
+
+void ProjectCommands::SetWindow(int id) {
+  if (setWindow) return setWindow(id);
+  // The window bar only when it is shown, as the scene has it.
+  if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(id);
 }
 
 }  // namespace vw

@@ -9,8 +9,9 @@
 // temporary file beside the target and renames it into place: a failed save keeps the old
 // file, logs the error, switches no window and adds no recent entry.
 //
-// The palette, the undo history and the window bar belong to other subsystems; until they
-// are wired in the scene, the hooks below stand for them (each may be empty).
+// The palette, the undo history and the window bar belong to other subsystems and are found
+// where the scene has them: the scene's Palette (hidden or not), the builder's Memory and the
+// shown WindowSelection. A hook that is set stands in for its part (tests, the command line).
 #pragma once
 
 #include <functional>
@@ -68,6 +69,11 @@ class ProjectCommands : public Component {
  private:
   MeshBuilder* Builder();
   void Replace(const ProjectFile& project);
+  ProjectFile::Palette GetPalette();
+  void SetPalette(const ProjectFile::Palette& palette);
+  void ResetPalette();
+  void ResetUndo();
+  void SetWindow(int id);
 };
 
 }  // namespace vw

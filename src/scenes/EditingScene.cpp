@@ -18,6 +18,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "scenes/FileWindows.h"
 #include "scenes/ShellInScene.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
@@ -230,6 +231,7 @@ void EditingScene::Build(Scene& scene) {
   BuildViewOptions(scene, ui, builder);
   ShellInScene::Build(scene, tools, builder, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
+  BuildFileWindows(scene, builder, ui);
 }
 
 }  // namespace vw

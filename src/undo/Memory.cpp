@@ -66,6 +66,17 @@ void Memory::NewStep() {
   index = static_cast<int>(steps.size()) - 1;
 }
 
+void Memory::Reset() {
+  steps.clear();
+  info_.clear();
+  redo_.clear();
+  redoInfo_.clear();
+  touched_.clear();
+  before_.clear();
+  hasLastNoted_ = false;
+  NewStep();
+}
+
 void Memory::Put(size_t step, ChunkData data, std::vector<float> alpha, bool replace, bool changed) {
   Sync();
   Step& s = steps[step];

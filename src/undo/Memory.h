@@ -59,6 +59,9 @@ class Memory : public Component {
 
   // Opens a new, empty step and makes it current.
   void NewStep();
+  // Back to a single empty step with nothing to undo or redo: what a project opened or
+  // started anew begins with, so that no step of the previous model reaches the new one.
+  void Reset();
   // Records a snapshot in the current step, replacing the first record of the same chunk
   // position (position equality) or appending.
   void AddStepData(ChunkData _data);

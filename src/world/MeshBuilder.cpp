@@ -11,6 +11,7 @@
 #include "export/ExportPath.h"
 #include "export/ObjExporter.h"
 #include "export/StlWriter.h"
+#include "projects/ProjectCommands.h"
 #include "undo/Memory.h"
 
 namespace vw {
@@ -392,6 +393,43 @@ void MeshBuilder::Update() {
   if (stlShowPath != kNothingPending && combineShowSTLIndex == static_cast<int>(combineShowSTL.size()))
     ShowSTL();
 }
+
+// ---------------------------------------------------------------------------------------
+// Project commands
+
+ProjectCommands* MeshBuilder::Commands() {
+  ProjectCommands* commands = scene().FindObjectOfType<ProjectCommands>(true);
+  if (!commands) Log::Error("The scene has no project commands");
+  return commands;
+}
+
+void MeshBuilder::NewProject() {
+  if (ProjectCommands* c = Commands()) c->NewProject();
+}
+
+void MeshBuilder::NewProjectCB(bool confirm) {
+  if (ProjectCommands* c = Commands()) c->NewProjectCB(confirm);
+}
+
+bool MeshBuilder::SaveProject(const std::string& path) {
+  ProjectCommands* c = Commands();
+  return c && c->SaveProject(path);
+}
+
+void MeshBuilder::LoadProject(const std::string& path) {
+  if (ProjectCommands* c = Commands()) c->LoadProject(path);
+}
+
+void MeshBuilder::LoadProjectCB(bool confirm) {
+  if (ProjectCommands* c = Commands()) c->LoadProjectCB(confirm);
+}
+
+void MeshBuilder::LoadPalette(const std::string& path) {
+  if (ProjectCommands* c = Commands()) c->LoadPalette(path);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exports
 
 void MeshBuilder::SaveSTL(const std::string& path) {
   combineSTL.assign(chunks.size(), nullptr);

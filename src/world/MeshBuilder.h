@@ -36,6 +36,7 @@ class Material;
 class MeshFilter;
 class MeshCollider;
 class Memory;
+class ProjectCommands;
 
 class MeshBuilder : public Component {
  public:
@@ -143,6 +144,15 @@ class MeshBuilder : public Component {
   void ApplyMemoryStep(const std::vector<ChunkData>& step);
   void ApplyMemoryStep(const std::vector<ChunkData>& step, const std::vector<std::vector<float>>* alphas);
 
+  // The project commands, as the scene's controls and dialogs reach them: each forwards to
+  // the scene's ProjectCommands (see there); without one, an error is logged.
+  void NewProject();
+  void NewProjectCB(bool confirm);
+  bool SaveProject(const std::string& path);
+  void LoadProject(const std::string& path);
+  void LoadProjectCB(bool confirm);
+  void LoadPalette(const std::string& path);
+
   // STL export of the whole model. SaveSTL asks every chunk for its export mesh (they all
   // arrive before it returns); the next frame's Update writes them joined, as binary STL, to
   // `path` with its extension replaced by ".stl". A second SaveSTL before that frame replaces
@@ -192,6 +202,7 @@ class MeshBuilder : public Component {
   void RefreshFlags(Vector3 lo, Vector3 hi);
   // Tells the undo history, if it is recording, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
+  ProjectCommands* Commands();
 
   // Whether whole-number `p` lies in the cell table of the chunk at `place` (which must be
   // `chunk`, checked without touching a chunk that may have left the set).

@@ -119,6 +119,21 @@ TEST_F(ProjectCliOptimiseTest, PlainStlOutputIsTheEditorsExport) {
   EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
 }
 
+// An ".obj" output is the textured export: the three files side by side, readable by assimp.
+TEST_F(ProjectCliOptimiseTest, ObjOutputIsTheTexturedExport) {
+  WriteBoxes("model.project", {{0, 0, 0, 2, 1, 1}});
+  ASSERT_EQ(Run({"convert", Path("model.project"), Path("model.obj")}), 0) << err.str();
+  for (const char* name : {"model.obj", "model.mtl", "model.png"})
+    EXPECT_TRUE(std::filesystem::exists(Path(name))) << name;
+  CommandResult info = RunCommand("assimp info '" + Path("model.obj") + "'");
+  ASSERT_EQ(info.status, 0) << info.output;
+  // Two voxels side by side: ten exposed faces, two triangles each, one material.
+  EXPECT_EQ(AdmeshFigure(info.output, "Faces"), 20) << info.output;
+  EXPECT_EQ(AdmeshFigure(info.output, "Materials"), 1) << info.output;
+  EXPECT_NE(Run({"convert", Path("model.project"), Path("no/such/dir/x.obj")}), 0);
+  EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+}
+
 TEST_F(ProjectCliOptimiseTest, FailuresGiveAMessageAndAStatus) {
   WriteBoxes("model.project", {{0, 0, 0, 2, 2, 2}});
   struct Case {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "VoxTestFiles.h"
 #include "engine/FileSystem.h"
 #include "projects/ProjectCli.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
+#include "projects/VoxFile.h"
 
 namespace vw {
 namespace {
@@ -97,6 +99,36 @@ TEST_F(ProjectCliTest, FailuresGiveAMessageAndAStatus) {
     EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// .vox -> project -> .vox through the converter keeps every voxel and colour of the sample
+// files, and the project's palette holds the file's first colours.
+TEST_F(ProjectCliTest, VoxFilesGoThroughAProjectAndBack) {
+  for (const char* name : {"UnevenSizes.vox", "Hazmat.vox", "Hazmat2.vox"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> sample = voxtest::SampleFile(name);
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("in.vox"), sample));
+    ASSERT_EQ(Run({"convert", Path("in.vox"), Path("mid.project")}), 0) << err.str();
+    ASSERT_EQ(Run({"convert", Path("mid.project"), Path("out.vox")}), 0) << err.str();
+    VoxScene before, after;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(VoxFile::Read(sample, before));
+    ASSERT_TRUE(FileSystem::ReadFile(Path("out.vox"), bytes));
+    ASSERT_TRUE(VoxFile::Read(bytes, after));
+    EXPECT_EQ(voxtest::Sorted(after.voxels), voxtest::Sorted(before.voxels));
+
+    ProjectFile mid;
+    std::string error;
+    ASSERT_TRUE(FileSystem::ReadFile(Path("mid.project"), bytes));
+    ASSERT_TRUE(ProjectCodec::Read(bytes, mid, error)) << error;
+    ASSERT_FALSE(mid.palette.r.empty());
+    for (size_t i = 0; i < mid.palette.r.size(); ++i) {
+      EXPECT_EQ(mid.palette.r[i], before.palette[i].r) << i;
+      EXPECT_EQ(mid.palette.b[i], before.palette[i].b) << i;
+    }
+  }
+  EXPECT_EQ(Run({"convert", Path("missing.vox"), Path("x.project")}), 1);
+  EXPECT_NE(err.str().find("no such file"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/WidgetFilePicker.h"
 #include "camera/OrbitCamera.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
+#include "engine/Services.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "shell/TutorialOnce.h"
@@ -24,9 +27,10 @@
 namespace vw {
 
 HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(MakeTempDirectory()) {
-  engine_.services().persistentDataPath = data_;
   if (!firstStart) MarkTutorialSeen(data_);
   engine_.services().dpi = 96;  // as in replays
+  engine_.services().persistentDataPath = data_;
+  engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_);
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_);
   // Through the start-up scene as the window goes, in the window's fixed replay step, so
@@ -44,6 +48,8 @@ HeadlessEditor::~HeadlessEditor() {
   std::error_code ec;
   if (!data_.empty()) std::filesystem::remove_all(data_, ec);
 }
+
+void HeadlessEditor::Frame() { engine_.Frame(1.0f / 60.0f); }
 
 void HeadlessEditor::Resize(int width, int height) {
   engine_.services().screenWidth = width;
@@ -205,6 +211,13 @@ void Session::Resize(int width, int height) {
   editor_.Resize(width, height);
   width_ = width;
   height_ = height;
+  frame_ += 2;
+}
+
+void Session::Type(const std::string& text) {
+  Line("text " + text);
+  editor_.engine().input().AddInputString(text);
+  editor_.Frame();
   frame_ += 2;
 }
 

@@ -26,8 +26,9 @@ class EventSystem;
 class MeshBuilder;
 class OrbitCamera;
 
-// The editing scene as the window builds it, at the window's size, with a data folder of its
-// own (removed with it) in which the tutorial has been seen unless `firstStart`.
+// The editing scene as the window builds it, at the window's size, with the window's file
+// picker and a persistent data folder of its own (removed with it), in which the tutorial has
+// been seen unless `firstStart`.
 class HeadlessEditor {
  public:
   HeadlessEditor(int width, int height, bool firstStart = false);
@@ -35,6 +36,11 @@ class HeadlessEditor {
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
   void Resize(int width, int height);
+  // One frame of the headless engine: what the window does between presses that the next press
+  // needs (typed text taken in, dialogs made by the last press awake).
+  void Frame();
+  Engine& engine() { return engine_; }
+  const std::string& dataPath() const { return data_; }
 
   Scene& scene() { return *scene_; }
   Camera& camera();
@@ -49,7 +55,7 @@ class HeadlessEditor {
   long handOverFrame() const { return handOverFrame_; }
 
  private:
-  std::string data_;
+  std::string data_;  // before the engine, which is given it
   Engine engine_;
   Scene* scene_ = nullptr;
   long handOverFrame_ = 0;
@@ -99,6 +105,8 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // Typed text (into the focused field), then a headless frame.
+  void Type(const std::string& text);
   // Returns the index of the screenshot.
   int Screenshot();
   // A screenshot at an earlier `frame` of the run, such as one of the start-up scene (the

@@ -1,0 +1,282 @@
+#include "app/WidgetFilePicker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/Text.h"
+
+namespace vw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Color kPanel{0.13f, 0.14f, 0.17f, 1};
+const Color kRow{0.20f, 0.21f, 0.25f, 1};
+const Color kInk{0.93f, 0.94f, 0.96f, 1};
+const Color kDim{0.62f, 0.64f, 0.68f, 1};
+const Color kAccent{0.25f, 0.55f, 0.95f, 1};
+
+// Tells the picker when the scene takes its dialog down; the back key cancels, as it closes
+// the other dialogs.
+class PickerRoot : public Component {
+ public:
+  WidgetFilePicker* owner = nullptr;
+  ~PickerRoot() override {
+    if (owner) owner->Lost();
+  }
+
+ protected:
+  void Update() override {
+    if (owner && engine().input().GetKeyDown(KeyCode::Escape)) owner->Cancel();
+  }
+};
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? home : "/";
+}
+
+}  // namespace
+
+WidgetFilePicker::~WidgetFilePicker() {
+  if (root_)
+    if (PickerRoot* r = root_->GetComponent<PickerRoot>()) r->owner = nullptr;
+}
+
+void WidgetFilePicker::Lost() {
+  root_ = nullptr;
+  rows_.clear();
+  rowTexts_.clear();
+}
+
+bool WidgetFilePicker::open() const { return root_ && root_->activeSelf(); }
+
+void WidgetFilePicker::Show(FilePickerRequest request) {
+  request_ = std::move(request);
+  if (!root_) Build();
+  if (!root_) {
+    // No scene to show a dialog in: the request ends as cancelled.
+    if (auto cancel = std::move(request_.onCancel)) cancel();
+    return;
+  }
+  title_->text = request_.title;
+  confirmText_->text = request_.confirmText;
+  name_->SetTextWithoutNotify("");
+  status_->text = "";
+  if (folder_.empty()) {
+    engine_.services().EnsureDataFolder();
+    folder_ = engine_.services().persistentDataPath;
+  }
+  if (!OpenFolder(folder_)) OpenFolder(HomeFolder());
+  root_->SetActive(true);
+  name_->ActivateInputField();
+}
+
+bool WidgetFilePicker::OpenFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::path path = fs::absolute(fs::path(folder), ec).lexically_normal();
+  if (ec) path = fs::path(folder);
+  std::string text = path.string();
+  if (text.size() > 1 && text.back() == '/') text.pop_back();
+  std::vector<Entry> found;
+  fs::directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code kind;
+    found.push_back({name, it->is_directory(kind)});
+  }
+  if (ec) {
+    if (status_) status_->text = "Cannot open " + text + ": " + ec.message();
+    return false;
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Entry& a, const Entry& b) { return a.folder != b.folder ? a.folder : a.name < b.name; });
+  folder_ = text;
+  entries_ = std::move(found);
+  first_ = 0;
+  if (status_) status_->text = "";
+  Fill();
+  return true;
+}
+
+void WidgetFilePicker::Fill() {
+  if (!root_) return;
+  where_->text = folder_;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const size_t e = first_ + i;
+    rows_[i]->SetActive(e < entries_.size());
+    if (e < entries_.size()) rowTexts_[i]->text = entries_[e].name + (entries_[e].folder ? "/" : "");
+  }
+}
+
+void WidgetFilePicker::Choose(size_t row) {
+  const size_t e = first_ + row;
+  if (e >= entries_.size()) return;
+  if (entries_[e].folder)
+    OpenFolder((fs::path(folder_) / entries_[e].name).string());
+  else
+    name_->SetText(entries_[e].name);
+}
+
+void WidgetFilePicker::Confirm() {
+  if (!open()) return;
+  const std::string typed = name_->text();
+  if (typed.empty()) return;
+  const fs::path chosen = typed[0] == '/' ? fs::path(typed) : fs::path(folder_) / typed;
+  std::error_code ec;
+  if (fs::is_directory(chosen, ec)) {
+    if (OpenFolder(chosen.string())) name_->SetTextWithoutNotify("");
+    return;
+  }
+  if (request_.mode == FilePickerRequest::Mode::Load && !fs::is_regular_file(chosen, ec)) {
+    status_->text = "No such file: " + chosen.string();
+    return;
+  }
+  folder_ = chosen.parent_path().string();
+  auto done = std::move(request_.onSuccess);
+  request_ = {};
+  Close();
+  if (done) done({chosen.string()});
+}
+
+void WidgetFilePicker::Cancel() {
+  if (!open()) return;
+  auto cancel = std::move(request_.onCancel);
+  request_ = {};
+  Close();
+  if (cancel) cancel();
+}
+
+void WidgetFilePicker::Close() {
+  if (name_) name_->SetTextWithoutNotify("");
+  if (root_) root_->SetActive(false);
+}
+
+void WidgetFilePicker::Build() {
+  Scene* scene = engine_.activeScene();
+  if (!scene) return;
+  Scene& s = *scene;
+  const float k = std::max(1.0f, engine_.services().dpi / 96.0f);
+  auto element = [&](const char* name, RectTransform* parent) -> RectTransform& {
+    return s.CreateGameObject(name, parent ? &parent->transform() : nullptr).AddComponent<RectTransform>();
+  };
+  auto fill = [&](RectTransform& rt, Color c, float radius) -> Image& {
+    Image& image = rt.gameObject().AddComponent<Image>();
+    image.color = c;
+    image.cornerRadius = radius * k;
+    return image;
+  };
+  auto label = [&](RectTransform& parent, const std::string& text, int size, Color c, TextAnchor align,
+                   bool bold) -> Text& {
+    RectTransform& rt = element("Label", &parent);
+    rt.Stretch({0, 0}, {1, 1}, {10 * k, 0}, {-10 * k, 0});
+    Text& t = rt.gameObject().AddComponent<Text>();
+    t.text = text;
+    t.fontSize = static_cast<int>(static_cast<float>(size) * k);
+    t.color = c;
+    t.alignment = align;
+    t.bold = bold;
+    t.wrap = false;
+    return t;
+  };
+  // Bands of the panel in units of one list row: `top` counts from the top edge, a negative
+  // one from the bottom edge (-1 the lowest), so that on a screen too low for the whole panel
+  // the name field and the buttons stay in view and the list gives way under them.
+  const float row = 46 * k, pad = 16 * k, width = 680 * k;
+  const float height =
+      std::min(pad * 2 + row * (kRows + 6), static_cast<float>(engine_.services().screenHeight) - 24 * k);
+  auto band = [&](const char* name, RectTransform& parent, float top, float x0, float x1) -> RectTransform& {
+    RectTransform& rt = element(name, &parent);
+    const float left = x0 == 0 ? pad : 3 * k, right = x1 == 1 ? -pad : -3 * k;
+    if (top >= 0) {
+      rt.Stretch({x0, 1}, {x1, 1}, {left, -pad - row * (top + 1) + 3 * k}, {right, -pad - row * top - 3 * k});
+    } else {
+      const float b = -top - 1;
+      rt.Stretch({x0, 0}, {x1, 0}, {left, pad + row * b + 3 * k}, {right, pad + row * (b + 1) - 3 * k});
+    }
+    return rt;
+  };
+  auto button = [&](const char* name, RectTransform& parent, float top, float x0, float x1,
+                    const std::string& text, Color back) -> Button& {
+    RectTransform& rt = band(name, parent, top, x0, x1);
+    fill(rt, back, 8);
+    label(rt, text, 17, kInk, TextAnchor::MiddleCenter, true);
+    return rt.gameObject().AddComponent<Button>();
+  };
+
+  // The cover takes every press outside the panel, so nothing behind the dialog changes.
+  RectTransform& cover = element(kDialog, nullptr);
+  cover.Fill();
+  cover.sortOrder = 1000;
+  fill(cover, Color(0, 0, 0, 0.5f), 0);
+  cover.gameObject().AddComponent<PickerRoot>().owner = this;
+  RectTransform& panel = element("Picker Panel", &cover);
+  panel.Place({0.5f, 0.5f}, {0, 0}, {width, height});
+  fill(panel, kPanel, 14);
+
+  title_ = &label(band("Picker Title", panel, 0, 0, 1), "", 24, kInk, TextAnchor::MiddleLeft, true);
+  WidgetFilePicker* self = this;
+  button("Picker Up", panel, 1, 0, 0.2f, "Up", kRow).onClick.AddListener([self] {
+    self->OpenFolder(fs::path(self->folder_).parent_path().string());
+  });
+  button("Picker Data", panel, 1, 0.2f, 0.5f, "Data folder", kRow).onClick.AddListener([self] {
+    self->OpenFolder(self->engine_.services().persistentDataPath);
+  });
+  button("Picker Home", panel, 1, 0.5f, 0.72f, "Home", kRow).onClick.AddListener([self] {
+    self->OpenFolder(HomeFolder());
+  });
+  button("Picker Previous", panel, 1, 0.72f, 0.86f, "<", kRow).onClick.AddListener([self] {
+    self->first_ = self->first_ >= kRows ? self->first_ - kRows : 0;
+    self->Fill();
+  });
+  button("Picker Next", panel, 1, 0.86f, 1, ">", kRow).onClick.AddListener([self] {
+    if (self->first_ + kRows < self->entries_.size()) self->first_ += kRows;
+    self->Fill();
+  });
+  where_ = &label(band("Picker Folder", panel, 2, 0, 1), "", 15, kDim, TextAnchor::MiddleLeft, false);
+  for (int i = 0; i < kRows; ++i) {
+    RectTransform& rt = band("Picker Row", panel, 3 + static_cast<float>(i), 0, 1);
+    fill(rt, kRow, 6);
+    rowTexts_.push_back(&label(rt, "", 17, kInk, TextAnchor::MiddleLeft, false));
+    const size_t index = static_cast<size_t>(i);
+    rt.gameObject().AddComponent<Button>().onClick.AddListener([self, index] { self->Choose(index); });
+    rows_.push_back(&rt.gameObject());
+  }
+  status_ = &label(band("Picker Status", panel, -3, 0, 1), "", 15, Color(1, 0.55f, 0.45f, 1),
+                   TextAnchor::MiddleLeft, false);
+  RectTransform& field = band("Picker Name", panel, -2, 0, 1);
+  fill(field, Color(0.08f, 0.09f, 0.11f, 1), 6);
+  name_ = &field.gameObject().AddComponent<InputField>();
+  name_->textComponent = &label(field, "", 18, kInk, TextAnchor::MiddleLeft, false);
+  Text& hint = label(field, "File name", 18, kDim, TextAnchor::MiddleLeft, false);
+  name_->placeholder = &hint;
+  Engine* engine = &engine_;
+  // The field ends its edit on Return (a line break in the frame's typing), on Escape and on a
+  // press elsewhere; only Return answers.
+  name_->onEndEdit.AddListener([self, engine](const std::string&) {
+    const std::string& typed = engine->input().inputString();
+    if (typed.find_first_of("\n\r") != std::string::npos) self->Confirm();
+  });
+  button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", kRow).onClick.AddListener([self] { self->Cancel(); });
+  Button& confirm = button("Picker Confirm", panel, -1, 0.5f, 1, "", kAccent);
+  confirm.onClick.AddListener([self] { self->Confirm(); });
+  confirmText_ = confirm.gameObject().GetComponentInChildren<Text>();
+  root_ = &cover.gameObject();
+  root_->SetActive(false);
+}
+
+}  // namespace vw

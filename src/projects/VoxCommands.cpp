@@ -1,0 +1,76 @@
+#include "projects/VoxCommands.h"
+
+#include <vector>
+
+#include "colour/Palette.h"
+#include "engine/FileSystem.h"
+#include "engine/Scene.h"
+#include "export/ExportPath.h"
+#include "projects/FileExplorer.h"
+#include "projects/ProjectCommands.h"
+#include "projects/VoxExchange.h"
+#include "shell/UIPrompt.h"
+#include "shell/WindowSelection.h"
+#include "undo/Memory.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+
+MeshBuilder* VoxCommands::Builder() {
+  if (!builder) builder = scene().FindObjectOfType<MeshBuilder>(true);
+  return builder;
+}
+
+void VoxCommands::ImportVox() {
+  FileExplorer::GetLoadPath(engine(), [this](const std::optional<std::string>& path) { ImportVoxCB(path); });
+}
+
+void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
+  if (!path) return;
+  importPath = *path;
+  if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true))
+    prompt->Show("Warning!", ProjectCommands::kOpenMessage,
+                 [this](bool confirm) { ImportVoxConfirmed(confirm); });
+}
+
+void VoxCommands::ImportVoxConfirmed(bool confirm) {
+  MeshBuilder* world = Builder();
+  if (!confirm || !world) return;
+  // A missing file is no answer, as with projects: nothing happens.
+  if (!FileSystem::Exists(importPath)) return;
+  Palette* palette = scene().FindObjectOfType<Palette>(true);
+  std::vector<Color> colours;
+  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours)) return;
+  if (palette && !colours.empty()) {
+    PaletteData data;
+    for (const Color& c : colours) {
+      data.r.push_back(c.r);
+      data.g.push_back(c.g);
+      data.b.push_back(c.b);
+    }
+    palette->SetData(data);
+  }
+  if (world->memory) world->memory->Reset();
+  if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(0);
+}
+
+void VoxCommands::ExportVox() {
+  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportVoxCB(path); });
+}
+
+void VoxCommands::ExportVoxCB(const std::optional<std::string>& path) {
+  if (path) SaveVox(ExportPath::WithExtension(*path, ".vox"));
+}
+
+bool VoxCommands::SaveVox(const std::string& path) {
+  MeshBuilder* world = Builder();
+  if (!world) return false;
+  std::vector<Color> slots;
+  if (Palette* palette = scene().FindObjectOfType<Palette>(true)) {
+    const PaletteData data = palette->GetData();
+    for (size_t i = 0; i < data.r.size(); ++i) slots.emplace_back(data.r[i], data.g[i], data.b[i], 1.0f);
+  }
+  return VoxExportFile(*world, slots, path);
+}
+
+}  // namespace vw

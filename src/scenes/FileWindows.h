@@ -1,0 +1,64 @@
+// The editing scene's windows and their bar, built into the regions EditingScene lays out:
+// the window bar (kWindowBar) with one tab per window, the windows themselves (kWindows) and
+// the confirmation dialog (kDialogs).
+//
+// Window 0 ("Model") is no window at all: the view of the model, where saving and opening
+// return to. The others: "File" (new, save, open, palette import, STL and textured export,
+// .vox import and export, all through the file picker of Services), "Recent" (the recent
+// projects, refreshed whenever shown; a row opens its project after confirmation), "Print"
+// (the turning print preview and the print upload button) and "Settings" (the sliders and the
+// folder field of Settings, with their value labels; saved to ".settings").
+//
+// Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
+// buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print
+// Picture", "Order Print", "Save Settings" and "Close Settings".
+#pragma once
+
+#include <vector>
+
+namespace vw {
+
+class Button;
+class GameObject;
+class MeshBuilder;
+class PrintAtTreatstock;
+class PrintPreview;
+class ProjectCommands;
+class RecentProjects;
+class Scene;
+class SetShow;
+class SettingsManager;
+class UIPrompt;
+class VoxCommands;
+class WindowSelection;
+
+struct FileWindows {
+  static constexpr const char* kModelTab = "Model Tab";
+  static constexpr const char* kFileTab = "File Tab";
+  static constexpr const char* kRecentTab = "Recent Tab";
+  static constexpr const char* kPrintTab = "Print Tab";
+  static constexpr const char* kSettingsTab = "Settings Tab";
+  enum Window { kModel, kFile, kRecent, kPrint, kSettings };
+  // The File window's buttons, in order.
+  static constexpr const char* kFileCommands[] = {"New",        "Save",       "Open",        "Import palette",
+                                                  "Export STL", "Export OBJ", "Import .vox", "Export .vox"};
+  // The preview camera's picture, in pixels.
+  static constexpr int kPictureSize = 512;
+
+  WindowSelection* bar = nullptr;
+  std::vector<GameObject*> windows;  // by Window; null for kModel
+  ProjectCommands* commands = nullptr;
+  VoxCommands* vox = nullptr;
+  UIPrompt* prompt = nullptr;
+  RecentProjects* recents = nullptr;
+  PrintPreview* preview = nullptr;
+  PrintAtTreatstock* print = nullptr;
+  SettingsManager* settings = nullptr;
+  std::vector<SetShow*> settingLabels;
+  std::vector<Button*> fileButtons;  // as kFileCommands
+};
+
+// Call while the scene is being built, after EditingScene's regions exist.
+FileWindows BuildFileWindows(Scene& scene, MeshBuilder& builder, float ui);
+
+}  // namespace vw

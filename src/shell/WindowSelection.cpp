@@ -1,0 +1,23 @@
+#include "shell/WindowSelection.h"
+
+#include "engine/GameObject.h"
+#include "tools/ButtonState.h"
+
+namespace vw {
+
+void WindowSelection::SetWindow(int id) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    ButtonState* button = buttons[i];
+    GameObject* window = i < windows.size() ? windows[i] : nullptr;
+    const bool chosen = button && button->id == id;
+    if (button) {
+      if (chosen)
+        button->SetActive();
+      else
+        button->SetPassive();
+    }
+    if (window) window->SetActive(chosen);
+  }
+}
+
+}  // namespace vw

@@ -1,0 +1,239 @@
+// The editing scene's windows end to end, headless: presses on the tabs, the File window's
+// buttons, the dialog and the recent rows, with a scripted file picker.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "colour/Palette.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/FileSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Rendering.h"
+#include "engine/Services.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "projects/RecentSlot.h"
+#include "projects/ScriptedFilePicker.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/FileWindows.h"
+#include "shell/Settings.h"
+#include "shell/SettingsFile.h"
+#include "shell/UIPrompt.h"
+#include "shell/WindowSelection.h"
+#include "undo/Memory.h"
+#include "world/MeshBuilder.h"
+
+namespace vw {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class FileWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = std::filesystem::temp_directory_path() /
+           ("vw-filewindows-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Settings::Reset();
+    engine.services().persistentDataPath = data.string();
+    engine.services().filePicker = picker;
+    BuildSettings::RegisterScenes(engine);
+    scene = &engine.LoadScene(BuildSettings::kEditingScene);
+    engine.Frame(kFrame);
+  }
+  void TearDown() override {
+    Settings::Reset();
+    std::filesystem::remove_all(data);
+  }
+  MeshBuilder& builder() { return *scene->FindObjectOfType<MeshBuilder>(); }
+  Memory& memory() { return *builder().memory; }
+  // The first object of that name, shown or not.
+  GameObject* Named(const char* name) {
+    for (const auto& o : scene->objects())
+      if (o->name == name) return o.get();
+    return nullptr;
+  }
+  GameObject* Window(const char* name) { return Named(name); }
+  // A press and release in the middle of the `nth` shown element of that name.
+  void Press(const char* name, int nth = 0) {
+    for (const auto& o : scene->objects()) {
+      if (o->name != name || !o->activeInHierarchy() || nth-- > 0) continue;
+      Rect r = o->GetComponent<RectTransform>()->rect();
+      Vector2 p(r.x + r.width / 2, r.y + r.height / 2);
+      EventSystem::Get(*scene).PointerDown(-1, p);
+      EventSystem::Get(*scene).PointerUp(-1, p);
+      engine.Frame(kFrame);
+      return;
+    }
+    ADD_FAILURE() << "no shown element " << name;
+  }
+  bool DialogShown() { return Named("Confirm Dialog")->activeSelf(); }
+  std::string Path(const char* name) const { return (data / name).string(); }
+  void Edit(Vector3 p, Color c) {
+    Memory::Edit edit(builder());
+    builder().AddVoxel(p, c, true);
+  }
+
+  Engine engine;
+  std::shared_ptr<test::ScriptedFilePicker> picker = std::make_shared<test::ScriptedFilePicker>();
+  Scene* scene = nullptr;
+  std::filesystem::path data;
+};
+
+TEST_F(FileWindowsTest, TabsShowOneWindowAtATimeStartingWithTheModel) {
+  for (const char* w : {"File", "Recent", "Print", "Settings"}) EXPECT_FALSE(Window(w)->activeSelf()) << w;
+  Press(FileWindows::kFileTab);
+  EXPECT_TRUE(Window("File")->activeSelf());
+  Press(FileWindows::kSettingsTab);
+  EXPECT_FALSE(Window("File")->activeSelf());
+  EXPECT_TRUE(Window("Settings")->activeSelf());
+  Press(FileWindows::kModelTab);
+  EXPECT_FALSE(Window("Settings")->activeSelf());
+}
+
+// Save, New, then the recent row: the model comes back, and neither the new nor the reopened
+// model can be undone into the one before.
+TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({0, 1, 0}, Color(0, 0, 1, 1));
+  Press(FileWindows::kFileTab);
+  Press("Save");
+  ASSERT_TRUE(picker->request);
+  EXPECT_EQ(picker->request->title, "Save");
+  picker->Choose(Path("tower.stl"));
+  EXPECT_TRUE(FileSystem::Exists(Path("tower.project")));
+  EXPECT_FALSE(Window("File")->activeSelf());  // back to the model
+
+  Press(FileWindows::kFileTab);
+  Press("New");
+  ASSERT_TRUE(DialogShown());
+  Press("Yes");
+  EXPECT_FALSE(DialogShown());
+  EXPECT_EQ(builder().VoxelCount(), 0);
+  memory().Undo();
+  EXPECT_EQ(builder().VoxelCount(), 0);
+
+  Press(FileWindows::kRecentTab);
+  EXPECT_FALSE(Named("No Recent Projects")->activeSelf());
+  RecentSlot* first = scene->Find("Recent Slot")->GetComponent<RecentSlot>();
+  EXPECT_EQ(first->name->text, "tower.project");
+  EXPECT_EQ(first->voxels->text, "Voxels: 2");
+  Press("Recent Slot");
+  Press("No");
+  EXPECT_EQ(builder().VoxelCount(), 0);
+  Press("Recent Slot");
+  Press("Yes");
+  EXPECT_EQ(builder().VoxelCount(), 2);
+  EXPECT_EQ(builder().GetVoxel({0, 1, 0})->color, Color(0, 0, 1, 1));
+  EXPECT_FALSE(Window("Recent")->activeSelf());
+  EXPECT_FALSE(memory().CanUndo());
+}
+
+TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({3, 0, 0}, Color(0, 1, 0, 1));
+  Palette* palette = scene->FindObjectOfType<Palette>(true);
+  const Color first = palette->Swatch(0)->color;
+  Press(FileWindows::kFileTab);
+  Press("Export .vox");
+  picker->Choose(Path("pair.project"));
+  ASSERT_TRUE(FileSystem::Exists(Path("pair.vox")));
+  Press("Import .vox");
+  EXPECT_EQ(picker->request->title, "Load");
+  picker->Choose(Path("pair.vox"));
+  EXPECT_TRUE(DialogShown());
+  Press("No");
+  EXPECT_TRUE(memory().CanUndo());
+  Press("Import .vox");
+  picker->Choose(Path("pair.vox"));
+  palette->Swatch(0)->color = Color(0, 0, 0, 1);
+  Press("Yes");
+  EXPECT_EQ(builder().VoxelCount(), 2);
+  EXPECT_EQ(builder().GetVoxel({3, 0, 0})->color, Color(0, 1, 0, 1));
+  EXPECT_FALSE(memory().CanUndo());
+  // The export put the palette's slots first in the file's palette; they come back, as the
+  // format keeps them, in 8 bits a channel.
+  const Color back = palette->Swatch(0)->color;
+  EXPECT_NEAR(back.r, first.r, 1.0f / 255);
+  EXPECT_NEAR(back.g, first.g, 1.0f / 255);
+  EXPECT_NEAR(back.b, first.b, 1.0f / 255);
+}
+
+TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Press(FileWindows::kFileTab);
+  Press("Export STL");
+  picker->Choose(Path("cube.project"));
+  engine.Frame(kFrame);  // the STL is written by the next frame's check
+  EXPECT_EQ(std::filesystem::file_size(Path("cube.stl")), 84u + 50u * 12u);
+  Press("Export OBJ");
+  picker->Choose(Path("cube"));
+  for (const char* f : {"cube.obj", "cube.mtl", "cube.png"}) EXPECT_TRUE(FileSystem::Exists(Path(f))) << f;
+  Press("Save");
+  picker->Choose(Path("colours"));
+  Palette* palette = scene->FindObjectOfType<Palette>(true);
+  const Color saved = palette->Swatch(3)->color;
+  palette->Swatch(3)->color = Color(0, 0, 0, 1);
+  Press(FileWindows::kFileTab);
+  Press("Import palette");
+  picker->Choose(Path("colours.project"));
+  EXPECT_FALSE(DialogShown());
+  EXPECT_EQ(palette->Swatch(3)->color, saved);
+  Press("Open");
+  picker->Cancel();
+  EXPECT_FALSE(DialogShown());
+}
+
+TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({1, 0, 0}, Color(1, 0, 0, 1));
+  Press(FileWindows::kPrintTab);
+  engine.Frame(kFrame);
+  MeshFilter* preview = builder().stlPreview;
+  ASSERT_TRUE(preview && preview->mesh);
+  EXPECT_EQ(preview->mesh->vertices.size(), 10u * 4u);
+  Transform& pivot = *preview->transform().parent();
+  const float before = pivot.rotation().EulerAngles().y;
+  for (int i = 0; i < 6; ++i) engine.Frame(kFrame);
+  // spinSpeed degrees per second over six frames of 1/60 s
+  EXPECT_NEAR(mathf::DeltaAngle(before, pivot.rotation().EulerAngles().y), 0.1f * 30, 0.01f);
+  Camera* camera = Named("PreviewCamera")->GetComponent<Camera>();
+  EXPECT_TRUE(camera->enabled());
+  Press(FileWindows::kModelTab);
+  EXPECT_FALSE(camera->enabled());  // nothing to draw for while the window is closed
+  Press(FileWindows::kPrintTab);
+  EXPECT_TRUE(camera->enabled());
+}
+
+TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {
+  Press(FileWindows::kSettingsTab);
+  Slider* volume = scene->Find("Volume")->transform().children()[1]->gameObject().GetComponent<Slider>();
+  ASSERT_TRUE(volume);
+  Text* label = volume->transform().children()[0]->gameObject().GetComponentInChildren<Text>();
+  EXPECT_EQ(label->text, "80");
+  volume->SetValue(55);
+  EXPECT_EQ(label->text, "55");
+  Press("Close Settings");
+  EXPECT_EQ(Settings::volume, 80);
+  EXPECT_FALSE(Window("Settings")->activeSelf());
+  Press(FileWindows::kSettingsTab);
+  EXPECT_EQ(label->text, "80");
+  volume->SetValue(55);
+  Press("Save Settings");
+  EXPECT_EQ(Settings::volume, 55);
+  EXPECT_TRUE(FileSystem::Exists(Path(".settings")));
+  EXPECT_FALSE(Window("Settings")->activeSelf());
+}
+
+}  // namespace
+}  // namespace vw
