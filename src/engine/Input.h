@@ -62,6 +62,18 @@ enum class KeyCode {
   Alpha7,
   Alpha8,
   Alpha9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 class Input {

@@ -21,6 +21,7 @@
 #include "export/PrintPreview.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/FileWindows.h"
+#include "scenes/ShellInScene.h"
 #include "shell/ShellWidgets.h"
 #include "tools/EditingInterface.h"
 #include "undo/Memory.h"
@@ -202,12 +203,13 @@ Toggle& BuildViewOptions(Scene& scene, float ui, MeshBuilder& builder) {
 // panel, clear of the window bar's tabs.
 void BuildUnitEditorButton(Scene& scene, float ui) {
   RectTransform& e = Element(scene, EditingScene::kUnitEditorButton);
-  e.Place({1, 1}, {-80 * ui, -12 * ui}, {140 * ui, 56 * ui});
+  // In the picker column's top strip, left of the picker's fold handle and the swatch.
+  e.Place({1, 1}, {-168 * ui, -12 * ui}, {116 * ui, 40 * ui});
   e.sortOrder = 10;
   Image& back = e.gameObject().AddComponent<Image>();
   back.color = Color(0.10f, 0.11f, 0.13f, 0.86f);
   back.cornerRadius = 12 * ui;
-  Label(scene, e, "Unit editor", 20, ui).color = Color(0.93f, 0.94f, 0.96f, 1);
+  Label(scene, e, "Unit editor", 18, ui).color = Color(0.93f, 0.94f, 0.96f, 1);
   Engine* engine = &scene.engine();
   e.gameObject().AddComponent<Button>().onClick.AddListener(
       [engine] { engine->LoadSceneAsync(BuildSettings::kUnitEditorScene); });
@@ -242,10 +244,11 @@ void EditingScene::Build(Scene& scene) {
   layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
   layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
   layout.ui = ui;
-  BuildEditingInterface(scene, builder, *builder.memory, layout);
+  EditingInterface tools = BuildEditingInterface(scene, builder, *builder.memory, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
   BuildUnitEditorButton(scene, ui);
+  ShellInScene::Build(scene, tools, builder, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
   BuildFileWindows(scene, builder, ui);
 }

@@ -13,12 +13,18 @@ void Cleaner::Start() {
   if (cleansPerSecond > 0) Invoke([this] { Clean(); }, cleansPerSecond, cleansPerSecond);
 }
 
+void Cleaner::Targets(std::vector<GameObject*>& out) const {
+  for (Transform* child : transform().children()) out.push_back(&child->gameObject());
+}
+
 void Cleaner::Clean() {
   Camera* camera = scene().mainCamera();
   if (!camera) return;
   const auto planes = camera->FrustumPlanes();
-  for (Transform* child : transform().children()) {
-    GameObject& o = child->gameObject();
+  std::vector<GameObject*> targets;
+  Targets(targets);
+  for (GameObject* target : targets) {
+    GameObject& o = *target;
     MeshCollider* collider = o.GetComponent<MeshCollider>();
     MeshRenderer* renderer = o.GetComponent<MeshRenderer>();
     if (!collider || !renderer) continue;

@@ -9,9 +9,13 @@
 // passes the drawn set can lag behind the camera by up to one interval.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 
 namespace vw {
+
+class GameObject;
 
 class Cleaner : public Component {
  public:
@@ -21,6 +25,9 @@ class Cleaner : public Component {
 
  protected:
   void Start() override;
+  // The objects a pass switches, in order: the direct children of its element. A subclass
+  // may pass over another set of objects instead.
+  virtual void Targets(std::vector<GameObject*>& out) const;
 };
 
 }  // namespace vw

@@ -70,8 +70,11 @@ MenuButton& ShellWidgets::Menu(Scene& scene, Transform* parent, const std::strin
   image.cornerRadius = 6;
   Animator& anim = o.AddComponent<Animator>();
   Image* img = &image;
-  anim.controller = [img, color](Animator& a, float dt) {
-    Color pressed(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a);
+  // Light buttons darken while pressed, dark ones lighten, so that the press shows on both.
+  bool dark = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f < 0.5f;
+  Color pressed = dark ? Color::Lerp(color, Color(1, 1, 1, color.a), 0.25f)
+                       : Color(color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a);
+  anim.controller = [img, color, pressed](Animator& a, float dt) {
     img->color = Color::Lerp(img->color, a.GetBool("Pressing") ? pressed : color, dt * 20);
   };
   MenuButton& menu = o.AddComponent<MenuButton>();
@@ -200,7 +203,7 @@ Tutorial& ShellWidgets::TutorialOverlay(Scene& scene, Transform* parent) {
   title.alignment = TextAnchor::UpperCenter;
   title.rectTransform()->Fill(14);
   Text& hint = Label(scene, card, "", kLightLabelColor, 18);
-  hint.rectTransform()->Stretch({0, 0}, {1, 1}, {16, 12}, {-16, -52});
+  hint.rectTransform()->Stretch({0, 0}, {1, 1}, {16, 44}, {-16, -52});
   card.SetActive(false);
 
   Animator& anim = root.AddComponent<Animator>();
@@ -222,6 +225,11 @@ Tutorial& ShellWidgets::TutorialOverlay(Scene& scene, Transform* parent) {
   EventTrigger& skip = card.AddComponent<EventTrigger>();
   Animator* animator = &anim;
   skip.pointerUp.AddListener([animator] { animator->SetTrigger("Skip"); });
+  // The press on the card closes it too; the button says so.
+  UIButton& close = Button(scene, &card.transform(), "TutorialClose", "Close",
+                           [animator] { animator->SetTrigger("Skip"); });
+  close.gameObject().GetComponent<RectTransform>()->Place({1, 0}, {-10, 10}, {80, 30});
+  close.transform().children()[0]->gameObject().GetComponent<Text>()->fontSize = 15;
   return root.AddComponent<Tutorial>();
 }
 

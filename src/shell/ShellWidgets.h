@@ -41,7 +41,8 @@ struct ShellWidgets {
   static UIButton& Button(Scene& scene, Transform* parent, const std::string& name, const std::string& label,
                           std::function<void()> onRelease, Color color = kButtonColor);
 
-  // A menu button: an image whose animation controller darkens it while "Pressing" is set,
+  // A menu button: an image whose animation controller darkens it (lightens it, when dark)
+  // while "Pressing" is set,
   // a label child, and a MenuButton with Down bound to the press and Up to its release; Up
   // invokes `action`.
   static MenuButton& Menu(Scene& scene, Transform* parent, const std::string& name, const std::string& label,
@@ -77,7 +78,7 @@ struct ShellWidgets {
   // The tutorial overlay: an element filling its parent that takes no pointer events, with
   // a Tutorial and an animation controller; "Start" (Tutorial::Force) shows a card with the
   // first steps, add, orbit and paint, one after another, kTutorialStepSeconds each, then
-  // hides it. A press on the card ends the tutorial early.
+  // hides it. A press on the card, or on its "Close" button, ends the tutorial early.
   static Tutorial& TutorialOverlay(Scene& scene, Transform* parent);
   // The step titles and hints the tutorial shows, in order.
   static const std::pair<const char*, const char*>* TutorialSteps(int& count);

@@ -1,5 +1,6 @@
 #include "tools/EditingInterface.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "shell/MenuButton.h"
+#include "shell/ShellWidgets.h"
+#include "shell/UIButton.h"
 #include "tools/Add.h"
 #include "tools/Bucket.h"
 #include "tools/BucketByColor.h"
@@ -36,6 +40,8 @@ const Color kUnlit{0.72f, 0.73f, 0.76f, 1};
 const Color kFrameActive{1.0f, 0.80f, 0.20f, 1};
 const Color kFramePassive{0.25f, 0.27f, 0.30f, 1};
 const Color kMarkerColor{1.0f, 0.80f, 0.10f, 1};
+// The bar's buttons are dark: a press lightens them.
+const Color kPressTint{1.8f, 1.8f, 1.8f, 1};
 
 RectTransform& Element(Scene& s, const char* name, Transform* parent, Vector2 anchor, Vector2 offset,
                        Vector2 size) {
@@ -146,10 +152,13 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   // column's height so that they follow it.
   ui.toolSelection = &barRegion.gameObject().AddComponent<ToolSelection>();
   const float rows = static_cast<float>(tools.size() + 2);
-  auto row = [&](const char* name, size_t i) -> RectTransform& {
-    auto& rt = s.CreateGameObject(name, &barRegion.transform()).AddComponent<RectTransform>();
+  auto place = [&](RectTransform& rt, size_t i) {
     const float top = 1 - static_cast<float>(i) / rows, bottom = 1 - static_cast<float>(i + 1) / rows;
     rt.Stretch({0, bottom}, {1, top}, {0, 3 * k}, {0, -3 * k});
+  };
+  auto row = [&](const char* name, size_t i) -> RectTransform& {
+    auto& rt = s.CreateGameObject(name, &barRegion.transform()).AddComponent<RectTransform>();
+    place(rt, i);
     auto& bg = rt.gameObject().AddComponent<Image>();
     bg.color = kBarBackground;
     bg.cornerRadius = 6 * k;
@@ -171,10 +180,11 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     state.passive = kUnlit;
     state.images = {&lampImage};
     state.text = {&label};
-    auto& button = rt.gameObject().AddComponent<Button>();
+    auto& button = rt.gameObject().AddComponent<UIButton>();
+    button.multiplier = kPressTint;
     ToolSelection* selection = ui.toolSelection;
     const int id = static_cast<int>(i);
-    button.onClick.AddListener([selection, id] { selection->SetTool(id); });
+    button.PointerUp.AddListener([selection, id] { selection->SetTool(id); });
     ui.toolButtons.push_back(&button);
     ui.toolStates.push_back(&state);
   }
@@ -182,16 +192,17 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.toolSelection->tools = tools;
   Memory* history = &memory;
   for (int j = 0; j < 2; ++j) {
-    RectTransform& rt = row(j == 0 ? "Undo" : "Redo", tools.size() + static_cast<size_t>(j));
-    Label(s, &rt.transform(), j == 0 ? "Undo" : "Redo", static_cast<int>(14 * k), Color::White());
-    Button& button = rt.gameObject().AddComponent<Button>();
-    if (j == 0) {
-      button.onClick.AddListener([history] { history->Undo(); });
-      ui.undoButton = &button;
-    } else {
-      button.onClick.AddListener([history] { history->Redo(); });
-      ui.redoButton = &button;
-    }
+    const char* name = j == 0 ? "Undo" : "Redo";
+    std::function<void()> action = [history, j] { j == 0 ? history->Undo() : history->Redo(); };
+    MenuButton& menu = ShellWidgets::Menu(s, &barRegion.transform(), name, name, action, kBarBackground);
+    place(*menu.gameObject().GetComponent<RectTransform>(), tools.size() + static_cast<size_t>(j));
+    menu.gameObject().GetComponent<Image>()->cornerRadius = 6 * k;
+    Text& label = *menu.transform().children()[0]->gameObject().GetComponent<Text>();
+    label.fontSize = static_cast<int>(14 * k);
+    label.color = Color::White();
+    label.bold = true;
+    label.wrap = false;
+    (j == 0 ? ui.undoButton : ui.redoButton) = &menu;
   }
 
   // The palette: a row of slots in the middle of its strip.

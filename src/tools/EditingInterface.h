@@ -2,7 +2,8 @@
 // over the 3D view carrying the eight tools, the tool bar (one labelled button per tool, lit
 // while its tool is selected), the two cell markers of the box tools, the current-colour
 // swatch with the colour picker panel (hue slider, saturation/value square drawn by the
-// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons.
+// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons. Tool buttons are UIButtons
+// (a release within 4 pixels of the press selects), Undo and Redo MenuButtons.
 //
 // Call it from scene data, while the scene is being built (before it begins): the
 // components' fields are set here and they wake with the scene, in creation order. Each part
@@ -28,6 +29,7 @@ class ColorPicker;
 class Fill;
 class GameObject;
 class Memory;
+class MenuButton;
 class MeshBuilder;
 class Paint;
 class Palette;
@@ -38,6 +40,7 @@ class Scene;
 class Slider;
 class ToolSelection;
 class Transform;
+class UIButton;
 class Unfill;
 
 struct EditingInterface {
@@ -52,7 +55,7 @@ struct EditingInterface {
   BucketByColor* bucketByColor = nullptr;
 
   ToolSelection* toolSelection = nullptr;
-  std::vector<Button*> toolButtons;  // in tool order; button i has id i
+  std::vector<UIButton*> toolButtons;  // in tool order; button i has id i
   std::vector<ButtonState*> toolStates;
 
   ColorDisplay* colorDisplay = nullptr;
@@ -66,8 +69,8 @@ struct EditingInterface {
   Palette* palette = nullptr;
   std::vector<Button*> slotButtons;
 
-  Button* undoButton = nullptr;
-  Button* redoButton = nullptr;
+  MenuButton* undoButton = nullptr;  // their actions run on release
+  MenuButton* redoButton = nullptr;
 };
 
 // The tool bar's labels, in tool order.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneDataFolder.h"
 #include "camera/Move.h"
 #include "camera/OrbitCamera.h"
 #include "camera/Rotate.h"
@@ -41,6 +42,7 @@ class EditingSceneTest : public ::testing::Test {
   void Open(int width = 1280, int height = 720, float dpi = 96) {
     scene = nullptr;
     engine_ = std::make_unique<Engine>();
+    engine_->services().persistentDataPath = test::SeenDataFolder();
     engine_->services().screenWidth = width;
     engine_->services().screenHeight = height;
     engine_->services().dpi = dpi;
@@ -68,6 +70,7 @@ class EditingSceneTest : public ::testing::Test {
 
 TEST(StartupSceneTest, ShowsTheIdleAnimationThenHandsOverToTheEditingScene) {
   Engine engine;
+  engine.services().persistentDataPath = test::SeenDataFolder();
   BuildSettings::RegisterScenes(engine);
   engine.LoadScene(BuildSettings::kStartupScene);
   Scene* startup = engine.activeScene();

@@ -9,6 +9,8 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "shell/MenuButton.h"
+#include "shell/UIButton.h"
 #include "tools/Add.h"
 #include "tools/Bucket.h"
 #include "tools/ButtonState.h"
@@ -383,9 +385,9 @@ TEST_F(Tools, EveryEditIsOneUndoStep) {
     ASSERT_NE(after, before) << c.name;
     EXPECT_EQ(w2.memory->index, 1) << c.name;
     // Through the interface's buttons.
-    w2.ui.undoButton->onClick.Invoke();
+    w2.ui.undoButton->_event.Invoke();
     EXPECT_EQ(w2.State(), before) << c.name;
-    w2.ui.redoButton->onClick.Invoke();
+    w2.ui.redoButton->_event.Invoke();
     EXPECT_EQ(w2.State(), after) << c.name;
   }
 }

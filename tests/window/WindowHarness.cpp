@@ -21,11 +21,13 @@
 #include "engine/Services.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "shell/TutorialOnce.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
-HeadlessEditor::HeadlessEditor(int width, int height) : data_(MakeTempDirectory()) {
+HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(MakeTempDirectory()) {
+  if (!firstStart) MarkTutorialSeen(data_);
   engine_.services().dpi = 96;  // as in replays
   engine_.services().persistentDataPath = data_;
   engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_);
@@ -241,8 +243,17 @@ int Session::Screenshot() {
   return index;
 }
 
+int Session::ScreenshotAt(long frame) {
+  long now = frame_;
+  frame_ = frame;
+  int index = Screenshot();
+  frame_ = now;
+  return index;
+}
+
 bool Session::Run(std::string& log, int& status) {
   Line("quit");
+  if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;
   std::string replay = dir_ + "/replay.txt", logPath = dir_ + "/log.txt";
   if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
   // Paths come from the test's own temporary directory; nothing here is outside input.
@@ -347,6 +358,11 @@ Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step) {
   }
   if (pic.voxelSamples > 0) pic.voxelCentroid = centroid / static_cast<float>(pic.voxelSamples);
   return pic;
+}
+
+bool MarkTutorialSeen(const std::string& folder) {
+  return FileSystem::CreateDirectories(folder) &&
+         FileSystem::WriteTextFileAtomic(folder + "/" + TutorialOnce::kFileName, "seen\n");
 }
 
 std::string MakeTempDirectory() {

@@ -27,11 +27,14 @@ class MeshBuilder;
 class OrbitCamera;
 
 // The editing scene as the window builds it, at the window's size, with the window's file
-// picker and a persistent data folder of its own (removed with it).
+// picker and a persistent data folder of its own (removed with it), in which the tutorial has
+// been seen unless `firstStart`.
 class HeadlessEditor {
  public:
-  HeadlessEditor(int width, int height);
+  HeadlessEditor(int width, int height, bool firstStart = false);
   ~HeadlessEditor();
+  HeadlessEditor(const HeadlessEditor&) = delete;
+  HeadlessEditor& operator=(const HeadlessEditor&) = delete;
   void Resize(int width, int height);
   // One frame of the headless engine: what the window does between presses that the next press
   // needs (typed text taken in, dialogs made by the last press awake).
@@ -112,6 +115,9 @@ class Session {
   void Type(const std::string& text);
   // Returns the index of the screenshot.
   int Screenshot();
+  // A screenshot at an earlier `frame` of the run, such as one of the start-up scene (the
+  // pose kept with it is the editing camera's and means nothing then).
+  int ScreenshotAt(long frame);
   void Wait(int frames) { frame_ += frames; }
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
@@ -122,6 +128,9 @@ class Session {
   const std::string& script() const { return script_; }
   // The window's persistent data folder, inside the session's directory.
   std::string dataDirectory() const { return dir_ + "/data"; }
+  // Unless set, the window starts as if the tutorial had been seen before, as the headless
+  // editor does by default.
+  bool firstStart = false;
   void Key(const std::string& name);
 
  private:
@@ -147,5 +156,7 @@ bool LooksLikeVoxel(Color c);
 bool LooksLikeFloor(Color c);
 int FaceIndex(Vector3 normal);
 std::string MakeTempDirectory();
+// Writes the marker of a tutorial already seen into `folder` (created if needed).
+bool MarkTutorialSeen(const std::string& folder);
 
 }  // namespace vw

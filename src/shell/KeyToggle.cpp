@@ -1,0 +1,16 @@
+#include "shell/KeyToggle.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace vw {
+
+void KeyToggle::Update() {
+  if (key != KeyCode::None && engine().input().GetKeyDown(key)) Toggle();
+}
+
+void KeyToggle::Toggle() {
+  if (target) target->SetActive(!target->activeSelf());
+}
+
+}  // namespace vw
