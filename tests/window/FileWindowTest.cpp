@@ -17,24 +17,8 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class FileWindowTest : public ::testing::Test {
+class FileWindowTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    dir = MakeTempDirectory();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override {
-    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
-      std::printf("screenshots kept in %s\n", dir.c_str());
-    else
-      std::system(("rm -rf '" + dir + "'").c_str());
-  }
-  void RunWindow(Session& session) {
-    std::string log;
-    int status = 0;
-    ASSERT_TRUE(session.Run(log, status)) << "exit status " << status << "\n" << log;
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-  }
   // Four voxels, flood-painted in the palette's orange so that they read apart from the floor.
   static void Model(Session& session, HeadlessEditor& editor) {
     session.Click(editor.Screen({0, -0.5f, 0}));
@@ -55,8 +39,6 @@ class FileWindowTest : public ::testing::Test {
         out.push_back(LooksLikeVoxel(image.GetPixel(x, y)));
     return out;
   }
-
-  std::string dir;
 };
 
 TEST_F(FileWindowTest, SaveNewAndReopenFromTheRecentList) {

@@ -75,27 +75,7 @@ StartupView RunStartup(int frames) {
   return view;
 }
 
-class ShellWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = MakeTempDirectory();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override {
-    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
-      std::printf("screenshots kept in %s\n", dir.c_str());
-    else
-      std::system(("rm -rf '" + dir + "'").c_str());
-  }
-  void RunWindow(Session& session) {
-    std::string log;
-    int status = 0;
-    bool ran = session.Run(log, status);
-    ASSERT_TRUE(ran) << "exit status " << status << "\n" << log << "\nreplay:\n" << session.script();
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-  }
-  std::string dir;
-};
+class ShellWindowTest : public WindowFixture {};
 
 TEST_F(ShellWindowTest, FallingCubesThenTheEditingSceneWhoseToolBarFolds) {
   HeadlessEditor editor(kWidth, kHeight);

@@ -77,20 +77,16 @@ UnitPicture ExamineUnits(HeadlessEditor& editor, const Texture2D& image, int ste
   return pic;
 }
 
-class UnitEditorWindowTest : public ::testing::Test {
+class UnitEditorWindowTest : public WindowFixture {
  protected:
   void SetUp() override {
     Holder::Clear();
-    dir = MakeTempDirectory();
-    ASSERT_FALSE(dir.empty());
+    WindowFixture::SetUp();
   }
   void TearDown() override {
     Holder::Clear();
     Settings::Reset();
-    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
-      std::printf("screenshots kept in %s\n", dir.c_str());
-    else
-      std::system(("rm -rf '" + dir + "'").c_str());
+    WindowFixture::TearDown();
   }
   // A click, with the headless scene run through the frames the window spends on it (a
   // panel shown by one click starts its components before the next).
@@ -137,16 +133,6 @@ class UnitEditorWindowTest : public ::testing::Test {
     editor.Frames(1);
     Press(session, editor, editor.ElementCentre("Submit"));
   }
-  void RunWindow(Session& session) {
-    std::string log;
-    int status = 0;
-    ASSERT_TRUE(session.Run(log, status)) << "exit status " << status << "\n"
-                                          << log << "\nreplay:\n"
-                                          << session.script();
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-  }
-
-  std::string dir;
 };
 
 // From the editing scene into the unit editor by its button; taps build units on the faces

@@ -9,6 +9,10 @@
 // every pixel whose ray meets the floor must show the floor.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,5 +162,34 @@ int FaceIndex(Vector3 normal);
 std::string MakeTempDirectory();
 // Writes the marker of a tutorial already seen into `folder` (created if needed).
 bool MarkTutorialSeen(const std::string& folder);
+
+// A window test's own folder for its replay, log and screenshots, kept when the test failed
+// or VW_KEEP_SHOTS is set.
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDirectory();
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override {
+    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
+      std::printf("screenshots kept in %s\n", dir.c_str());
+    else
+      std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  // Runs the session's replay in the window; the log must be free of errors.
+  void RunWindow(Session& session) {
+    std::string log;
+    int status = 0;
+    ASSERT_TRUE(session.Run(log, status)) << "exit status " << status << "\n"
+                                          << log << "\nreplay:\n"
+                                          << session.script();
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    lastLog = log;
+  }
+
+  std::string dir;
+  std::string lastLog;  // the last run's log
+};
 
 }  // namespace vw

@@ -22,29 +22,13 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    dir = MakeTempDirectory();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override {
-    // Kept for a look when something failed, or when VW_KEEP_SHOTS is set.
-    if (HasFailure() || std::getenv("VW_KEEP_SHOTS"))
-      std::printf("screenshots kept in %s\n", dir.c_str());
-    else
-      std::system(("rm -rf '" + dir + "'").c_str());
-  }
-
-  // Runs the session's replay in the window; the log must be free of errors.
+  // The replay runs to the end and the window closes normally.
   void RunWindow(Session& session) {
     ASSERT_FALSE(session.script().empty());
-    std::string log;
-    int status = 0;
-    bool ran = session.Run(log, status);
-    ASSERT_TRUE(ran) << "exit status " << status << "\n" << log << "\nreplay:\n" << session.script();
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-    EXPECT_NE(log.find("Voxelwright closed"), std::string::npos) << log;
+    WindowFixture::RunWindow(session);
+    EXPECT_NE(lastLog.find("Voxelwright closed"), std::string::npos) << lastLog;
   }
 
   // The screenshot agrees with the headless scene from the same pose: voxels where the
@@ -92,8 +76,6 @@ class WindowTest : public ::testing::Test {
     auto it = pic.faceSamples.find(face);
     return it != pic.faceSamples.end() && it->second >= 12;
   }
-
-  std::string dir;
 };
 
 enum Face { kPlusX, kMinusX, kPlusY, kMinusY, kPlusZ, kMinusZ };
