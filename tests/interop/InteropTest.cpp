@@ -13,6 +13,7 @@
 #include "projects/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
+#include "support/TestFolder.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
@@ -22,13 +23,7 @@ namespace fs = std::filesystem;
 
 class Interop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::ostringstream name;
-    name << "vw-interop-" << ::getpid() << '-'
-         << ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / name.str();
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = test::FreshTestFolder("vw-interop"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }

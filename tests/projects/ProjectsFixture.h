@@ -20,6 +20,7 @@
 #include "projects/RecentSlot.h"
 #include "shell/Settings.h"
 #include "shell/UIPrompt.h"
+#include "support/TestFolder.h"
 #include "world/MeshBuilder.h"
 
 namespace vw::test {
@@ -27,12 +28,7 @@ namespace vw::test {
 class ProjectsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ostringstream name;
-    name << "vw-projects-" << ::getpid() << '-'
-         << ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    data = std::filesystem::temp_directory_path() / name.str();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    data = FreshTestFolder("vw-projects");
     engine.services().persistentDataPath = data.string();
     Settings::Reset();
     engine.RegisterScene(1, "Editing", [this](Scene& s) {

@@ -14,18 +14,14 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "shell/Settings.h"
+#include "support/TestFolder.h"
 
 namespace vw::test {
 
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ostringstream name;
-    name << "vw-shell-" << ::getpid() << '-'
-         << ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    data = std::filesystem::temp_directory_path() / name.str();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    data = FreshTestFolder("vw-shell");
     engine.services().persistentDataPath = data.string();
     Settings::Reset();
     engine.RegisterScene(0, "test", [](Scene&) {});
