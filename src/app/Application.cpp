@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 
 namespace vw {
 
@@ -188,6 +189,8 @@ int Application::Run() {
         status = 1;
       } else {
         painter.pictureTexture = [&renderer](const RenderTexture* t) { return renderer.TextureOf(t); };
+        // Before the engine, so that it outlives every scene.
+        EditorSession session;
         Engine engine;
         engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
         engine.services().openUrl = [](const std::string& address) {
@@ -209,7 +212,7 @@ int Application::Run() {
         };
         InputBridge bridge(engine, window);
         bridge.SyncScreenSize();
-        BuildSettings::RegisterScenes(engine);
+        BuildSettings::RegisterScenes(engine, session);
         engine.LoadScene(BuildSettings::kStartupScene);
 
         size_t next = 0;

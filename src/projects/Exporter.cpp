@@ -8,8 +8,8 @@
 namespace vw {
 
 void Exporter::ExportProject() {
-  FileExplorer::GetSavePath(engine(),
-                            [this](const std::optional<std::string>& path) { ExportProjectCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportProjectCB(path); });
 }
 
 void Exporter::ExportProjectCB(const std::optional<std::string>& path) {
@@ -19,7 +19,7 @@ void Exporter::ExportProjectCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportSTL() {
-  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportSTLCB(path); });
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportSTLCB(path); });
 }
 
 void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
@@ -28,7 +28,7 @@ void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportFBX() {
-  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportFBXCB(path); });
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportFBXCB(path); });
 }
 
 void Exporter::ExportFBXCB(const std::optional<std::string>& path) {

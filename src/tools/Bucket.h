@@ -13,6 +13,7 @@ class MeshBuilder;
 class Bucket : public Component, public IPointerDownHandler {
  public:
   MeshBuilder* builder = nullptr;
+  const Color* color = nullptr;  // the current drawing colour, set in the scene; none: no change
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

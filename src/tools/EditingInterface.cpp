@@ -102,7 +102,7 @@ GameObject& CellMarker(Scene& s, const char* name) {
 
 }  // namespace
 
-EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory,
+EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory, Color& color,
                                        const EditingLayout& layout) {
   EditingInterface ui;
   const float k = layout.ui;
@@ -143,6 +143,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.bucketByColor = &touchSurface->AddComponent<BucketByColor>();
   ui.add->builder = ui.remove->builder = ui.paint->builder = ui.pipette->builder = &builder;
   ui.fill->builder = ui.unfill->builder = ui.bucket->builder = ui.bucketByColor->builder = &builder;
+  ui.paint->color = ui.bucket->color = ui.bucketByColor->color = &color;
   ui.fill->placeMarker = &CellMarker(s, "Fill Marker");
   ui.unfill->placeMarker = &CellMarker(s, "Unfill Marker");
   const std::vector<Component*> tools = {ui.add,  ui.remove, ui.paint,  ui.pipette,
@@ -263,6 +264,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ringImage.color = Color::Black();
   ringImage.raycastTarget = false;
   ui.picker = &square.gameObject().AddComponent<ColorPicker>();
+  ui.picker->color = &color;
   ui.picker->marker = ui.pickerMarker;
   ui.picker->spectrum = spectrum;
   ui.picker->slider = ui.hueSlider;
@@ -275,6 +277,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   currentImage.cornerRadius = 28 * k;
   ui.colorDisplay = &current.gameObject().AddComponent<ColorDisplay>();
   ui.colorDisplay->picker = &panel.gameObject();
+  ui.colorDisplay->color = &color;
   ui.colorButton = &current.gameObject().AddComponent<Button>();
   ColorDisplay* display = ui.colorDisplay;
   ui.colorButton->onClick.AddListener([display] { display->TogglePicker(); });

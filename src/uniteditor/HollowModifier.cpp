@@ -4,6 +4,8 @@
 
 namespace vw {
 
-void HollowModifier::Act() { Holder::Hollow(HollowMode::All); }
+void HollowModifier::Act() {
+  if (holder) holder->Hollow(HollowMode::All);
+}
 
 }  // namespace vw

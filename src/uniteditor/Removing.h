@@ -9,10 +9,12 @@
 namespace vw {
 
 class GameObject;
+class Holder;
 
 class Removing : public Component, public ITool {
  public:
-  Event<> onDestroy;  // bound to Modifiers.OnDestroy
+  Holder* holder = nullptr;  // the model, set in the scene
+  Event<> onDestroy;         // bound to Modifiers.OnDestroy
   GameObject* inspectorHolder = nullptr;
   bool active = true;
   Vector3 prevPos;
