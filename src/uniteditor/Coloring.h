@@ -12,7 +12,7 @@ namespace vw {
 
 class GameObject;
 class FinalColor;
-class Pipete;
+class ShadePipette;
 class ColorPreviewUpdater;
 
 class Coloring : public Component, public ITool {

@@ -12,7 +12,7 @@ class GameObject;
 
 class Removing : public Component, public ITool {
  public:
-  Event<> onDestroy;  // bound to Modifiers.OnDestroy
+  Event<> onRemove;  // invoked after each removal; bound to Modifiers.OnRemove
   GameObject* inspectorHolder = nullptr;
   bool active = true;
   Vector3 prevPos;

@@ -5,7 +5,7 @@
 
 namespace vw {
 
-class HollowModifier : public OneShotModifier {
+class HollowOnceModifier : public OneShotModifier {
  protected:
   void Act() override;
 };
