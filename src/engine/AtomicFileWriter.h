@@ -1,7 +1,8 @@
-// Streams a file into place with the same guarantee as FileSystem::WriteFileAtomic: the
-// bytes go to a temporary file beside the target, which replaces the target only on Commit.
-// A writer destroyed (or failed) before Commit removes its temporary file, so the previous
-// file, if any, stays as it was. For outputs too large to assemble in memory first.
+// The editor's one way of replacing a file: the bytes go to a temporary file beside the
+// target, which is flushed to the device and renamed onto the target only on Commit. A writer
+// destroyed (or failed) before Commit removes its temporary file, so the previous file, if
+// any, stays as it was. Stream through it when the output is too large to assemble in memory;
+// FileSystem::WriteFileAtomic is the one-call form for a buffer.
 #pragma once
 
 #include <cstddef>

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
+
+#include "engine/AtomicFileWriter.h"
 
 namespace vw {
 
@@ -90,43 +90,8 @@ bool FileSystem::ReadTextFile(const std::string& path, std::string& out, std::st
 }
 
 bool FileSystem::WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
-  fs::path target(path);
-  if (target.filename().empty()) {
-    SetError(error, "not a file name: " + path);
-    return false;
-  }
-  std::random_device rd;
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetError(error, Errno("cannot write", path));
-    return false;
-  }
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t left = size;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      SetError(error, Errno("cannot write", path));
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    SetError(error, Errno("cannot write", path));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    SetError(error, Errno("cannot replace", path));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  AtomicFileWriter file;
+  return file.Open(path, error) && file.Write(data, size, error) && file.Commit(error);
 }
 
 bool FileSystem::ListDirectory(const std::string& path, std::vector<std::string>& folders,

@@ -19,8 +19,8 @@ class FileSystem {
                        uint64_t maxBytes = 1ull << 32);
   static bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
-  // Writes to a temporary file beside `path`, flushes it and renames it into place, so a
-  // failed write leaves any previous file as it was.
+  // The whole of `data` through one AtomicFileWriter: a failed write leaves any previous
+  // file as it was.
   static bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
                               std::string* error = nullptr);
   static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,

@@ -11,14 +11,13 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "shell/CheckMark.h"
 #include "shell/Cleaner.h"
 #include "shell/FPSCounter.h"
-#include "shell/FPSMeter.h"
 #include "shell/Folding.h"
 #include "shell/MenuButton.h"
 #include "shell/ScreenShot.h"
 #include "shell/SetShow.h"
-#include "shell/Toggl.h"
 #include "shell/Tutorial.h"
 #include "shell/UIButton.h"
 
@@ -118,7 +117,7 @@ Folding& ShellWidgets::FoldingPanel(Scene& scene, Transform* parent, const std::
   return folding;
 }
 
-Toggl& ShellWidgets::CheckMark(Scene& scene, Transform* parent, const std::string& name, bool isOn) {
+CheckMark& ShellWidgets::CheckBox(Scene& scene, Transform* parent, const std::string& name, bool isOn) {
   GameObject& box = Element(scene, parent, name);
   Image& frame = box.AddComponent<Image>();
   frame.color = kButtonColor;
@@ -130,9 +129,9 @@ Toggl& ShellWidgets::CheckMark(Scene& scene, Transform* parent, const std::strin
   tick.color = {0.25f, 0.55f, 0.95f, 1};
   tick.cornerRadius = 3;
   tick.raycastTarget = false;
-  Toggl& toggl = box.AddComponent<Toggl>();
-  toggl.isOn = isOn;
-  return toggl;
+  CheckMark& check = box.AddComponent<CheckMark>();
+  check.isOn = isOn;
+  return check;
 }
 
 SetShow& ShellWidgets::ValueSlider(Scene& scene, Transform* parent, const std::string& name, float minValue,
@@ -173,16 +172,6 @@ FPSCounter& ShellWidgets::FrameRateCounter(Scene& scene, Transform* parent, bool
   counter.avarage = average;
   counter.text = &text;
   return counter;
-}
-
-FPSMeter& ShellWidgets::FrameRateMeter(Scene& scene, Transform* parent) {
-  GameObject& o = Element(scene, parent, "FPSMeter");
-  Text& text = o.AddComponent<Text>();
-  text.color = kLightLabelColor;
-  text.fontSize = 16;
-  FPSMeter& meter = o.AddComponent<FPSMeter>();
-  meter.text = &text;
-  return meter;
 }
 
 const std::pair<const char*, const char*>* ShellWidgets::TutorialSteps(int& count) {

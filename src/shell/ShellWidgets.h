@@ -13,7 +13,6 @@ namespace vw {
 
 class Cleaner;
 class FPSCounter;
-class FPSMeter;
 class Folding;
 class GameObject;
 class MenuButton;
@@ -21,7 +20,7 @@ class Scene;
 class ScreenShot;
 class SetShow;
 class Text;
-class Toggl;
+class CheckMark;
 class Transform;
 class Tutorial;
 class UIButton;
@@ -56,7 +55,7 @@ struct ShellWidgets {
                                const std::string& title);
 
   // A check box whose first child is the check mark, shown while on.
-  static Toggl& CheckMark(Scene& scene, Transform* parent, const std::string& name, bool isOn);
+  static CheckMark& CheckBox(Scene& scene, Transform* parent, const std::string& name, bool isOn);
 
   // How a value slider labels its value (SetShow's fields).
   struct ValueLabel {
@@ -71,10 +70,9 @@ struct ShellWidgets {
   static SetShow& ValueSlider(Scene& scene, Transform* parent, const std::string& name, float minValue,
                               float maxValue, float value, const ValueLabel& label);
 
-  // Frame-rate read-outs: a small text element with an FPSCounter (mean since start when
-  // `average`) or an FPSMeter.
+  // A frame-rate read-out: a small text element with an FPSCounter (mean since start when
+  // `average`).
   static FPSCounter& FrameRateCounter(Scene& scene, Transform* parent, bool average);
-  static FPSMeter& FrameRateMeter(Scene& scene, Transform* parent);
 
   // The tutorial overlay: an element filling its parent that takes no pointer events, with
   // a Tutorial and an animation controller; "Start" (Tutorial::Force) shows a card with the

@@ -37,9 +37,4 @@ void UIButton::OnPointerUp(PointerEventData& data) {
   if (moveAllowed || Vector2::Distance(downPos, data.position) < kMoveLimit) PointerUp.Invoke();
 }
 
-void UIButton::OverrideBaseColor(Color color) {
-  saved = color;
-  target = color;
-}
-
 }  // namespace vw

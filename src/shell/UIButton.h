@@ -36,9 +36,6 @@ class UIButton : public Component, public IPointerDownHandler, public IPointerUp
   Image* image = nullptr;
   Vector2 downPos;
 
-  // Makes `color` the base colour at once (the image still eases to it).
-  void OverrideBaseColor(Color color);
-
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;
 

@@ -15,7 +15,7 @@ void BoxTool::OnPointerDown(PointerEventData& data) {
 void BoxTool::OnDisable() { HideMarker(); }
 
 void BoxTool::HideMarker() {
-  final = false;
+  cornerPlaced = false;
   if (placeMarker) placeMarker->transform().SetPosition(kHiddenMarker);
 }
 
@@ -25,9 +25,9 @@ void BoxTool::Request(Vector3 input) {
   RaycastHit hit;
   if (!CastTouchRay(scene(), input, hit)) return;
   const Vector3 cell = CellInFront(hit);
-  if (!final) {
+  if (!cornerPlaced) {
     placeMarker->transform().SetPosition(cell);
-    final = true;
+    cornerPlaced = true;
     return;
   }
   const Vector3 corner = placeMarker->transform().position();

@@ -20,7 +20,7 @@ class BoxTool : public Component, public IPointerDownHandler {
 
   MeshBuilder* builder = nullptr;
   GameObject* placeMarker = nullptr;  // a visible cell marker; its position is the first corner
-  bool final = false;                 // a first corner is placed
+  bool cornerPlaced = false;          // a first corner is placed
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

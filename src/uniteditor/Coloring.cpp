@@ -2,7 +2,7 @@
 
 #include "colour/ColorPreviewUpdater.h"
 #include "colour/FinalColor.h"
-#include "colour/Pipete.h"
+#include "colour/ShadePipette.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "shell/InspectorPanel.h"
@@ -34,16 +34,16 @@ void Coloring::Request(Vector3 inp) {
 
 void Coloring::ApplyAt(Vector3 cell) {
   if (!holder) return;
-  auto* pipette = Panel<Pipete>();
-  auto* final = Panel<FinalColor>();
+  auto* pipette = Panel<ShadePipette>();
+  auto* finalColor = Panel<FinalColor>();
   if (pipette && pipette->going) {
     lastColor = holder->GetColor(cell);
-    if (final) final->color = lastColor;
+    if (finalColor) finalColor->color = lastColor;
     pipette->going = false;
     if (auto* preview = Panel<ColorPreviewUpdater>()) preview->Force(lastColor);
     return;
   }
-  Color c = final ? final->color : lastColor;
+  Color c = finalColor ? finalColor->color : lastColor;
   holder->Color(cell, c);
   lastColor = c;
   prevPos = cell;

@@ -13,7 +13,7 @@ namespace vw {
 class GameObject;
 class Holder;
 class FinalColor;
-class Pipete;
+class ShadePipette;
 class ColorPreviewUpdater;
 
 class Coloring : public Component, public ITool {

@@ -2,7 +2,7 @@
 
 #include "engine/Image.h"
 #include "engine/Scene.h"
-#include "shell/Toggl.h"
+#include "shell/CheckMark.h"
 #include "uniteditor/Modifiers.h"
 
 namespace vw {
@@ -32,7 +32,7 @@ void MirrorModifier::Stop() {
 
 void MirrorModifier::SetAxis(MirrorMode axis) {
   if (!state) return;
-  Toggl* marks[3] = {x, y, z};
+  CheckMark* marks[3] = {x, y, z};
   for (int i = 0; i < 3; ++i) {
     if (!marks[i]) continue;
     if (i == static_cast<int>(axis))

@@ -8,14 +8,14 @@
 
 namespace vw {
 
-class Toggl;
+class CheckMark;
 class Image;
 
 class MirrorModifier : public Component {
  public:
-  Toggl* x = nullptr;
-  Toggl* y = nullptr;
-  Toggl* z = nullptr;
+  CheckMark* x = nullptr;
+  CheckMark* y = nullptr;
+  CheckMark* z = nullptr;
   Color defColor = Color::White();
   Color actColor{0.55f, 0.85f, 1, 1};
   Image* top = nullptr;

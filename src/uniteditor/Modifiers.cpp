@@ -37,8 +37,7 @@ void Modifiers::OnBuild() {
   if (mirror && building) building->Mirror(mirrorMode);
 }
 
-void Modifiers::OnDestroy() {
-  if (!live_) return;
+void Modifiers::OnRemove() {
   if (mirror && removing) removing->Mirror(mirrorMode);
 }
 

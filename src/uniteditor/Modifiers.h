@@ -37,10 +37,9 @@ class Modifiers : public Component, public ITool {
   void Request(Vector3) override {}
 
   void HollowRequest();
+  // Bound to the action lists of the build, remove and paint tools.
   void OnBuild();
-  // Bound to the remove tool's action list. The engine's end-of-life call has the same name
-  // and lands here too; it arrives after OnDisable and is ignored.
-  void OnDestroy() override;
+  void OnRemove();
   void OnPaint();
 
   // The Modifiers of the scene's "Toolkit" object, or null.
@@ -48,11 +47,6 @@ class Modifiers : public Component, public ITool {
 
  protected:
   void Start() override;
-  void OnEnable() override { live_ = true; }
-  void OnDisable() override { live_ = false; }
-
- private:
-  bool live_ = false;
 };
 
 }  // namespace vw

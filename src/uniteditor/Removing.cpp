@@ -19,7 +19,7 @@ void Removing::Request(Vector3 inp) {
   Vector3 cell = UnitToolRay::TouchedCell(hit.point, hit.normal);
   holder->Remove(cell);
   prevPos = cell;
-  onDestroy.Invoke();
+  onRemove.Invoke();
 }
 
 void Removing::Mirror(MirrorMode mode) {

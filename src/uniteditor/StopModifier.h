@@ -8,7 +8,7 @@ namespace vw {
 
 class StopModifier : public Component {
  public:
-  Event<> onStop;  // e.g. bound to MirrorModifier.Stop or HolowModifier.Stop
+  Event<> onStop;  // e.g. bound to MirrorModifier.Stop or AutoHollowModifier.Stop
 
   void Stop() { onStop.Invoke(); }
 };

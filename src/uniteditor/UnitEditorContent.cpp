@@ -13,7 +13,7 @@
 #include "colour/ColorPreviewUpdater.h"
 #include "colour/ColorUnit.h"
 #include "colour/FinalColor.h"
-#include "colour/Pipete.h"
+#include "colour/ShadePipette.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -28,15 +28,15 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "shell/CheckMark.h"
 #include "shell/InspectorPanel.h"
 #include "shell/Prompt.h"
-#include "shell/Toggl.h"
+#include "uniteditor/AutoHollowModifier.h"
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/HolderInspector.h"
-#include "uniteditor/HollowModifier.h"
-#include "uniteditor/HolowModifier.h"
+#include "uniteditor/HollowOnceModifier.h"
 #include "uniteditor/MirrorModifier.h"
 #include "uniteditor/ModifierItem.h"
 #include "uniteditor/ModifierManager.h"
@@ -95,9 +95,9 @@ Button& PushButton(Scene& scene, RectTransform& parent, const std::string& name,
   return e.gameObject().AddComponent<Button>();
 }
 
-// A button whose first child is a check mark (a Toggl's mark), then its label.
-Toggl& CheckButton(Scene& scene, RectTransform& parent, const std::string& name, const std::string& label,
-                   Vector2 topLeft, Vector2 size, Button*& button) {
+// A button whose first child is the mark its CheckMark shows, then its label.
+CheckMark& CheckButton(Scene& scene, RectTransform& parent, const std::string& name, const std::string& label,
+                       Vector2 topLeft, Vector2 size, Button*& button) {
   RectTransform& e = Element(scene, name, &parent);
   e.Place({0, 1}, topLeft, size);
   e.pivot = {0, 1};
@@ -111,7 +111,7 @@ Toggl& CheckButton(Scene& scene, RectTransform& parent, const std::string& name,
   Text& t = Label(scene, e, label, 18);
   t.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {24, 0}, {0, 0});
   button = &e.gameObject().AddComponent<Button>();
-  return e.gameObject().AddComponent<Toggl>();
+  return e.gameObject().AddComponent<CheckMark>();
 }
 
 Holder& BuildWorld(Scene& scene, UnitList& units) {
@@ -186,7 +186,7 @@ Toolkit BuildToolkit(Scene& scene, Holder& holder) {
   t.modifiers->coloring = t.coloring;
   Modifiers* m = t.modifiers;
   t.building->onPlace.AddListener([m] { m->OnBuild(); });
-  t.removing->onDestroy.AddListener([m] { m->OnDestroy(); });
+  t.removing->onRemove.AddListener([m] { m->OnRemove(); });
   t.coloring->onPaint.AddListener([m] { m->OnPaint(); });
   return t;
 }
@@ -265,10 +265,10 @@ GameObject& BuildShadePanel(Scene& scene, RectTransform& inspector) {
   Backing(pip, Color::White(), 6);
   Text& pipLabel = Label(scene, pip, "Pick", 18);
   pipLabel.color = Color(0.1f, 0.1f, 0.12f, 1);
-  Pipete& pipette = pip.gameObject().AddComponent<Pipete>();
+  ShadePipette& pipette = pip.gameObject().AddComponent<ShadePipette>();
   pipette.def = Color(0.85f, 0.86f, 0.89f, 1);
   pipette.active = Color(0.45f, 0.75f, 1, 1);
-  Pipete* pp = &pipette;
+  ShadePipette* pp = &pipette;
   pip.gameObject().AddComponent<Button>().onClick.AddListener([pp] { pp->StartPipette(); });
 
   // Darkness slider.
@@ -344,8 +344,8 @@ GameObject& BuildSlot(Scene& scene, RectTransform& parent, int index, float top)
 
   RectTransform& hollowPanel = Element(scene, "AutoHollow", &slot);
   hollowPanel.Fill();
-  HolowModifier& hollow = hollowPanel.gameObject().AddComponent<HolowModifier>();
-  HolowModifier* h = &hollow;
+  AutoHollowModifier& hollow = hollowPanel.gameObject().AddComponent<AutoHollowModifier>();
+  AutoHollowModifier* h = &hollow;
   StopModifier& hollowStop = hollowPanel.gameObject().AddComponent<StopModifier>();
   hollowStop.onStop.AddListener([h] { h->Stop(); });
   RectTransform& hhead = Element(scene, "Header", &hollowPanel);
@@ -381,7 +381,7 @@ T& OneShot(Scene& scene, RectTransform& parent, const std::string& label, Vector
 
 GameObject& BuildModifierPanel(Scene& scene, RectTransform& inspector, Holder& holder) {
   RectTransform& panel = Panel(scene, inspector, UnitEditorContent::kModifierPanel, "Modifiers");
-  OneShot<HollowModifier>(scene, panel, "Hollow", {12, -48}).holder = &holder;
+  OneShot<HollowOnceModifier>(scene, panel, "Hollow", {12, -48}).holder = &holder;
   OneShot<ScaleModifier>(scene, panel, "Scale", {106, -48}).holder = &holder;
   OneShot<OptimizeModifier>(scene, panel, "Optimize", {200, -48});
 

@@ -480,17 +480,17 @@ void Chunk::PaintVoxel(Vector3 p, Color color, bool recalculate) {
 void Chunk::PaintVoxels(Vector3 p, Color color) { Flood(p, color, nullptr); }
 void Chunk::PaintVoxelsByColor(Vector3 p, Color color, Color baseColor) { Flood(p, color, &baseColor); }
 
-void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
                              PositionSet& exclude) {
-  Search(v, final, chunks, exclude, nullptr);
+  Search(v, found, chunks, exclude, nullptr);
 }
 
-void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+void Chunk::HandleNeighbours(Voxel::Slots v, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
                              PositionSet& exclude, Color baseColor) {
-  Search(v, final, chunks, exclude, &baseColor);
+  Search(v, found, chunks, exclude, &baseColor);
 }
 
-void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
                    PositionSet& exclude, const Color* baseColor) {
   // Every voxel enters `exclude` as it is found, so each is found once; the order of finding
   // does not change the found set, and a work list replaces the nesting of one call per step.
@@ -504,7 +504,7 @@ void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& final, std::vector<C
         lastChunk = v->chunk;
         if (std::find(chunks.begin(), chunks.end(), lastChunk) == chunks.end()) chunks.push_back(lastChunk);
       }
-      final.push_back(v);
+      found.push_back(v);
       work.push_back(v);
     }
   };
@@ -523,16 +523,16 @@ void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
   const Voxel& seed = voxels.at(h);
-  std::vector<Voxel*> final;
+  std::vector<Voxel*> found;
   std::vector<Chunk*> chunks;
   PositionSet exclude;
   if (baseColor)
-    Search(seed.Neighbours(exclude, *baseColor), final, chunks, exclude, baseColor);
+    Search(seed.Neighbours(exclude, *baseColor), found, chunks, exclude, baseColor);
   else
-    Search(seed.Neighbours(exclude), final, chunks, exclude, nullptr);
+    Search(seed.Neighbours(exclude), found, chunks, exclude, nullptr);
   // Colours change only now, so the search saw them as they were at the touch.
   for (Chunk* c : chunks) builder->NoteChange(*c);
-  for (Voxel* v : final) v->SetColor(color);
+  for (Voxel* v : found) v->SetColor(color);
   for (Chunk* c : chunks) c->RecalculateMesh();
 }
 

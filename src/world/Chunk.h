@@ -104,12 +104,12 @@ class Chunk {
   void PaintVoxels(Vector3 position, Color color);
   void PaintVoxelsByColor(Vector3 position, Color color, Color baseColor);
   // The search from one voxel's neighbour slots: every voxel reachable from them through
-  // further neighbour slots is appended to `final` (in the order found) and marked in
+  // further neighbour slots is appended to `found` (in the order found) and marked in
   // `exclude` the moment it is found; each chunk holding one is appended to `chunks` once.
   // Runs on a work list of its own, so a region of any size needs no call depth.
-  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
                         PositionSet& exclude);
-  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+  void HandleNeighbours(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
                         PositionSet& exclude, Color baseColor);
 
   // Rebuilds the surface mesh from the chunk's voxels and installs it in meshFilter and
@@ -139,7 +139,7 @@ class Chunk {
 
   void AddNewVoxel(Vector3 position, Color color, bool recalculate);
   void Flood(Vector3 position, Color color, const Color* baseColor);
-  void Search(Voxel::Slots voxels, std::vector<Voxel*>& final, std::vector<Chunk*>& chunks,
+  void Search(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
               PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.
   Voxel& Append(const Voxel& voxel);

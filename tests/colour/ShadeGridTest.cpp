@@ -4,7 +4,7 @@
 #include "colour/ColorPreviewUpdater.h"
 #include "colour/ColorUnit.h"
 #include "colour/FinalColor.h"
-#include "colour/Pipete.h"
+#include "colour/ShadePipette.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -29,7 +29,7 @@ class ShadeGrid : public ::testing::Test {
   void SetUp() override {
     engine.RegisterScene(1, "panel", [this](Scene& s) {
       auto& panel = s.CreateGameObject("Panel");
-      final = &panel.AddComponent<FinalColor>();
+      finalColor = &panel.AddComponent<FinalColor>();
       auto& sliderObject = s.CreateGameObject("Darkness", &panel.transform());
       slider = &sliderObject.AddComponent<Slider>();
       slider->minValue = -1;
@@ -53,7 +53,7 @@ class ShadeGrid : public ::testing::Test {
       }
       auto& pip = s.CreateGameObject("Pipette", &panel.transform());
       pipImage = &pip.AddComponent<Image>();
-      pipette = &pip.AddComponent<Pipete>();
+      pipette = &pip.AddComponent<ShadePipette>();
     });
     engine.LoadScene(1);
     engine.Frame(0.02f);
@@ -61,7 +61,7 @@ class ShadeGrid : public ::testing::Test {
   Color CellColor(int i) const { return cells[i]->GetComponent<Image>()->color; }
 
   Engine engine;
-  FinalColor* final = nullptr;
+  FinalColor* finalColor = nullptr;
   Slider* slider = nullptr;
   InputField* field = nullptr;
   Image* preview = nullptr;
@@ -69,7 +69,7 @@ class ShadeGrid : public ::testing::Test {
   ChildColorer* colorer = nullptr;
   std::vector<GameObject*> cells;
   Image* pipImage = nullptr;
-  Pipete* pipette = nullptr;
+  ShadePipette* pipette = nullptr;
 };
 
 TEST_F(ShadeGrid, ShadesOfRowsAndDarkness) {
@@ -106,15 +106,15 @@ TEST_F(ShadeGrid, OnlyFullRowsAreColouredAndTheSliderRecolours) {
 }
 
 TEST_F(ShadeGrid, ShadeButtonAndHexFieldSetThePaintingColour) {
-  EXPECT_EQ(final->color, Color::White());
+  EXPECT_EQ(finalColor->color, Color::White());
   cells[3]->GetComponent<ColorUnit>()->SetFinalColor();
-  ExpectColor(final->color, Rgb(255, 109, 109), "shade button");
-  EXPECT_EQ(preview->color, final->color);
+  ExpectColor(finalColor->color, Rgb(255, 109, 109), "shade button");
+  EXPECT_EQ(preview->color, finalColor->color);
   EXPECT_EQ(field->text(), "FF6D6D");
 
   updater->Force(Color(1, 0.5f, 0, 1));
   EXPECT_EQ(field->text(), "FF8000");  // 127.5 rounds to the even 128
-  ExpectColor(final->color, Rgb(255, 109, 109), "Force shows only");
+  ExpectColor(finalColor->color, Rgb(255, 109, 109), "Force shows only");
 
   struct Case {
     const char* typed;
@@ -130,11 +130,11 @@ TEST_F(ShadeGrid, ShadeButtonAndHexFieldSetThePaintingColour) {
       {"", false, {}},
   };
   for (const auto& c : cases) {
-    final->color = Color(0.3f, 0.3f, 0.3f, 1);
-    preview->color = final->color;
+    finalColor->color = Color(0.3f, 0.3f, 0.3f, 1);
+    preview->color = finalColor->color;
     field->SetText(c.typed);
     Color want = c.valid ? c.want : Color(0.3f, 0.3f, 0.3f, 1);
-    ExpectColor(final->color, want, c.typed);
+    ExpectColor(finalColor->color, want, c.typed);
     ExpectColor(preview->color, want, c.typed);
   }
 }

@@ -1,47 +1,93 @@
+// Replacing a file, streamed through AtomicFileWriter or in one call of
+// FileSystem::WriteFileAtomic (which goes through the writer).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "engine/AtomicFileWriter.h"
 #include "engine/FileSystem.h"
+#include "support/TestFolder.h"
 
 namespace vw {
 namespace {
 
-TEST(AtomicFileWriter, ReplacesOnlyOnCommit) {
-  auto dir = std::filesystem::temp_directory_path() / ("vw-afw-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "a.bin").string();
-  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(path, "old"));
+std::string Read(const std::filesystem::path& path) {
   std::string text;
+  EXPECT_TRUE(FileSystem::ReadTextFile(path.string(), text)) << path;
+  return text;
+}
+
+long Entries(const std::filesystem::path& folder) {
+  return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+}
+
+TEST(AtomicWrite, ReplacesTheTargetOnlyOnCommit) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto path = dir / "a.bin";
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(path.string(), "first"));
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(path.string(), "old"));
+  EXPECT_EQ(Read(path), "old");
   {
     AtomicFileWriter w;
-    ASSERT_TRUE(w.Open(path));
+    ASSERT_TRUE(w.Open(path.string()));
     ASSERT_TRUE(w.Write("ne", 2));
+    EXPECT_EQ(Read(path), "old");
     // Abandoned before Commit: the old file stays and the temporary goes.
   }
-  ASSERT_TRUE(FileSystem::ReadTextFile(path, text));
-  EXPECT_EQ(text, "old");
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Entries(dir), 1);
   {
     AtomicFileWriter w;
-    ASSERT_TRUE(w.Open(path));
+    ASSERT_TRUE(w.Open(path.string()));
     ASSERT_TRUE(w.Write("ne", 2));
     ASSERT_TRUE(w.Write("w", 1));
     ASSERT_TRUE(w.Commit());
     EXPECT_FALSE(w.Write("x", 1));  // closed after Commit
+    EXPECT_FALSE(w.Commit());
   }
-  ASSERT_TRUE(FileSystem::ReadTextFile(path, text));
-  EXPECT_EQ(text, "new");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(Entries(dir), 1);
+  std::filesystem::remove_all(dir);
+}
 
-  AtomicFileWriter missing;
-  std::string error;
-  EXPECT_FALSE(missing.Open((dir / "no" / "b.bin").string(), &error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos);
-  EXPECT_FALSE(missing.Commit());
+TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto old = dir / "a.bin";
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(old.string(), "old"));
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* error;
+    bool readOnlyFolder;
+  };
+  const Case cases[] = {
+      {"missing folder", (dir / "no" / "b.bin").string(), "cannot write", false},
+      {"a folder's name", dir.string() + "/", "not a file name", false},
+      {"a folder in the way of the rename", (dir / "folder").string(), "cannot replace", false},
+      {"a folder without write permission", old.string(), "cannot write", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.readOnlyFolder && ::geteuid() == 0) continue;  // root ignores permissions
+    if (c.readOnlyFolder) ::chmod(dir.c_str(), 0500);
+    std::string error;
+    EXPECT_FALSE(FileSystem::WriteTextFileAtomic(c.path, "new", &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    AtomicFileWriter w;
+    if (w.Open(c.path)) {
+      EXPECT_TRUE(w.Write("new", 3));
+    }
+    EXPECT_FALSE(w.Commit());
+    EXPECT_FALSE(w.Write("x", 1));  // failed for good
+    if (c.readOnlyFolder) ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(Read(old), "old");
+    EXPECT_EQ(Entries(dir), 2);  // a.bin and folder
+  }
   std::filesystem::remove_all(dir);
 }
 

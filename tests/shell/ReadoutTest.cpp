@@ -1,4 +1,4 @@
-// Frame-rate read-outs, the visibility pass, screen capture and the small layout pieces.
+// Frame-rate read-outs, the visibility pass, screen capture and the tutorial trigger.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,16 +12,12 @@
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Text.h"
 #include "shell/Cleaner.h"
 #include "shell/FPSCounter.h"
-#include "shell/FPSMeter.h"
 #include "shell/ScreenShot.h"
 #include "shell/Tutorial.h"
-#include "shell/splitScreen.h"
-#include "shell/splitScreen02.h"
 
 namespace vw {
 namespace {
@@ -37,32 +33,25 @@ class Shell : public ::testing::Test {
 };
 
 TEST_F(Shell, FrameRateReadoutsSmoothRealFrameTime) {
-  GameObject& o = scene->CreateGameObject("fps");
-  Text& meterText = o.AddComponent<Text>();
-  FPSMeter& meter = o.AddComponent<FPSMeter>();
-  GameObject& p = scene->CreateGameObject("fps2");
+  GameObject& p = scene->CreateGameObject("fps");
   Text& plainText = p.AddComponent<Text>();
   p.AddComponent<FPSCounter>();
-  GameObject& q = scene->CreateGameObject("fps3");
+  GameObject& q = scene->CreateGameObject("fps2");
   Text& meanText = q.AddComponent<Text>();
   FPSCounter& mean = q.AddComponent<FPSCounter>();
   mean.avarage = true;
   engine.time().timeScale = 0;  // paused game time: the read-outs still see real frames
 
-  engine.Frame(0.1f);               // deltaTime 0.01
-  EXPECT_EQ(meterText.text, "99");  // 1 / 0.010000001, truncated
+  engine.Frame(0.1f);  // deltaTime 0.01
   EXPECT_EQ(plainText.text, "100");
   EXPECT_EQ(meanText.text, "100");
   engine.Frame(0.1f);  // deltaTime 0.019: f = 52.63
-  EXPECT_NEAR(meter.deltaTime, 0.019f, 1e-7f);
-  EXPECT_EQ(meterText.text, "52");
   EXPECT_EQ(plainText.text, "53");
   EXPECT_EQ(meanText.text, "76");  // (100 + 52.63) / 2
   EXPECT_EQ(mean.frames, 2);
   EXPECT_NEAR(mean.frameCum, 100 + 1 / 0.019f, 1e-3f);
   for (int i = 0; i < 200; ++i) engine.Frame(0.1f);  // settles at 10 fps
   EXPECT_EQ(plainText.text, "10");
-  EXPECT_EQ(meterText.text, "10");
   // The mean still carries the large early values.
   EXPECT_GT(std::stoi(meanText.text), 10);
   EXPECT_LT(std::stoi(meanText.text), 14);
@@ -74,17 +63,11 @@ TEST_F(Shell, FrameRateReadoutsWaitOutZeroLengthFrames) {
   text.text = "-";
   FPSCounter& mean = o.AddComponent<FPSCounter>();
   mean.avarage = true;
-  GameObject& m = scene->CreateGameObject("meter");
-  Text& meterText = m.AddComponent<Text>();
-  meterText.text = "-";
-  m.AddComponent<FPSMeter>();
   engine.Frame(0);
   EXPECT_EQ(text.text, "-");
-  EXPECT_EQ(meterText.text, "-");
   EXPECT_EQ(mean.frames, 0);
   engine.Frame(0.5f);  // deltaTime 0.05
   EXPECT_EQ(text.text, "20");
-  EXPECT_EQ(meterText.text, "19");  // 1 / 0.05000001, truncated
 }
 
 // A chunk-like child: a unit quad seen by a mesh collider, drawn by a mesh renderer.
@@ -202,20 +185,6 @@ TEST_F(Capture, WithoutACaptureHookNothingIsWrittenAndAnErrorLogged) {
   EXPECT_EQ(log.Count(LogLevel::Info), 0);
   EXPECT_TRUE(shot.lastPath().empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir / "screenshots"));
-}
-
-TEST_F(Shell, SplitScreensTakeHalfTheScreenWidth) {
-  engine.services().screenWidth = 801;
-  GameObject& a = scene->CreateGameObject("left");
-  RectTransform& ra = a.AddComponent<RectTransform>();
-  a.AddComponent<splitScreen>();
-  GameObject& b = scene->CreateGameObject("right");
-  RectTransform& rb = b.AddComponent<RectTransform>();
-  rb.sizeDelta = {5, 5};
-  b.AddComponent<splitScreen02>();
-  engine.Frame(1.0f / 64);
-  EXPECT_EQ(ra.sizeDelta, (Vector2{400, 0}));  // whole pixels
-  EXPECT_EQ(rb.sizeDelta, (Vector2{400, 0}));
 }
 
 TEST_F(Shell, TutorialForceFiresStart) {

@@ -11,15 +11,14 @@
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "shell/CheckMark.h"
 #include "shell/Cleaner.h"
 #include "shell/FPSCounter.h"
-#include "shell/FPSMeter.h"
 #include "shell/Folding.h"
 #include "shell/MenuButton.h"
 #include "shell/ScreenShot.h"
 #include "shell/SetShow.h"
 #include "shell/ShellWidgets.h"
-#include "shell/Toggl.h"
 #include "shell/Tutorial.h"
 #include "shell/UIButton.h"
 
@@ -116,8 +115,8 @@ TEST_F(Built, FoldingPanelFoldsThroughItsHeaderButtons) {
 }
 
 TEST_F(Built, CheckMarkFollowsItsState) {
-  Toggl& off = ShellWidgets::CheckMark(*scene, canvas, "Mirror", false);
-  Toggl& on = ShellWidgets::CheckMark(*scene, canvas, "Hollow", true);
+  CheckMark& off = ShellWidgets::CheckBox(*scene, canvas, "Mirror", false);
+  CheckMark& on = ShellWidgets::CheckBox(*scene, canvas, "Hollow", true);
   engine.Frame(kStep);
   GameObject& offMark = off.transform().children()[0]->gameObject();
   GameObject& onMark = on.transform().children()[0]->gameObject();
@@ -146,14 +145,12 @@ TEST_F(Built, ValueSlidersLabelTheirValuesFromTheStart) {
   EXPECT_FLOAT_EQ(value.x, 222);  // to the right of the track
 }
 
-TEST_F(Built, FrameRateReadoutsShowInTheirOwnText) {
+TEST_F(Built, FrameRateReadoutShowsInItsOwnText) {
   FPSCounter& mean = ShellWidgets::FrameRateCounter(*scene, canvas, true);
-  FPSMeter& meter = ShellWidgets::FrameRateMeter(*scene, canvas);
   EXPECT_TRUE(mean.avarage);
   engine.Frame(0.5f);
   EXPECT_EQ(mean.text, mean.gameObject().GetComponent<Text>());
   EXPECT_EQ(mean.text->text, "20");
-  EXPECT_EQ(meter.text->text, "19");
 }
 
 TEST_F(Built, TutorialShowsAddOrbitPaintThenHides) {

@@ -12,11 +12,11 @@
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "shell/CheckMark.h"
 #include "shell/DeviceNumberFormat.h"
 #include "shell/Folding.h"
 #include "shell/MenuButton.h"
 #include "shell/SetShow.h"
-#include "shell/Toggl.h"
 #include "shell/UIButton.h"
 
 namespace vw {
@@ -102,14 +102,13 @@ TEST_F(ShellWidgets, UIButtonEasesTowardItsTintAndJumpsBackWhenShownAgain) {
   EXPECT_EQ(b.target, Color::White());
 
   b.smoothing = 0.5f;  // weight 2 is clamped to 1: no overshoot
-  b.OverrideBaseColor(Color(0, 0.2f, 0.4f, 1));
-  EXPECT_EQ(b.saved, Color(0, 0.2f, 0.4f, 1));
-  engine.Frame(1.0f / 60);
-  ExpectNear(image->color, Color(0, 0.2f, 0.4f, 1));
-
-  b.colorControl = false;  // the image is left alone
-  Color before = image->color;
   events->PointerDown(0, {100, 100});
+  engine.Frame(1.0f / 60);
+  ExpectNear(image->color, Color(0.5f, 0.5f, 0.5f, 1));
+
+  b.colorControl = false;            // the image is left alone
+  events->PointerUp(0, {100, 100});  // though the target is white again
+  Color before = image->color;
   engine.Frame(1.0f / 60);
   EXPECT_EQ(image->color, before);
 }
@@ -205,7 +204,7 @@ TEST_F(ShellWidgets, TogglShowsItsMarkWhenOn) {
     GameObject& o = scene->CreateGameObject("toggle");
     GameObject& mark = scene->CreateGameObject("mark", &o.transform());
     mark.SetActive(c.markShownInScene);
-    Toggl& t = o.AddComponent<Toggl>();
+    CheckMark& t = o.AddComponent<CheckMark>();
     t.isOn = c.isOn;
     engine.Frame(1.0f / 60);
     EXPECT_EQ(mark.activeSelf(), c.markAfterStart);

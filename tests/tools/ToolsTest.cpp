@@ -173,7 +173,7 @@ TEST_F(Tools, BoxOfOneCell) {
   w.b().AddVoxel({0, 0, 0}, true);
   Select(kUnfill);
   TouchFace({0, 0, 0}, kUp);
-  EXPECT_TRUE(w.ui.unfill->final);
+  EXPECT_TRUE(w.ui.unfill->cornerPlaced);
   EXPECT_EQ(w.ui.unfill->placeMarker->transform().position(), Vector3(0, 1, 0))
       << "the marker shows the corner";
   TouchFace({0, 0, 0}, kUp);
@@ -252,9 +252,9 @@ TEST_F(Tools, SwitchingToolsDropsThePlacedCorner) {
   w.b().AddVoxel({0, 0, 0}, true);
   Select(kFill);
   TouchFace({0, 0, 0}, kUp);
-  ASSERT_TRUE(w.ui.fill->final);
+  ASSERT_TRUE(w.ui.fill->cornerPlaced);
   Select(kAdd);
-  EXPECT_FALSE(w.ui.fill->final);
+  EXPECT_FALSE(w.ui.fill->cornerPlaced);
   EXPECT_EQ(w.ui.fill->placeMarker->transform().position(), BoxTool::kHiddenMarker);
   Select(kFill);
   TouchFace({0, 0, 0}, kRightN);

@@ -3,9 +3,9 @@
 #include "UnitSceneFixture.h"
 #include "engine/Dropdown.h"
 #include "engine/Image.h"
-#include "shell/Toggl.h"
-#include "uniteditor/HollowModifier.h"
-#include "uniteditor/HolowModifier.h"
+#include "shell/CheckMark.h"
+#include "uniteditor/AutoHollowModifier.h"
+#include "uniteditor/HollowOnceModifier.h"
 #include "uniteditor/MirrorModifier.h"
 #include "uniteditor/ModifierItem.h"
 #include "uniteditor/ModifierManager.h"
@@ -15,14 +15,14 @@
 namespace vw {
 namespace {
 
-// A check mark: the Toggl and the mark as its first child.
-Toggl& Mark(Scene& s, Transform& parent) {
+// A check mark: the CheckMark and the mark as its first child.
+CheckMark& Mark(Scene& s, Transform& parent) {
   auto& o = s.CreateGameObject("Mark", &parent);
   s.CreateGameObject("Check", &o.transform());
-  return o.AddComponent<Toggl>();
+  return o.AddComponent<CheckMark>();
 }
 
-bool MarkShown(const Toggl* t) { return t->transform().children()[0]->gameObject().activeSelf(); }
+bool MarkShown(const CheckMark* t) { return t->transform().children()[0]->gameObject().activeSelf(); }
 
 // The modifier panel: a manager with its dropdown and two slots, each slot holding a mirror
 // panel and a hollow panel (kinds 0 and 1), each with its StopModifier.
@@ -53,10 +53,10 @@ class ModifierPanels : public UnitScene {
         mirrors.push_back(m);
 
         auto& hollowPanel = s.CreateGameObject("Hollow", &o.transform());
-        auto& hollow = hollowPanel.AddComponent<HolowModifier>();
+        auto& hollow = hollowPanel.AddComponent<AutoHollowModifier>();
         hollow.all = &Mark(s, hollowPanel.transform());
         hollow.steady = &Mark(s, hollowPanel.transform());
-        HolowModifier* h = &hollow;
+        AutoHollowModifier* h = &hollow;
         hollowPanel.AddComponent<StopModifier>().onStop.AddListener([h] { h->Stop(); });
         hollows.push_back(h);
       }
@@ -67,7 +67,7 @@ class ModifierPanels : public UnitScene {
   Dropdown* dropdown = nullptr;
   std::vector<ModifierItem*> items;
   std::vector<MirrorModifier*> mirrors;
-  std::vector<HolowModifier*> hollows;
+  std::vector<AutoHollowModifier*> hollows;
 };
 
 TEST_F(ModifierPanels, SlotsFillInOrderEachKindOnceAndClearFromTheEnd) {
@@ -133,7 +133,7 @@ TEST_F(ModifierPanels, MirrorAxesOnlyWhileSwitchedOn) {
 
 TEST_F(ModifierPanels, HollowPanelModesAndStop) {
   Load();
-  HolowModifier* h = hollows[0];
+  AutoHollowModifier* h = hollows[0];
   h->SetSteady();
   EXPECT_TRUE(modifiers->hollow);
   EXPECT_EQ(modifiers->hollowMode, HollowMode::Steady);
@@ -146,13 +146,13 @@ TEST_F(ModifierPanels, HollowPanelModesAndStop) {
 }
 
 TEST_F(ModifierPanels, OneShotButtonsActOnRelease) {
-  HollowModifier* hollow = nullptr;
+  HollowOnceModifier* hollow = nullptr;
   ScaleModifier* scale = nullptr;
   auto panels = extra;
   extra = [&, panels](Scene& s) {
     panels(s);
     auto& a = s.CreateGameObject("HollowNow");
-    hollow = &a.AddComponent<HollowModifier>();
+    hollow = &a.AddComponent<HollowOnceModifier>();
     hollow->top = &a.AddComponent<Image>();
     auto& b = s.CreateGameObject("ScaleNow");
     scale = &b.AddComponent<ScaleModifier>();

@@ -3,7 +3,7 @@
 #include "UnitSceneFixture.h"
 #include "colour/ColorPreviewUpdater.h"
 #include "colour/FinalColor.h"
-#include "colour/Pipete.h"
+#include "colour/ShadePipette.h"
 #include "engine/Animator.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -115,11 +115,11 @@ TEST_F(Tools, MirroredRemovalAndPaint) {
   SetUnits({{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 2, 0}});
   removing->prevPos = Vector3(4, 0, 0);
   holder->Remove(removing->prevPos);
-  modifiers->OnDestroy();
+  modifiers->OnRemove();
   EXPECT_EQ(Positions(), (std::vector<Vector3>{{0, 0, 0}, {0, 2, 0}}));
   holder->Remove(Vector3(0, 2, 0));
   removing->prevPos = Vector3(0, 2, 0);
-  modifiers->OnDestroy();  // on the plane: nothing else goes
+  modifiers->OnRemove();  // on the plane: nothing else goes
   EXPECT_EQ(Positions(), (std::vector<Vector3>{{0, 0, 0}}));
 
   SetUnits({{0, 0, 0}, {2, 0, -2}, {2, 0, 2}});
@@ -143,7 +143,7 @@ TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
     panel->AddComponent<FinalColor>();
     auto& button = s.CreateGameObject("Pipette", &panel->transform());
     button.AddComponent<Image>();
-    button.AddComponent<Pipete>();
+    button.AddComponent<ShadePipette>();
     auto& field = s.CreateGameObject("Hex", &panel->transform());
     field.AddComponent<InputField>();
     field.AddComponent<ColorPreviewUpdater>().colorPreview = &field.AddComponent<Image>();
@@ -155,8 +155,8 @@ TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
   holder->Color(Vector3::Zero(), Color(1, 0.5f, 0, 1));
   int painted = 0;
   coloring->onPaint.AddListener([&painted] { ++painted; });
-  auto* pipette = panel->GetComponentInChildren<Pipete>();
-  auto* final = panel->GetComponent<FinalColor>();
+  auto* pipette = panel->GetComponentInChildren<ShadePipette>();
+  auto* finalColor = panel->GetComponent<FinalColor>();
   pipette->StartPipette();
 
   Vector3 centre = ScreenOf(Vector3(0, 0, -1));
@@ -164,7 +164,7 @@ TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
   EXPECT_EQ(painted, 0);
   EXPECT_FALSE(pipette->going);
   EXPECT_EQ(coloring->lastColor, Color(1, 0.5f, 0, 1));
-  EXPECT_EQ(final->color, Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(finalColor->color, Color(1, 0.5f, 0, 1));
   EXPECT_EQ(panel->GetComponentInChildren<InputField>()->text(), "FF8000");
 
   holder->Color(Vector3::Zero(), Color::Green());

@@ -58,7 +58,7 @@ class UnitScene : public ::testing::Test {
       modifiers->coloring = coloring;
       Modifiers* m = modifiers;
       building->onPlace.AddListener([m] { m->OnBuild(); });
-      removing->onDestroy.AddListener([m] { m->OnDestroy(); });
+      removing->onRemove.AddListener([m] { m->OnRemove(); });
       coloring->onPaint.AddListener([m] { m->OnPaint(); });
       if (extra) extra(s);
     });

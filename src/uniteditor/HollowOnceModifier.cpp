@@ -1,10 +1,10 @@
-#include "uniteditor/HollowModifier.h"
+#include "uniteditor/HollowOnceModifier.h"
 
 #include "uniteditor/Holder.h"
 
 namespace vw {
 
-void HollowModifier::Act() {
+void HollowOnceModifier::Act() {
   if (holder) holder->Hollow(HollowMode::All);
 }
 

@@ -1,18 +1,18 @@
-#include "uniteditor/HolowModifier.h"
+#include "uniteditor/AutoHollowModifier.h"
 
 #include "engine/Scene.h"
-#include "shell/Toggl.h"
+#include "shell/CheckMark.h"
 #include "uniteditor/Modifiers.h"
 
 namespace vw {
 
-void HolowModifier::OnEnable() {
+void AutoHollowModifier::OnEnable() {
   if (Modifiers* m = Modifiers::OfToolkit(scene())) m->hollow = true;
 }
 
-void HolowModifier::SetMode(HollowMode m) {
-  Toggl* on = m == HollowMode::All ? all : steady;
-  Toggl* off = m == HollowMode::All ? steady : all;
+void AutoHollowModifier::SetMode(HollowMode m) {
+  CheckMark* on = m == HollowMode::All ? all : steady;
+  CheckMark* off = m == HollowMode::All ? steady : all;
   if (on) on->SetOn();
   if (off) off->SetOff();
   mode = m;
@@ -22,7 +22,7 @@ void HolowModifier::SetMode(HollowMode m) {
   }
 }
 
-void HolowModifier::Stop() {
+void AutoHollowModifier::Stop() {
   if (Modifiers* m = Modifiers::OfToolkit(scene())) m->hollow = false;
 }
 

@@ -7,12 +7,12 @@
 
 namespace vw {
 
-class Toggl;
+class CheckMark;
 
-class HolowModifier : public Component {
+class AutoHollowModifier : public Component {
  public:
-  Toggl* all = nullptr;
-  Toggl* steady = nullptr;
+  CheckMark* all = nullptr;
+  CheckMark* steady = nullptr;
   HollowMode mode = HollowMode::All;
 
   void SetAll() { SetMode(HollowMode::All); }

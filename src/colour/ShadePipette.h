@@ -1,5 +1,6 @@
-// The pipette button: arms the colouring tool's pick mode. Only the colouring tool disarms
-// it, after a pick. The button is tinted `active` while armed and `def` otherwise.
+// The shade grid's pipette button (the voxel editor's pipette is the Pipette tool): arms the
+// unit editor's colouring tool's pick mode. Only the colouring tool disarms it, after a pick.
+// The button is tinted `active` while armed and `def` otherwise.
 #pragma once
 
 #include "engine/Component.h"
@@ -9,7 +10,7 @@ namespace vw {
 
 class Image;
 
-class Pipete : public Component {
+class ShadePipette : public Component {
  public:
   bool going = false;
   Color def = Color::White();

@@ -1,13 +1,13 @@
-#include "colour/Pipete.h"
+#include "colour/ShadePipette.h"
 
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 
 namespace vw {
 
-void Pipete::Awake() { image = gameObject().GetComponent<Image>(); }
+void ShadePipette::Awake() { image = gameObject().GetComponent<Image>(); }
 
-void Pipete::Update() {
+void ShadePipette::Update() {
   if (image) image->color = going ? active : def;
 }
 

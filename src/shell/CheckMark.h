@@ -7,7 +7,7 @@
 
 namespace vw {
 
-class Toggl : public Component {
+class CheckMark : public Component {
  public:
   bool isOn = false;
 

@@ -1,24 +1,24 @@
-#include "shell/Toggl.h"
+#include "shell/CheckMark.h"
 
 #include "engine/GameObject.h"
 
 namespace vw {
 
-void Toggl::ShowMark(bool shown) {
+void CheckMark::ShowMark(bool shown) {
   const auto& children = transform().children();
   if (!children.empty()) children[0]->gameObject().SetActive(shown);
 }
 
-void Toggl::Start() {
+void CheckMark::Start() {
   if (!isOn) ShowMark(false);
 }
 
-void Toggl::SetOn() {
+void CheckMark::SetOn() {
   isOn = true;
   ShowMark(true);
 }
 
-void Toggl::SetOff() {
+void CheckMark::SetOff() {
   isOn = false;
   ShowMark(false);
 }

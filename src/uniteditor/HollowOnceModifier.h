@@ -7,7 +7,7 @@ namespace vw {
 
 class Holder;
 
-class HollowModifier : public OneShotModifier {
+class HollowOnceModifier : public OneShotModifier {
  public:
   Holder* holder = nullptr;  // the model, set in the scene
 
