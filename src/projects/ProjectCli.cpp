@@ -264,7 +264,7 @@ class UnitSession {
  private:
   UnitList units_;
   Settings settings_;
-  // Last: its scene goes before the model it shows.
+  // After the model and settings: its scene goes first.
   std::unique_ptr<Engine> engine_;
   ToObject* open_ = nullptr;
   ToProject* project_ = nullptr;

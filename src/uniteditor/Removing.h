@@ -14,7 +14,7 @@ class Holder;
 class Removing : public Component, public ITool {
  public:
   Holder* holder = nullptr;  // the model, set in the scene
-  Event<> onRemove;  // invoked after each removal; bound to Modifiers.OnRemove
+  Event<> onRemove;          // invoked after each removal; bound to Modifiers.OnRemove
   GameObject* inspectorHolder = nullptr;
   bool active = true;
   Vector3 prevPos;
