@@ -328,6 +328,29 @@ void MeshBuilder::Recalculate() {
   for (Chunk& chunk : chunks) chunk.RecalculateMesh();
 }
 
+namespace {
+
+void AppendMeshInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
+  for (const Voxel& v : voxels) out.push_back({v.position, v.color, v.directions});
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                                std::vector<Color>* distinctColors) {
+  meshInput_.clear();
+  AppendMeshInput(voxels, meshInput_);
+  return mesher_.Build(meshInput_, mode, distinctColors);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::BuildWorldSurface(SurfaceMesher::Mode mode,
+                                                     std::vector<Color>* distinctColors) {
+  meshInput_.clear();
+  meshInput_.reserve(static_cast<size_t>(VoxelCount()));
+  for (const Chunk& chunk : chunks) AppendMeshInput(chunk.voxels, meshInput_);
+  return mesher_.Build(meshInput_, mode, distinctColors);
+}
+
 void MeshBuilder::DefaultShading() {
   if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 0.0f);
 }

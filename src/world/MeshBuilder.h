@@ -177,11 +177,16 @@ class MeshBuilder : public Component {
   void AddStlGradeShowMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
   void ShowSTL();
 
+  // The surface of `voxels` (a chunk's list) as SurfaceMesher builds it.
+  std::shared_ptr<Mesh> BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                     std::vector<Color>* distinctColors = nullptr);
+  // The surface of every voxel of the world as one input, chunk by chunk in chunk set order.
+  std::shared_ptr<Mesh> BuildWorldSurface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors);
+
   bool inBatch() const { return batchDepth_ > 0; }
   // Bytes held by the world's data: chunk set, chunks, voxels, their indexes and the
-  // chunks' scene objects; meshes and collider structures aside.
+  // chunks' scene objects; meshes, collider structures and meshing scratch aside.
   size_t MemoryBytes() const;
-  SurfaceMesher& mesher() { return mesher_; }
 
  protected:
   void Awake() override;
@@ -212,6 +217,8 @@ class MeshBuilder : public Component {
   static Mesh JoinMeshes(const std::vector<MeshPtr>& parts);
 
   SurfaceMesher mesher_;
+  // The mesher's input, refilled for every surface built.
+  std::vector<MeshVoxel> meshInput_;
   // The last two chunks found by position: neighbour lookups come in long runs against the
   // same one or two chunks, and a cell inside a chunk's table needs no rounding or hashing.
   mutable int32_t recentPlace_[2] = {-1, -1};
