@@ -27,7 +27,7 @@
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "meshing/Directions.h"
-#include "undo/ChunkData.h"
+#include "world/ChunkData.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
 

@@ -125,7 +125,7 @@ TEST(Chunk, SetDataRefreshesNeighboursInOtherChunks) {
 
 // One user edit through the undo history's edit scope.
 void Edit(EditingWorld& w, const std::function<void(MeshBuilder&)>& edit) {
-  Memory::Edit scope(w.b());
+  Memory::Edit scope(w.b(), w.memory);
   edit(w.b());
 }
 
