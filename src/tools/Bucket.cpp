@@ -15,7 +15,7 @@ void Bucket::OnPointerDown(PointerEventData& data) {
 void Bucket::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->PaintVoxels(TouchedCell(hit), ColorPicker::color);
 }
 

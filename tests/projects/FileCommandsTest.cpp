@@ -40,9 +40,9 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
     const char *title, *confirm;
   };
   const Case cases[] = {
-      {"project", [&] { exporter->ExportProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"project", [&] { exporter->SaveProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
       {"stl", [&] { exporter->ExportSTL(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
-      {"textured", [&] { exporter->ExportFBX(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"textured", [&] { exporter->ExportObj(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
       {"open", [&] { importer->ImportProject(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
       {"palette", [&] { importer->ImportPalette(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
   };
@@ -65,7 +65,7 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
 
 TEST_F(FileCommandsTest, ProjectTypedAsStlIsWrittenAsProject) {
   b().AddVoxel({1, 1, 1}, true);
-  exporter->ExportProject();
+  exporter->SaveProject();
   picker->Choose(Path("box.stl"));
   EXPECT_TRUE(FileSystem::Exists(Path("box.project")));
   EXPECT_FALSE(FileSystem::Exists(Path("box.stl")));
@@ -76,7 +76,7 @@ TEST_F(FileCommandsTest, TheAnswerGoesToTheLastCommand) {
   colours.palette = {{1}, {0}, {0}};
   ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("c.project"), ProjectCodec::Write(colours, "x")));
   importer->ImportPalette();
-  exporter->ExportProject();
+  exporter->SaveProject();
   picker->Choose(Path("c.project"));
   EXPECT_TRUE(palette.r.empty());  // the palette import was replaced
   ProjectFile written;
