@@ -20,8 +20,7 @@ struct World {
       builder = &object.AddComponent<MeshBuilder>();
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
       memory = &object.AddComponent<Memory>();
-      memory->builder = builder;
-      builder->memory = memory;
+      memory->Follow(*builder);
     });
     engine.LoadScene(1);
   }
@@ -33,7 +32,7 @@ struct World {
 const Vector3 kLow{0, 0, 0}, kHigh{99, 99, 99};
 
 void Fill(World& w) {
-  Memory::Edit edit(*w.builder);
+  Memory::Edit edit(*w.builder, w.memory);
   w.builder->AddVoxels(kLow, kHigh);
 }
 
@@ -64,7 +63,7 @@ void BM_Unfill100(benchmark::State& state) {
     Fill(*w);
     state.ResumeTiming();
     {
-      Memory::Edit edit(*w->builder);
+      Memory::Edit edit(*w->builder, w->memory);
       w->builder->RemoveVoxels(kHigh, kLow);
     }
     state.PauseTiming();
@@ -83,7 +82,7 @@ void BM_BucketMillion(benchmark::State& state) {
   const Color colors[] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
   int i = 0;
   for (auto _ : state) {
-    Memory::Edit edit(*w.builder);
+    Memory::Edit edit(*w.builder, w.memory);
     w.builder->PaintVoxels({50, 50, 50}, colors[i++ & 1]);
   }
   if (w.builder->GetVoxel(kHigh)->color != colors[(i - 1) & 1]) state.SkipWithError("region not painted");
@@ -97,7 +96,7 @@ void BM_BucketByColorMillion(benchmark::State& state) {
   const Color colors[] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
   int i = 0;
   for (auto _ : state) {
-    Memory::Edit edit(*w.builder);
+    Memory::Edit edit(*w.builder, w.memory);
     w.builder->PaintVoxelsByColor({50, 50, 50}, colors[i++ & 1]);
   }
   if (w.builder->GetVoxel(kHigh)->color != colors[(i - 1) & 1]) state.SkipWithError("region not painted");
@@ -142,7 +141,7 @@ void BM_UndoSingleAddOnMillion(benchmark::State& state) {
   Fill(w);
   for (auto _ : state) {
     {
-      Memory::Edit edit(*w.builder);
+      Memory::Edit edit(*w.builder, w.memory);
       w.builder->AddVoxel({50, 100, 50}, true);
     }
     w.memory->Undo();

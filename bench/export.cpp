@@ -18,7 +18,10 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Rendering.h"
-#include "export/ObjExporter.h"
+#include "export/ObjExport.h"
+#include "export/ObjWriter.h"
+#include "export/PrintPreviewMesh.h"
+#include "export/StlExport.h"
 #include "export/StlWriter.h"
 #include "world/MeshBuilder.h"
 
@@ -89,9 +92,9 @@ BENCHMARK(BM_CopyDurable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_TexturedObj(benchmark::State& state) {
   const Mesh& mesh = Model(static_cast<int>(state.range(0)));
-  const Texture2D strip = ObjExporter::ColorStrip({Color(0.8f, 0.8f, 0.8f, 0.8f)});
+  const Texture2D strip = ObjWriter::ColorStrip({Color(0.8f, 0.8f, 0.8f, 0.8f)});
   for (auto _ : state)
-    if (!ObjExporter::Export(mesh, Folder(), "model", strip)) state.SkipWithError("export failed");
+    if (!ObjWriter::Export(mesh, Folder(), "model", strip)) state.SkipWithError("export failed");
   Label(state, mesh, 0);
 }
 BENCHMARK(BM_TexturedObj)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -101,15 +104,23 @@ BENCHMARK(BM_TexturedObj)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct World {
   World() {
-    engine.RegisterScene(1, "Editing", [](Scene& s) {
-      auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
-      b.voxelMaterial = std::make_shared<Material>("Voxel");
-      b.stlPreview = &s.CreateGameObject("Preview").AddComponent<MeshFilter>();
+    engine.RegisterScene(1, "Editing", [this](Scene& s) {
+      GameObject& world = s.CreateGameObject("World");
+      builder = &world.AddComponent<MeshBuilder>();
+      builder->voxelMaterial = std::make_shared<Material>("Voxel");
+      stl = &world.AddComponent<StlExport>();
+      stl->world = builder;
+      GameObject& model = s.CreateGameObject("Preview");
+      preview = &model.AddComponent<PrintPreviewMesh>();
+      preview->world = builder;
+      preview->holder = &model.AddComponent<MeshFilter>();
     });
-    builder = engine.LoadScene(1).FindObjectOfType<MeshBuilder>();
+    engine.LoadScene(1);
   }
   Engine engine;
   MeshBuilder* builder = nullptr;
+  StlExport* stl = nullptr;
+  PrintPreviewMesh* preview = nullptr;
 };
 
 // 0: the solid box 0..99 on every axis. 1: a terrain of 256 x 256 columns from y = 0 up to a
@@ -147,12 +158,12 @@ void WorldLabel(benchmark::State& state, World& w) {
   state.SetLabel(state.range(0) == 0 ? "box 100^3" : "terrain 256x256");
 }
 
-// SaveSTL and the frame that writes the file.
+// The STL export's request and the frame that writes the file.
 void BM_WorldStl(benchmark::State& state) {
   World& w = WorldModel(static_cast<int>(state.range(0)));
   const std::string path = Folder() + "world.project";
   for (auto _ : state) {
-    w.builder->SaveSTL(path);
+    w.stl->Save(path);
     w.engine.Frame(1.0f / 60);
   }
   const auto bytes = static_cast<size_t>(std::filesystem::file_size(Folder() + "world.stl"));
@@ -166,7 +177,7 @@ void BM_WorldTexturedObj(benchmark::State& state) {
   World& w = WorldModel(static_cast<int>(state.range(0)));
   const std::string path = Folder() + "world.fbx";
   for (auto _ : state)
-    if (!w.builder->SaveFBX(path)) state.SkipWithError("export failed");
+    if (!ObjExport::Save(*w.builder, path)) state.SkipWithError("export failed");
   WorldLabel(state, w);
 }
 BENCHMARK(BM_WorldTexturedObj)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -175,7 +186,7 @@ BENCHMARK(BM_WorldTexturedObj)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->U
 void BM_WorldPreviewMesh(benchmark::State& state) {
   World& w = WorldModel(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    w.builder->GenerateShowStl(nullptr);
+    w.preview->Request(nullptr);
     w.engine.Frame(1.0f / 60);
   }
   WorldLabel(state, w);

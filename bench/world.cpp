@@ -203,9 +203,9 @@ void BM_CheckerboardParts(benchmark::State& state) {
   Chunk* chunk = b.FindChunk(Vector3(0, 0, 0));
   if (state.range(0) == 0) {
     for (auto _ : state)
-      benchmark::DoNotOptimize(b.mesher().Build(chunk->voxels, SurfaceMesher::Mode::kEditing));
+      benchmark::DoNotOptimize(b.BuildSurface(chunk->voxels, SurfaceMesher::Mode::kEditing));
   } else {
-    std::shared_ptr<Mesh> mesh = b.mesher().Build(chunk->voxels, SurfaceMesher::Mode::kEditing);
+    std::shared_ptr<Mesh> mesh = b.BuildSurface(chunk->voxels, SurfaceMesher::Mode::kEditing);
     for (auto _ : state) chunk->meshCollider->SetSharedMesh(mesh);
   }
   state.SetLabel(state.range(0) == 0 ? "surface mesh" : "collider");

@@ -6,22 +6,22 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "export/PrintPreviewMesh.h"
 #include "export/PrintUpload.h"
 #include "export/StlWriter.h"
-#include "world/MeshBuilder.h"
 
 namespace vw {
 
 void PrintAtTreatstock::Print() { StartRoutine(GetFromAPI()); }
 
 Routine PrintAtTreatstock::GetFromAPI() {
-  MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>();
-  if (!builder || !builder->stlPreview) {
+  PrintPreviewMesh* preview = scene().FindObjectOfType<PrintPreviewMesh>();
+  if (!preview || !preview->holder) {
     Log::Error("Print upload not sent: the scene has no print preview to take the model from");
     co_return;
   }
   static const Mesh kEmpty;
-  const MeshPtr mesh = builder->stlPreview->mesh;
+  const MeshPtr mesh = preview->holder->mesh;
   PrintUpload upload(engine().services());
   if (!upload.Start(StlWriter::MakeText(mesh ? *mesh : kEmpty))) co_return;
   // Nothing of this component is touched after the first wait: a routine of a destroyed

@@ -1,7 +1,7 @@
 // The print control: sends the previewed model to the print service and opens the order
 // page it answers with (see PrintUpload for the request, the answer and every failure).
 //
-// The model sent is the mesh of the MeshBuilder's preview holder, as text STL; with no
+// The model sent is the mesh of the scene's PrintPreviewMesh holder, as text STL; with no
 // preview built yet it is the empty model ("solid \nendsolid \n"). Each press starts an
 // independent upload, a routine of this component that polls its request once per frame and
 // ends with the answer (or with this component's object).

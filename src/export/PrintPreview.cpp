@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "world/MeshBuilder.h"
+#include "export/PrintPreviewMesh.h"
 
 namespace vw {
 
@@ -47,13 +47,12 @@ void PrintPreview::OnDisable() { SetCameraOn(previewCam, false); }
 void PrintPreview::OnEnable() {
   SetCameraOn(previewCam, true);
   if (previewPivot) previewPivot->SetRotation(Quaternion::Identity());
-  MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true);
-  if (!builder) {
+  if (!previewMesh) {
     Log::Error("Print preview: the scene has no model to show");
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  builder->GenerateShowStl([this, alive] {
+  previewMesh->Request([this, alive] {
     if (auto a = alive.lock(); a && *a) LateEnable();
   });
 }
@@ -85,7 +84,9 @@ PrintPreview::Rig PrintPreview::BuildRig(Scene& scene, GameObject& window, MeshB
   for (GameObject* o : {&pivot, &model, &cam}) o->layer = kPreviewLayer;
   MeshFilter& holder = model.AddComponent<MeshFilter>();
   model.AddComponent<MeshRenderer>().SetMaterial(std::move(material));
-  builder.stlPreview = &holder;
+  rig.mesh = &model.AddComponent<PrintPreviewMesh>();
+  rig.mesh->world = &builder;
+  rig.mesh->holder = &holder;
 
   rig.picture = std::make_shared<RenderTexture>(width, height);
   rig.camera = &cam.AddComponent<Camera>();
@@ -96,6 +97,7 @@ PrintPreview::Rig PrintPreview::BuildRig(Scene& scene, GameObject& window, MeshB
   rig.preview->stlPreview = &model.transform();
   rig.preview->previewPivot = &pivot.transform();
   rig.preview->previewCam = &cam.transform();
+  rig.preview->previewMesh = rig.mesh;
   return rig;
 }
 

@@ -2,9 +2,9 @@
 // STL export writes) turns on a turntable in front of a camera of its own, which draws into
 // an off-screen picture that the window shows (a RawImage of the camera's RenderTexture).
 //
-// Each showing of the window (OnEnable) unturns the turntable and asks the MeshBuilder of the
-// scene for a fresh preview mesh; in the next frame the mesh is in the preview object's
-// holder and LateEnable centres the model on the turntable and places the camera: d = the
+// Each showing of the window (OnEnable) unturns the turntable and asks previewMesh for a fresh
+// preview mesh; in the next frame the mesh is in the preview object's holder and LateEnable
+// centres the model on the turntable and places the camera: d = the
 // diagonal of the model's world box + bias units back along -z, h = half the box's height +
 // bias up, looking at the origin. Every frame while shown, the turntable turns about its own
 // vertical axis by spinSpeed degrees per second of frame time.
@@ -26,6 +26,7 @@ class Camera;
 class GameObject;
 class Material;
 class MeshBuilder;
+class PrintPreviewMesh;
 class RenderTexture;
 class Scene;
 class Transform;
@@ -34,11 +35,12 @@ class PrintPreview : public Component {
  public:
   static constexpr int kPreviewLayer = 8;
 
-  float spinSpeed = 5;                // degrees per second
-  float bias = 0;                     // world units added to the camera's distance and height
-  Transform* stlPreview = nullptr;    // the preview object, a child of previewPivot
-  Transform* previewPivot = nullptr;  // the turntable
-  Transform* previewCam = nullptr;    // carries the preview camera
+  float spinSpeed = 5;                      // degrees per second
+  float bias = 0;                           // world units added to the camera's distance and height
+  Transform* stlPreview = nullptr;          // the preview object, a child of previewPivot
+  Transform* previewPivot = nullptr;        // the turntable
+  Transform* previewCam = nullptr;          // carries the preview camera
+  PrintPreviewMesh* previewMesh = nullptr;  // brings the model's mesh to the preview object
 
   PrintPreview();
   ~PrintPreview() override;
@@ -50,12 +52,13 @@ class PrintPreview : public Component {
   // The objects of a preview, as scene data makes them.
   struct Rig {
     PrintPreview* preview = nullptr;
+    PrintPreviewMesh* mesh = nullptr;  // on the preview object, over the builder's model
     Camera* camera = nullptr;
     std::shared_ptr<RenderTexture> picture;  // for the window's RawImage
   };
   // Puts a PrintPreview on `window` and makes the turntable at the origin, the preview object
-  // (drawn with `material`) on it, and the camera drawing into a `width` x `height` picture;
-  // the builder's stlPreview becomes the preview object's holder.
+  // (drawn with `material`, its mesh brought from `builder` by a PrintPreviewMesh) on it, and
+  // the camera drawing into a `width` x `height` picture.
   static Rig BuildRig(Scene& scene, GameObject& window, MeshBuilder& builder,
                       std::shared_ptr<Material> material, int width, int height);
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "world/Directions.h"
+#include "meshing/Directions.h"
 
 namespace vw {
 
@@ -62,13 +62,6 @@ constexpr Tables MakeTables() {
 }
 constexpr Tables kTables = MakeTables();
 
-inline Vector3 PositionOf(const Voxel& v) { return v.position; }
-inline Color ColorOf(const Voxel& v) { return v.color; }
-inline uint16_t BitsOf(const Voxel& v) { return v.directions.bits(); }
-inline Vector3 PositionOf(const NativeVoxel& v) { return v.position; }
-inline Color ColorOf(const NativeVoxel& v) { return v.color; }
-inline uint16_t BitsOf(const NativeVoxel& v) { return v.GetDirections().bits(); }
-
 // Below 2^22 a whole number and its half-unit neighbours are exact in single precision.
 constexpr float kLatticeCoordinateLimit = 4194304.0f;
 constexpr size_t kLatticeCellLimit = size_t{1} << 21;
@@ -92,19 +85,8 @@ struct ColorHash {
 
 }  // namespace
 
-std::shared_ptr<Mesh> SurfaceMesher::Build(const VoxelList& voxels, Mode mode,
+std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
                                            std::vector<Color>* distinctColors) {
-  return BuildFrom(voxels, mode, distinctColors);
-}
-
-std::shared_ptr<Mesh> SurfaceMesher::Build(const std::vector<NativeVoxel>& voxels, Mode mode,
-                                           std::vector<Color>* distinctColors) {
-  return BuildFrom(voxels, mode, distinctColors);
-}
-
-template <class Range>
-std::shared_ptr<Mesh> SurfaceMesher::BuildFrom(const Range& voxels, Mode mode,
-                                               std::vector<Color>* distinctColors) {
   const bool ambient = mode != Mode::kColorStrip;
   const bool withColors = mode == Mode::kEditing;
 
@@ -112,12 +94,12 @@ std::shared_ptr<Mesh> SurfaceMesher::BuildFrom(const Range& voxels, Mode mode,
   size_t faces = 0;
   bool lattice = ambient;
   int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-  for (const auto& v : voxels) {
-    unsigned open = BitsOf(v) & Directions::kFaceMask;
+  for (const MeshVoxel& v : voxels) {
+    unsigned open = v.directions.bits() & Directions::kFaceMask;
     if (!open) continue;
     faces += static_cast<size_t>(std::popcount(open));
     if (!lattice) continue;
-    Vector3 p = PositionOf(v);
+    Vector3 p = v.position;
     int32_t c[3];
     if (!WholeCoordinate(p.x, c[0]) || !WholeCoordinate(p.y, c[1]) || !WholeCoordinate(p.z, c[2])) {
       lattice = false;
@@ -135,8 +117,8 @@ std::shared_ptr<Mesh> SurfaceMesher::BuildFrom(const Range& voxels, Mode mode,
   if (strip || distinctColors) {
     std::unordered_map<Color, int32_t, ColorHash> seen;
     if (strip) colorIndex_.clear();
-    for (const auto& v : voxels) {
-      Color c = ColorOf(v);
+    for (const MeshVoxel& v : voxels) {
+      Color c = v.color;
       auto [it, added] = seen.try_emplace(c, static_cast<int32_t>(palette.size()));
       if (added) palette.push_back(c);
       if (strip) colorIndex_.push_back(it->second);
@@ -182,13 +164,13 @@ std::shared_ptr<Mesh> SurfaceMesher::BuildFrom(const Range& voxels, Mode mode,
 
   int32_t j = 0;
   size_t ordinal = 0;
-  for (const auto& v : voxels) {
+  for (const MeshVoxel& v : voxels) {
     const size_t voxelOrdinal = ordinal++;
-    const uint16_t bits = BitsOf(v);
+    const uint16_t bits = v.directions.bits();
     const unsigned open = bits & Directions::kFaceMask;
     if (!open) continue;
-    const Vector3 p = PositionOf(v);
-    const Color color = ColorOf(v);
+    const Vector3 p = v.position;
+    const Color color = v.color;
     int32_t baseCell = 0;
     if (lattice) {
       baseCell = static_cast<int32_t>((static_cast<int32_t>(p.x) - lo[0]) +

@@ -1,4 +1,4 @@
-// The surface-mesh routine of the voxel world.
+// The surface-mesh routine of the voxel world, over flat voxel records (MeshVoxel).
 //
 // For each voxel in input order and each of its faces in the order up, down, left, right,
 // forward, back whose face flag is true (open side), one quad of four vertices of its own and
@@ -23,11 +23,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Mesh.h"
-#include "world/NativeVoxel.h"
-#include "world/VoxelList.h"
+#include "meshing/MeshVoxel.h"
 
 namespace vw {
 
@@ -41,14 +41,10 @@ class SurfaceMesher {
 
   // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct
   // colours of the input (exact equality on r, g, b, a) in order of first occurrence.
-  std::shared_ptr<Mesh> Build(const VoxelList& voxels, Mode mode,
-                              std::vector<Color>* distinctColors = nullptr);
-  std::shared_ptr<Mesh> Build(const std::vector<NativeVoxel>& voxels, Mode mode,
+  std::shared_ptr<Mesh> Build(std::span<const MeshVoxel> voxels, Mode mode,
                               std::vector<Color>* distinctColors = nullptr);
 
  private:
-  template <class Range>
-  std::shared_ptr<Mesh> BuildFrom(const Range& voxels, Mode mode, std::vector<Color>* distinctColors);
   // The pass over a lattice of corner cells; `cornerCell` holds each vertex's cell.
   void ShadeCoincidentOnLattice(std::vector<Vector2>& uv, size_t latticeSize);
   // The pass by 4-unit cells and nearest-vertex partners, for inputs off the lattice.

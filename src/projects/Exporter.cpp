@@ -1,18 +1,20 @@
 #include "projects/Exporter.h"
 
 #include "engine/Scene.h"
+#include "export/ObjExport.h"
+#include "export/StlExport.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
-void Exporter::ExportProject() {
+void Exporter::SaveProject() {
   if (explorer)
-    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportProjectCB(path); });
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); });
 }
 
-void Exporter::ExportProjectCB(const std::optional<std::string>& path) {
+void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
   if (!path) return;
   if (ProjectCommands* commands = scene().FindObjectOfType<ProjectCommands>(true))
     commands->SaveProject(*path);
@@ -24,16 +26,16 @@ void Exporter::ExportSTL() {
 
 void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
   if (!path) return;
-  if (MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true)) builder->SaveSTL(*path);
+  if (StlExport* stl = scene().FindObjectOfType<StlExport>(true)) stl->Save(*path);
 }
 
-void Exporter::ExportFBX() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportFBXCB(path); });
+void Exporter::ExportObj() {
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportObjCB(path); });
 }
 
-void Exporter::ExportFBXCB(const std::optional<std::string>& path) {
+void Exporter::ExportObjCB(const std::optional<std::string>& path) {
   if (!path) return;
-  if (MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true)) builder->SaveFBX(*path);
+  if (MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true)) ObjExport::Save(*builder, *path);
 }
 
 }  // namespace vw

@@ -1,5 +1,6 @@
 // The save-side file commands, bound to buttons: each asks for a path to write and hands
-// it to the operation that does the work. A cancelled picker does nothing.
+// it to the operation that does the work (the project save, the scene's StlExport, the
+// textured ObjExport). A cancelled picker does nothing.
 #pragma once
 
 #include <optional>
@@ -14,12 +15,12 @@ class FileExplorer;
 class Exporter : public Component {
  public:
   FileExplorer* explorer = nullptr;  // the scene's file picker access, set in the scene; none: no request
-  void ExportProject();
-  void ExportProjectCB(const std::optional<std::string>& path);
+  void SaveProject();
+  void SaveProjectCB(const std::optional<std::string>& path);
   void ExportSTL();
   void ExportSTLCB(const std::optional<std::string>& path);
-  void ExportFBX();
-  void ExportFBXCB(const std::optional<std::string>& path);
+  void ExportObj();
+  void ExportObjCB(const std::optional<std::string>& path);
 };
 
 }  // namespace vw

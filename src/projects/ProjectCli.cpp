@@ -14,7 +14,9 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "export/ExportPath.h"
+#include "export/ObjExport.h"
 #include "export/OptimisedStlExport.h"
+#include "export/StlExport.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectKind.h"
 #include "projects/ProjectPath.h"
@@ -59,8 +61,11 @@ bool HasExtension(const std::string& path, const std::string& ext) {
 struct Session {
   Session() {
     engine.RegisterScene(1, "Editing", [this](Scene& s) {
-      builder = &s.CreateGameObject("World").AddComponent<MeshBuilder>();
+      GameObject& world = s.CreateGameObject("World");
+      builder = &world.AddComponent<MeshBuilder>();
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
+      stl = &world.AddComponent<StlExport>();
+      stl->world = builder;
       commands = &s.CreateGameObject("Commands").AddComponent<ProjectCommands>();
       commands->builder = builder;
       commands->getPalette = [this] { return palette; };
@@ -121,6 +126,7 @@ struct Session {
 
   Engine engine;
   MeshBuilder* builder = nullptr;
+  StlExport* stl = nullptr;
   ProjectCommands* commands = nullptr;
   ProjectFile::Palette palette;
 };
@@ -152,10 +158,10 @@ int ConvertExport(Session& session, const std::string& outPath, bool textured, s
   LogCapture log;
   bool written;
   if (textured) {
-    written = session.builder->SaveFBX(outPath);
+    written = ObjExport::Save(*session.builder, outPath);
   } else {
-    session.builder->SaveSTL(outPath);
-    written = session.builder->ExportSTL();
+    session.stl->Save(outPath);
+    written = session.stl->Write();
   }
   if (!written) {
     err << "voxelwright: " << ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl")

@@ -178,8 +178,7 @@ void ProjectCommands::ResetPalette() {
 
 void ProjectCommands::ResetUndo() {
   if (resetUndo) return resetUndo();
-  MeshBuilder* world = Builder();
-  if (world && world->memory) world->memory->Reset();
+  if (Memory* history = scene().FindObjectOfType<Memory>(true)) history->Reset();
 }
 
 void ProjectCommands::SetWindow(int id) {

@@ -1,5 +1,5 @@
 // The project lifecycle of the editing scene: new, save, open and palette import, over the
-// voxel world of `builder`. The MeshBuilder's project operations forward here.
+// voxel world of `builder`, as the scene's controls and dialogs call them.
 //
 // Opening reads and checks the whole file before anything changes: a missing file does
 // nothing, an unreadable or foreign one (a unit-editor project, a damaged stream) logs an
@@ -10,8 +10,8 @@
 // file, logs the error, switches no window and adds no recent entry.
 //
 // The palette, the undo history and the window bar belong to other subsystems and are found
-// where the scene has them: the scene's Palette (hidden or not), the builder's Memory and the
-// shown WindowSelection. A hook that is set stands in for its part (tests, the command line).
+// where the scene has them: the scene's Palette and Memory (hidden or not) and the shown
+// WindowSelection. A hook that is set stands in for its part (tests, the command line).
 #pragma once
 
 #include <functional>

@@ -50,7 +50,7 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
     }
     palette->SetData(data);
   }
-  if (world->memory) world->memory->Reset();
+  if (Memory* history = scene().FindObjectOfType<Memory>(true)) history->Reset();
   if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(0);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
+#include "export/StlExport.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
@@ -87,16 +88,22 @@ void BuildFloor(Scene& scene) {
   box.center = Vector3(0, EditingScene::kFloorTop - 0.5f, 0);
 }
 
-MeshBuilder& BuildModel(Scene& scene) {
+struct Model {
+  MeshBuilder& builder;
+  Memory& memory;
+};
+
+Model BuildModel(Scene& scene) {
   GameObject& o = scene.CreateGameObject("MeshBuilder");
-  // The history first: the builder opens its start-up step when it wakes.
   Memory& memory = o.AddComponent<Memory>();
   MeshBuilder& builder = o.AddComponent<MeshBuilder>();
   builder.voxelMaterial = std::make_shared<Material>("Voxel");
   builder.voxelMaterial->name = "Voxel";
-  builder.memory = &memory;
-  memory.builder = &builder;
-  return builder;
+  // Before the world wakes: the history opens its start-up step when it does.
+  memory.Follow(builder);
+  // Beside the world, where it runs every frame: the file window that asks for it hides.
+  o.AddComponent<StlExport>().world = &builder;
+  return {builder, memory};
 }
 
 RectTransform& BuildLayout(Scene& scene, float ui) {
@@ -236,7 +243,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   BuildCamera(scene);
   BuildLight(scene);
   BuildFloor(scene);
-  MeshBuilder& builder = BuildModel(scene);
+  auto [builder, memory] = BuildModel(scene);
   EventSystem::Get(scene);
   RectTransform& surface = BuildLayout(scene, ui);
   EditingLayout layout;
@@ -245,7 +252,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
   layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
   layout.ui = ui;
-  EditingInterface tools = BuildEditingInterface(scene, builder, *builder.memory, session.color, layout);
+  EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
   BuildUnitEditorButton(scene, ui);

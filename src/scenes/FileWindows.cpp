@@ -142,7 +142,7 @@ void BuildFileWindow(Kit& kit, RectTransform& window, FileWindows& out) {
         button.onClick.AddListener([commands] { commands->NewProject(); });
         break;
       case 1:
-        button.onClick.AddListener([exporter] { exporter->ExportProject(); });
+        button.onClick.AddListener([exporter] { exporter->SaveProject(); });
         break;
       case 2:
         button.onClick.AddListener([importer] { importer->ImportProject(); });
@@ -154,7 +154,7 @@ void BuildFileWindow(Kit& kit, RectTransform& window, FileWindows& out) {
         button.onClick.AddListener([exporter] { exporter->ExportSTL(); });
         break;
       case 5:
-        button.onClick.AddListener([exporter] { exporter->ExportFBX(); });
+        button.onClick.AddListener([exporter] { exporter->ExportObj(); });
         break;
       case 6:
         button.onClick.AddListener([vox] { vox->ImportVox(); });

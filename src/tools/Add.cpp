@@ -14,7 +14,7 @@ void Add::OnPointerDown(PointerEventData& data) {
 void Add::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->AddVoxel(CellInFront(hit), true);
 }
 

@@ -8,10 +8,12 @@
 namespace vw {
 
 class MeshBuilder;
+class Memory;
 
 class Add : public Component, public IPointerDownHandler {
  public:
   MeshBuilder* builder = nullptr;
+  Memory* memory = nullptr;  // records each use as one undo step; set in the scene
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

@@ -32,7 +32,7 @@ void BoxTool::Request(Vector3 input) {
   }
   const Vector3 corner = placeMarker->transform().position();
   {
-    Memory::Edit edit(*builder);
+    Memory::Edit edit(*builder, memory);
     EditBox(corner, cell);
   }
   HideMarker();

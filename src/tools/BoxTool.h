@@ -12,6 +12,7 @@ namespace vw {
 
 class GameObject;
 class MeshBuilder;
+class Memory;
 
 class BoxTool : public Component, public IPointerDownHandler {
  public:
@@ -19,6 +20,7 @@ class BoxTool : public Component, public IPointerDownHandler {
   static constexpr Vector3 kHiddenMarker{99999, 99999, 99999};
 
   MeshBuilder* builder = nullptr;
+  Memory* memory = nullptr;           // records each use as one undo step; set in the scene
   GameObject* placeMarker = nullptr;  // a visible cell marker; its position is the first corner
   bool cornerPlaced = false;          // a first corner is placed
 

@@ -14,7 +14,7 @@ void Bucket::OnPointerDown(PointerEventData& data) {
 void Bucket::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->PaintVoxels(TouchedCell(hit), *color);
 }
 

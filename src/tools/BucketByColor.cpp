@@ -14,7 +14,7 @@ void BucketByColor::OnPointerDown(PointerEventData& data) {
 void BucketByColor::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->PaintVoxelsByColor(TouchedCell(hit), *color);
 }
 

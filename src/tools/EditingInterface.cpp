@@ -143,6 +143,8 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.bucketByColor = &touchSurface->AddComponent<BucketByColor>();
   ui.add->builder = ui.remove->builder = ui.paint->builder = ui.pipette->builder = &builder;
   ui.fill->builder = ui.unfill->builder = ui.bucket->builder = ui.bucketByColor->builder = &builder;
+  ui.add->memory = ui.remove->memory = ui.paint->memory = &memory;
+  ui.fill->memory = ui.unfill->memory = ui.bucket->memory = ui.bucketByColor->memory = &memory;
   ui.paint->color = ui.bucket->color = ui.bucketByColor->color = &color;
   ui.fill->placeMarker = &CellMarker(s, "Fill Marker");
   ui.unfill->placeMarker = &CellMarker(s, "Unfill Marker");

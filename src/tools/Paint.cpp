@@ -9,8 +9,8 @@ namespace vw {
 
 void Paint::OnPointerDown(PointerEventData& data) {
   if (!enabled() || !builder || !IsToolPointer(data)) return;
-  if (!stroke_ && builder->memory) {
-    stroke_ = builder->memory;
+  if (!stroke_ && memory) {
+    stroke_ = memory;
     stroke_->BeginEdit();
   }
   Request(Vector3(data.position.x, data.position.y, 0));
@@ -34,7 +34,7 @@ void Paint::EndStroke() {
 void Paint::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->PaintVoxel(TouchedCell(hit), *color);
 }
 

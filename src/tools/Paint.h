@@ -15,6 +15,7 @@ class Memory;
 class Paint : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
  public:
   MeshBuilder* builder = nullptr;
+  Memory* memory = nullptr;      // records each stroke as one undo step; set in the scene
   const Color* color = nullptr;  // the current drawing colour, set in the scene; none: no change
 
   // One touch at screen point (x, y) in pixels, z = 0.

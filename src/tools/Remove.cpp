@@ -14,7 +14,7 @@ void Remove::OnPointerDown(PointerEventData& data) {
 void Remove::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !CastTouchRay(scene(), input, hit)) return;
-  Memory::Edit edit(*builder);
+  Memory::Edit edit(*builder, memory);
   builder->RemoveVoxel(TouchedCell(hit));
 }
 

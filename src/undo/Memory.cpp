@@ -1,5 +1,6 @@
 #include "undo/Memory.h"
 
+#include <cmath>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -107,19 +108,27 @@ void Memory::AddEmptyChunkToPrev(ChunkData _data) {
 void Memory::Apply(size_t step, const std::function<bool(size_t)>& wanted) {
   if (!builder) return;
   Sync();
-  Step todo;
-  std::vector<std::vector<float>> todoAlpha;
+  std::vector<size_t> todo;
   for (size_t j = 0; j < steps[step].size(); ++j) {
     const ChunkData& d = steps[step][j];
-    const std::vector<float>& alpha = info_[step].records[j].alpha;
     // A chunk already as recorded is skipped: restoring it would change nothing but cost a
     // rebuild of every voxel in it.
-    if (!wanted(j) || Matches(d, alpha, builder->FindChunk(d.position()))) continue;
-    todo.push_back(d);
-    todoAlpha.push_back(alpha);
+    if (!wanted(j) || Matches(d, info_[step].records[j].alpha, builder->FindChunk(d.position()))) continue;
+    todo.push_back(j);
   }
   applying_ = true;
-  builder->ApplyMemoryStep(todo, &todoAlpha);
+  {
+    MeshBuilder::Batch batch(*builder);
+    for (size_t j : todo) {
+      const ChunkData& d = steps[step][j];
+      const Vector3 p = d.position();
+      // A chunk off every grid could be made but never found again.
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+      Chunk* chunk = builder->FindChunk(p);
+      if (!chunk) chunk = &builder->AddChunk(p, false);
+      chunk->SetData(d, info_[step].records[j].alpha);
+    }
+  }
   applying_ = false;
 }
 
@@ -169,7 +178,7 @@ Memory* Opened(Memory* memory) {
 }
 }  // namespace
 
-Memory::Edit::Edit(MeshBuilder& builder) : closer_{Opened(builder.memory)}, batch_(builder) {}
+Memory::Edit::Edit(MeshBuilder& builder, Memory* memory) : closer_{Opened(memory)}, batch_(builder) {}
 
 Memory::Edit::Closer::~Closer() {
   if (memory) memory->EndEdit();
@@ -185,7 +194,23 @@ ChunkData Memory::Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) con
   return chunk->GetData();
 }
 
-void Memory::NoteChunk(Vector3 p, const Chunk* chunk) {
+void Memory::Follow(MeshBuilder& world) {
+  builder = &world;
+  world.listener = this;
+}
+
+void Memory::WorldBegan(MeshBuilder& world) {
+  if (!builder) builder = &world;
+  // Undoing back to the first step empties the chunk at the origin.
+  NewStep();
+  AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
+}
+
+void Memory::OnDestroy() {
+  if (builder && builder->listener == this) builder->listener = nullptr;
+}
+
+void Memory::ChunkChanging(Vector3 p, const Chunk* chunk) {
   if (!recording()) return;
   const Key key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
   // Bulk edits change the same chunk many times in a row.

@@ -8,11 +8,12 @@
 // only what the edit touched, even where the model was changed outside the history (a
 // project opened). A new edit clears what could be redone.
 //
-// Recording. Tools wrap each user edit in an Edit scope (nestable; a Paint stroke keeps one
-// open from pointer down to up). While one is open the world reports every chunk just before
-// its first change; when the outermost scope closes, the chunks as they were go into the
-// current step and a new step receives them as they are now. An edit that changed nothing
-// leaves the history alone.
+// Recording. The history follows one world as its listener (Follow); when that world begins,
+// the first step opens with the record that empties the chunk at the origin. Tools wrap each
+// user edit in an Edit scope (nestable; a Paint stroke keeps one open from pointer down to up).
+// While one is open the world reports every chunk just before its first change; when the
+// outermost scope closes, the chunks as they were go into the current step and a new step
+// receives them as they are now. An edit that changed nothing leaves the history alone.
 //
 // The records drop alpha (the project file has no place for it); the history keeps each
 // recorded voxel's alpha beside its record, so that an undo restores colours exactly.
@@ -25,22 +26,23 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "undo/ChunkData.h"
+#include "world/ChunkData.h"
 #include "world/MeshBuilder.h"
+#include "world/WorldListener.h"
 
 namespace vw {
 
 class Chunk;
 
-class Memory : public Component {
+class Memory : public Component, public WorldListener {
  public:
   using Step = std::vector<ChunkData>;
 
-  // Opens an edit on the builder's memory (if it has one) and a batch on the builder; the
-  // batch ends, and its rebuilds run, before the edit is recorded.
+  // Opens an edit on `memory` (none when null) and a batch on the builder; the batch ends,
+  // and its rebuilds run, before the edit is recorded.
   class Edit {
    public:
-    explicit Edit(MeshBuilder& builder);
+    Edit(MeshBuilder& builder, Memory* memory);
     Edit(const Edit&) = delete;
     Edit& operator=(const Edit&) = delete;
 
@@ -53,9 +55,13 @@ class Memory : public Component {
     MeshBuilder::Batch batch_;
   };
 
-  std::vector<Step> steps;  // oldest first
-  MeshBuilder* builder = nullptr;
-  int index = -1;  // newest step; always steps.size() - 1
+  std::vector<Step> steps;         // oldest first
+  MeshBuilder* builder = nullptr;  // the world it follows and restores
+  int index = -1;                  // newest step; always steps.size() - 1
+
+  // Follows `world` from now on: becomes its builder and its listener. Set in the scene,
+  // before the world begins, so that the first step is opened.
+  void Follow(MeshBuilder& world);
 
   // Opens a new, empty step and makes it current.
   void NewStep();
@@ -78,9 +84,11 @@ class Memory : public Component {
   void BeginEdit();
   void EndEdit();
   bool recording() const { return editDepth_ > 0 && !applying_; }
-  // Called by the world just before it changes a chunk's voxels (`chunk`) or creates a chunk
-  // at `chunkPosition` (`chunk` null); only the first call per chunk position in an edit counts.
-  void NoteChunk(Vector3 chunkPosition, const Chunk* chunk);
+
+  // The world's reports. Opens the first step when the world begins (a builder set by hand
+  // stays). Of the chunk reports only the first per chunk position in an edit counts.
+  void WorldBegan(MeshBuilder& world) override;
+  void ChunkChanging(Vector3 chunkPosition, const Chunk* chunk) override;
 
   // Bytes held by the history (steps, redo steps and the alpha kept beside them).
   size_t MemoryBytes() const;
@@ -88,6 +96,8 @@ class Memory : public Component {
  protected:
   // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
   void Update() override;
+  // Steps down as the builder's listener.
+  void OnDestroy() override;
 
  private:
   struct RecordInfo {
@@ -113,7 +123,8 @@ class Memory : public Component {
   void Sync();  // info_ to the shape of steps, after changes made to `steps` from outside
   void Put(size_t step, ChunkData data, std::vector<float> alpha, bool replace, bool changed);
   // Applies, in one batch, the records of `step` that `wanted` picks and whose chunk differs
-  // from them.
+  // from them, in record order: each record's chunk (created where missing) takes the
+  // record's content (Chunk::SetData) with the alpha kept beside it.
   void Apply(size_t step, const std::function<bool(size_t record)>& wanted);
   ChunkData Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) const;
 

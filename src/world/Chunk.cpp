@@ -604,22 +604,21 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
 void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
 
 void Chunk::BuildMeshNow() {
-  std::shared_ptr<Mesh> mesh = builder->mesher().Build(voxels, SurfaceMesher::Mode::kEditing);
+  std::shared_ptr<Mesh> mesh = builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
   if (meshFilter) meshFilter->mesh = mesh;
   if (meshCollider) meshCollider->SetSharedMesh(mesh);
 }
 
-void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool uvForFBX) {
+void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel) {
   if (!callback) {
     RecalculateMesh();
     return;
   }
   std::vector<Color> colors;
-  std::shared_ptr<Mesh> mesh =
-      uvForFBX
-          ? builder->mesher().Build(builder->GetNativeVoxels(), SurfaceMesher::Mode::kColorStrip, &colors)
-          : builder->mesher().Build(voxels, SurfaceMesher::Mode::kExport, &colors);
+  std::shared_ptr<Mesh> mesh = wholeModel
+                                   ? builder->BuildWorldSurface(SurfaceMesher::Mode::kColorStrip, &colors)
+                                   : builder->BuildSurface(voxels, SurfaceMesher::Mode::kExport, &colors);
   callback(std::move(mesh), std::move(colors));
 }
 

@@ -26,8 +26,8 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
-#include "undo/ChunkData.h"
-#include "world/Directions.h"
+#include "meshing/Directions.h"
+#include "world/ChunkData.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
 
@@ -119,9 +119,9 @@ class Chunk {
   using MeshCallback = std::function<void(std::shared_ptr<Mesh> mesh, std::vector<Color> colors)>;
   // Without a callback: RecalculateMesh. With one: builds an export mesh (no vertex colours)
   // and hands it over with the distinct colours of its voxels, exactly once, before
-  // returning; nothing of the chunk changes. `uvForFBX` asks for the whole model in one mesh
-  // with colour-strip coordinates instead of this chunk's voxels with ambient factors.
-  void RecalculatePerfectMesh(const MeshCallback& callback, bool uvForFBX);
+  // returning; nothing of the chunk changes. `wholeModel` asks for every voxel of the world in
+  // one mesh with colour-strip coordinates instead of this chunk's voxels with ambient factors.
+  void RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel);
 
   // Number of surface meshes actually built for this chunk (requests collapsed by a batch
   // count once).

@@ -5,14 +5,8 @@
 
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
-#include "export/ExportPath.h"
-#include "export/ObjExporter.h"
-#include "export/StlWriter.h"
-#include "projects/ProjectCommands.h"
-#include "undo/Memory.h"
 
 namespace vw {
 
@@ -50,12 +44,7 @@ void MeshBuilder::Awake() {
     for (Chunk& chunk : chunks) chunk.FillHalo();
   }
   DefaultShading();
-  // The history's first step: undoing back to it empties the chunk at the origin.
-  if (memory) {
-    if (!memory->builder) memory->builder = this;
-    memory->NewStep();
-    memory->AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
-  }
+  if (listener) listener->WorldBegan(*this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -141,7 +130,7 @@ void MeshBuilder::AddChunk(Vector3 position, Color color) {
 
 Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk) {
   Chunk& added = *chunk;
-  if (memory) memory->NoteChunk(added.position, nullptr);
+  if (listener) listener->ChunkChanging(added.position, nullptr);
   chunks.Add(std::move(chunk));
   // Only now can voxels of other chunks next to the first voxel see it.
   added.voxels.front().CalculateDirectionsMaster();
@@ -328,6 +317,29 @@ void MeshBuilder::Recalculate() {
   for (Chunk& chunk : chunks) chunk.RecalculateMesh();
 }
 
+namespace {
+
+void AppendMeshInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
+  for (const Voxel& v : voxels) out.push_back({v.position, v.color, v.directions});
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                                std::vector<Color>* distinctColors) {
+  meshInput_.clear();
+  AppendMeshInput(voxels, meshInput_);
+  return mesher_.Build(meshInput_, mode, distinctColors);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::BuildWorldSurface(SurfaceMesher::Mode mode,
+                                                     std::vector<Color>* distinctColors) {
+  meshInput_.clear();
+  meshInput_.reserve(static_cast<size_t>(VoxelCount()));
+  for (const Chunk& chunk : chunks) AppendMeshInput(chunk.voxels, meshInput_);
+  return mesher_.Build(meshInput_, mode, distinctColors);
+}
+
 void MeshBuilder::DefaultShading() {
   if (voxelMaterial) voxelMaterial->SetFloat(kVertexColorInfluence, 0.0f);
 }
@@ -337,201 +349,7 @@ void MeshBuilder::CustomShading() {
 }
 
 void MeshBuilder::NoteChange(Chunk& chunk) {
-  if (memory) memory->NoteChunk(chunk.position, &chunk);
-}
-
-// ---------------------------------------------------------------------------------------
-// Undo steps
-
-void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step) { ApplyMemoryStep(step, nullptr); }
-
-void MeshBuilder::ApplyMemoryStep(const std::vector<ChunkData>& step,
-                                  const std::vector<std::vector<float>>* alphas) {
-  static const std::vector<float> kNoAlpha;
-  Batch batch(*this);
-  for (size_t j = 0; j < step.size(); ++j) {
-    const ChunkData& record = step[j];
-    if (!IsFinite(record.position())) continue;
-    Chunk* chunk = nullptr;
-    if (!HasChunk(record.position(), chunk)) chunk = &AddChunk(record.position(), false);
-    chunk->SetData(record, alphas && j < alphas->size() ? (*alphas)[j] : kNoAlpha);
-  }
-}
-
-// ---------------------------------------------------------------------------------------
-// Exports
-
-namespace {
-
-constexpr const char* kNothingPending = "-1";
-
-// Puts a delivered mesh into the next slot. A mesh beyond the slots asked for (a chunk
-// answering twice) is dropped rather than written past the end.
-void Collect(std::vector<MeshPtr>& slots, int& index, std::shared_ptr<Mesh> mesh, const char* what) {
-  if (index < 0 || static_cast<size_t>(index) >= slots.size()) {
-    std::string message(what);
-    message.append(": a mesh arrived that no chunk was asked for; ignored");
-    Log::Error(message);
-    return;
-  }
-  slots[static_cast<size_t>(index)] = std::move(mesh);
-  ++index;
-}
-
-}  // namespace
-
-Mesh MeshBuilder::JoinMeshes(const std::vector<MeshPtr>& parts) {
-  static const Mesh kEmpty;
-  std::vector<const Mesh*> meshes;
-  meshes.reserve(parts.size());
-  for (const MeshPtr& part : parts) meshes.push_back(part ? part.get() : &kEmpty);
-  return Mesh::Combine(meshes);
-}
-
-void MeshBuilder::Update() {
-  if (stlPath != kNothingPending && combineSTLIndex == static_cast<int>(combineSTL.size())) ExportSTL();
-  if (stlShowPath != kNothingPending && combineShowSTLIndex == static_cast<int>(combineShowSTL.size()))
-    ShowSTL();
-}
-
-// ---------------------------------------------------------------------------------------
-// Project commands
-
-ProjectCommands* MeshBuilder::Commands() {
-  ProjectCommands* commands = scene().FindObjectOfType<ProjectCommands>(true);
-  if (!commands) Log::Error("The scene has no project commands");
-  return commands;
-}
-
-void MeshBuilder::NewProject() {
-  if (ProjectCommands* c = Commands()) c->NewProject();
-}
-
-void MeshBuilder::NewProjectCB(bool confirm) {
-  if (ProjectCommands* c = Commands()) c->NewProjectCB(confirm);
-}
-
-bool MeshBuilder::SaveProject(const std::string& path) {
-  ProjectCommands* c = Commands();
-  return c && c->SaveProject(path);
-}
-
-void MeshBuilder::LoadProject(const std::string& path) {
-  if (ProjectCommands* c = Commands()) c->LoadProject(path);
-}
-
-void MeshBuilder::LoadProjectCB(bool confirm) {
-  if (ProjectCommands* c = Commands()) c->LoadProjectCB(confirm);
-}
-
-void MeshBuilder::LoadPalette(const std::string& path) {
-  if (ProjectCommands* c = Commands()) c->LoadPalette(path);
-}
-
-// ---------------------------------------------------------------------------------------
-// Exports
-
-void MeshBuilder::SaveSTL(const std::string& path) {
-  combineSTL.assign(chunks.size(), nullptr);
-  // A request made while another is still waiting for its frame replaces it; counting on
-  // from the old one would never reach the new length.
-  combineSTLIndex = 0;
-  stlPath = path;
-  for (Chunk& chunk : chunks)
-    chunk.RecalculatePerfectMesh(
-        [this](std::shared_ptr<Mesh> mesh, std::vector<Color> colors) {
-          AddStlGradeMesh(std::move(mesh), std::move(colors));
-        },
-        false);
-}
-
-void MeshBuilder::AddStlGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color>) {
-  Collect(combineSTL, combineSTLIndex, std::move(mesh), "STL export");
-}
-
-bool MeshBuilder::ExportSTL() {
-  const Mesh joined = JoinMeshes(combineSTL);
-  const std::string output = ExportPath::WithExtension(stlPath, ".stl");
-  // Idle again before writing, so that nothing the writer does can leave the export pending.
-  combineSTL.clear();
-  combineSTLIndex = 0;
-  stlPath = kNothingPending;
-  return StlWriter::WriteBinaryFile(output, joined);
-}
-
-bool MeshBuilder::SaveFBX(const std::string& path) {
-  combineFBX.assign(1, nullptr);
-  combineFBXIndex = 0;
-  fbxColors.clear();
-  fbxPath = path;
-  if (chunks.empty()) {
-    combineFBX.clear();
-    fbxPath = kNothingPending;
-    Log::Error("Textured export: the model has no voxels; nothing written");
-    return false;
-  }
-  fbxWritten_ = false;
-  // The first chunk only starts the work: the whole-model form covers every chunk.
-  chunks.begin()->RecalculatePerfectMesh(
-      [this](std::shared_ptr<Mesh> mesh, std::vector<Color> colors) {
-        AddFBXGradeMesh(std::move(mesh), std::move(colors));
-      },
-      true);
-  return fbxWritten_;
-}
-
-void MeshBuilder::AddFBXGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors) {
-  Collect(combineFBX, combineFBXIndex, std::move(mesh), "Textured export");
-  fbxColors = std::move(colors);
-  fbxWritten_ = ExportFBX();
-}
-
-bool MeshBuilder::ExportFBX() {
-  Mesh mesh = JoinMeshes(combineFBX);
-  mesh.RecalculateNormals();
-  const Texture2D strip = ObjExporter::ColorStrip(fbxColors);
-  const std::string directory = ExportPath::DirectoryPart(fbxPath);
-  const std::string name = ExportPath::NamePart(fbxPath);
-  // Idle whatever the files do: a failed write must not leave the one slot taken, or every
-  // later export would find nowhere to put its mesh.
-  combineFBX.clear();
-  combineFBXIndex = 0;
-  fbxPath = kNothingPending;
-  return ObjExporter::Export(mesh, directory, name, strip);
-}
-
-void MeshBuilder::GenerateShowStl(std::function<void()> callback) {
-  stlShowCallback = std::move(callback);
-  combineShowSTL.assign(chunks.size(), nullptr);
-  combineShowSTLIndex = 0;  // as in SaveSTL: a newer request replaces a waiting one
-  static const std::string kPreviewPending = "1";
-  stlShowPath = kPreviewPending;
-  for (Chunk& chunk : chunks)
-    chunk.RecalculatePerfectMesh(
-        [this](std::shared_ptr<Mesh> mesh, std::vector<Color> colors) {
-          AddStlGradeShowMesh(std::move(mesh), std::move(colors));
-        },
-        false);
-}
-
-void MeshBuilder::AddStlGradeShowMesh(std::shared_ptr<Mesh> mesh, std::vector<Color>) {
-  Collect(combineShowSTL, combineShowSTLIndex, std::move(mesh), "Print preview");
-}
-
-void MeshBuilder::ShowSTL() {
-  auto mesh = std::make_shared<Mesh>(JoinMeshes(combineShowSTL));
-  mesh->RecalculateBounds();
-  if (stlPreview)
-    stlPreview->mesh = std::move(mesh);
-  else
-    Log::Error("Print preview: no preview holder is set; the preview mesh is not shown");
-  combineShowSTL.clear();
-  combineShowSTLIndex = 0;
-  stlShowPath = kNothingPending;
-  // Taken out first: the callback may well ask for the next preview.
-  std::function<void()> callback = std::move(stlShowCallback);
-  stlShowCallback = nullptr;
-  if (callback) callback();
+  if (listener) listener->ChunkChanging(chunk.position, &chunk);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -16,11 +16,13 @@
 // same edits would leave one by one, provided the one-by-one run rebuilds every chunk it
 // changes after its last change (as recalculate = true edits, or recalculate = false edits
 // followed by a rebuild of each touched chunk, do).
+//
+// Changes. Just before a chunk's voxels change, and before a chunk is created, the listener
+// hears of it (see WorldListener); the world knows nothing more of who follows it. Undo is
+// such a follower: it restores chunks through the operations here like any other caller.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -29,14 +31,13 @@
 #include "world/Chunk.h"
 #include "world/ChunkSet.h"
 #include "world/NativeVoxel.h"
+#include "world/WorldListener.h"
 
 namespace vw {
 
 class Material;
 class MeshFilter;
 class MeshCollider;
-class Memory;
-class ProjectCommands;
 
 class MeshBuilder : public Component {
  public:
@@ -63,29 +64,9 @@ class MeshBuilder : public Component {
   // Chunk grid spacing. Lowered to even when the scene begins (15 becomes 14).
   int chunkSize = 15;
   ChunkSet chunks;
-  // The undo history, set in the scene; its start-up step is opened by the undo subsystem.
-  Memory* memory = nullptr;
-
-  // Export collectors. Each pending export gathers the chunk meshes it asked for in its
-  // combine array, one slot per mesh, its index counting the meshes received; its path "-1"
-  // means nothing is pending. Every export returns to idle when it ends, written or not.
-  //
-  // Print preview: the holder whose mesh the preview shows (set in the scene), and the
-  // callback run once that mesh is in place. stlShowPath is "1" while a build is pending.
-  MeshFilter* stlPreview = nullptr;
-  std::vector<MeshPtr> combineShowSTL;
-  int combineShowSTLIndex = 0;
-  std::string stlShowPath = "-1";
-  std::function<void()> stlShowCallback;
-  // Binary STL export, finished by the per-frame check.
-  std::vector<MeshPtr> combineSTL;
-  int combineSTLIndex = 0;
-  std::string stlPath = "-1";
-  // Textured export, finished inside SaveFBX.
-  std::vector<MeshPtr> combineFBX;
-  std::vector<Color> fbxColors;
-  int combineFBXIndex = 0;
-  std::string fbxPath = "-1";
+  // Told when the world begins and before each chunk changes (the undo history subscribes
+  // here, see Memory::Follow); null for none. It must outlive the world or step down first.
+  WorldListener* listener = nullptr;
 
   MeshBuilder();
   ~MeshBuilder() override;
@@ -138,55 +119,19 @@ class MeshBuilder : public Component {
   void DefaultShading();
   void CustomShading();
 
-  // Restores the chunks of an undo step, in record order: each record's chunk (created where
-  // missing) takes the record's content (Chunk::SetData), with the alpha of `alphas[j]` for
-  // record j where given. All in one batch.
-  void ApplyMemoryStep(const std::vector<ChunkData>& step);
-  void ApplyMemoryStep(const std::vector<ChunkData>& step, const std::vector<std::vector<float>>* alphas);
-
-  // The project commands, as the scene's controls and dialogs reach them: each forwards to
-  // the scene's ProjectCommands (see there); without one, an error is logged.
-  void NewProject();
-  void NewProjectCB(bool confirm);
-  bool SaveProject(const std::string& path);
-  void LoadProject(const std::string& path);
-  void LoadProjectCB(bool confirm);
-  void LoadPalette(const std::string& path);
-
-  // STL export of the whole model. SaveSTL asks every chunk for its export mesh (they all
-  // arrive before it returns); the next frame's Update writes them joined, as binary STL, to
-  // `path` with its extension replaced by ".stl". A second SaveSTL before that frame replaces
-  // the first. Failures are logged by the writer.
-  void SaveSTL(const std::string& path);
-  void AddStlGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
-  // Joins and writes the collected meshes; false when the file could not be written.
-  bool ExportSTL();
-
-  // Textured export (OBJ, MTL and colour strip PNG beside each other, named after `path`
-  // without its extension), complete when the call returns. False, with an error logged, for
-  // a model without voxels or a file that could not be written; either way the export state
-  // is idle again, so the next export starts afresh.
-  bool SaveFBX(const std::string& path);
-  void AddFBXGradeMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
-  bool ExportFBX();
-
-  // Print preview mesh: the chunks' export meshes are collected at once, and the next
-  // frame's Update (after the STL check) joins them into stlPreview's mesh, with its bounds,
-  // and then calls `callback`. A second request before that frame replaces the first.
-  void GenerateShowStl(std::function<void()> callback);
-  void AddStlGradeShowMesh(std::shared_ptr<Mesh> mesh, std::vector<Color> colors);
-  void ShowSTL();
+  // The surface of `voxels` (a chunk's list) as SurfaceMesher builds it.
+  std::shared_ptr<Mesh> BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                     std::vector<Color>* distinctColors = nullptr);
+  // The surface of every voxel of the world as one input, chunk by chunk in chunk set order.
+  std::shared_ptr<Mesh> BuildWorldSurface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors);
 
   bool inBatch() const { return batchDepth_ > 0; }
   // Bytes held by the world's data: chunk set, chunks, voxels, their indexes and the
-  // chunks' scene objects; meshes and collider structures aside.
+  // chunks' scene objects; meshes, collider structures and meshing scratch aside.
   size_t MemoryBytes() const;
-  SurfaceMesher& mesher() { return mesher_; }
 
  protected:
   void Awake() override;
-  // Finishes a pending STL export, then a pending preview build, once all meshes are in.
-  void Update() override;
 
  private:
   friend class Chunk;
@@ -200,24 +145,21 @@ class MeshBuilder : public Component {
   // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
   // bulk edit, run once after its voxels went in or out.
   void RefreshFlags(Vector3 lo, Vector3 hi);
-  // Tells the undo history, if it is recording, that `chunk` is about to change.
+  // Tells the listener, if any, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
-  ProjectCommands* Commands();
 
   // Whether whole-number `p` lies in the cell table of the chunk at `place` (which must be
   // `chunk`, checked without touching a chunk that may have left the set).
   bool InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const;
 
-  // Joins the meshes of a combine array in slot order (empty slots count as empty meshes).
-  static Mesh JoinMeshes(const std::vector<MeshPtr>& parts);
-
   SurfaceMesher mesher_;
+  // The mesher's input, refilled for every surface built.
+  std::vector<MeshVoxel> meshInput_;
   // The last two chunks found by position: neighbour lookups come in long runs against the
   // same one or two chunks, and a cell inside a chunk's table needs no rounding or hashing.
   mutable int32_t recentPlace_[2] = {-1, -1};
   mutable const Chunk* recentChunk_[2] = {nullptr, nullptr};
 
-  bool fbxWritten_ = false;
   int batchDepth_ = 0;
   // Places in the chunk set of chunks with a recorded rebuild (possibly repeated or stale;
   // the chunk's own flag decides).

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/Math.h"
-#include "world/Directions.h"
+#include "meshing/Directions.h"
 
 namespace vw {
 

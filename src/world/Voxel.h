@@ -9,7 +9,7 @@
 #include <array>
 
 #include "engine/Math.h"
-#include "world/Directions.h"
+#include "meshing/Directions.h"
 #include "world/NativeVoxel.h"
 
 namespace vw {

@@ -11,6 +11,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "export/PrintAtTreatstock.h"
+#include "export/PrintPreviewMesh.h"
 #include "export/PrintServiceSettings.h"
 #include "export/StlWriter.h"
 #include "export/TempFolder.h"
@@ -27,6 +28,7 @@ struct PrintScene {
   TempFolder data;
   std::vector<std::string> opened;
   MeshFilter* holder = nullptr;
+  PrintPreviewMesh* preview = nullptr;
   PrintAtTreatstock* print = nullptr;
 
   explicit PrintScene(const std::string& endpoint) {
@@ -40,8 +42,11 @@ struct PrintScene {
       FileSystem::WriteTextFileAtomic(
           data.Path(PrintServiceSettings::kFileName),
           R"({"endpoint": ")" + endpoint + R"(", "privateKey": ")" + kKey + "\"}");
-    holder = &w.scene->CreateGameObject("Preview").AddComponent<MeshFilter>();
-    w.b().stlPreview = holder;
+    GameObject& model = w.scene->CreateGameObject("Preview");
+    holder = &model.AddComponent<MeshFilter>();
+    preview = &model.AddComponent<PrintPreviewMesh>();
+    preview->world = &w.b();
+    preview->holder = holder;
     print = &w.scene->CreateGameObject("Print").AddComponent<PrintAtTreatstock>();
   }
 
@@ -61,7 +66,7 @@ TEST(PrintAtTreatstock, UploadsThePreviewMeshAndOpensTheAnswer) {
   PrintScene p(server.Endpoint());
   p.w.b().AddVoxel(Vector3(0, 0, 0), true);
   p.w.b().AddVoxel(Vector3(20, 0, 0), true);  // a second chunk
-  p.w.b().GenerateShowStl(nullptr);
+  p.preview->Request(nullptr);
   p.w.engine.Frame(1.0f / 60);
   ASSERT_TRUE(p.holder->mesh);
   ASSERT_EQ(p.holder->mesh->TriangleIndexCount(), 2u * 36u);
@@ -117,7 +122,7 @@ TEST(PrintAtTreatstock, FailuresOpenNothing) {
     ASSERT_TRUE(server.ok());
     server.SetAnswer(c.answer);
     PrintScene p(c.settings ? server.Endpoint() : "");
-    if (!c.holder) p.w.b().stlPreview = nullptr;
+    if (!c.holder) p.preview->holder = nullptr;
     LogCapture log;
     p.print->Print();
     // Until the routine has ended (or a bounded number of frames).

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/RenderTexture.h"
 #include "export/PrintPreview.h"
+#include "export/PrintPreviewMesh.h"
 #include "world/WorldFixture.h"
 
 namespace vw {
@@ -49,7 +50,7 @@ TEST(PrintPreview, CentresTheModelAndPlacesTheCamera) {
   mesh->vertices = {Vector3(0, 0, 0), Vector3(10, 4, 2), Vector3(10, 0, 0)};
   mesh->SetTriangles({0, 1, 2});
   mesh->RecalculateBounds();
-  p.w.b().stlPreview->mesh = mesh;
+  p.rig.mesh->holder->mesh = mesh;
   p.rig.preview->LateEnable();
   EXPECT_EQ(p.rig.preview->stlPreview->localPosition, Vector3(-5, -2, -1));
   const Transform& cam = *p.rig.preview->previewCam;
@@ -65,13 +66,13 @@ TEST(PrintPreview, ShowingBuildsTheCurrentModelAndFramesIt) {
       for (int y = 0; y < 3; ++y) p.w.b().AddVoxel(Vector3(x, y, 5), true);
   }
   p.Frames(1, 1.0f / 60);
-  EXPECT_FALSE(p.w.b().stlPreview->mesh) << "built while the window was hidden";
+  EXPECT_FALSE(p.rig.mesh->holder->mesh) << "built while the window was hidden";
 
   p.window->SetActive(true);
-  EXPECT_FALSE(p.w.b().stlPreview->mesh);
+  EXPECT_FALSE(p.rig.mesh->holder->mesh);
   p.Frames(1, 1.0f / 60);
-  ASSERT_TRUE(p.w.b().stlPreview->mesh);
-  const Mesh& mesh = *p.w.b().stlPreview->mesh;
+  ASSERT_TRUE(p.rig.mesh->holder->mesh);
+  const Mesh& mesh = *p.rig.mesh->holder->mesh;
   EXPECT_EQ(mesh.vertices.size(), 4u * 2 * (20 * 3 + 20 + 3));
   // Centred on the pivot, and all of it inside the preview camera's view.
   const Bounds local = mesh.GetBounds();
@@ -98,7 +99,7 @@ TEST(PrintPreview, ShowingBuildsTheCurrentModelAndFramesIt) {
   p.window->SetActive(true);
   EXPECT_NEAR(TurnDegrees(*p.rig.preview->previewPivot), 0, kTolerance);
   p.Frames(1, 1.0f / 60);
-  EXPECT_EQ(p.w.b().stlPreview->mesh->vertices.size(), 4u * (2 * (20 * 3 + 20 + 3) + 4));
+  EXPECT_EQ(p.rig.mesh->holder->mesh->vertices.size(), 4u * (2 * (20 * 3 + 20 + 3) + 4));
 }
 
 // 5 degrees per second at any frame rate, and the picture changes as it turns: a corner of
@@ -114,9 +115,9 @@ TEST(PrintPreview, TurntableTurnsByFrameTime) {
     p.w.b().AddVoxel(Vector3(4, 0, 0), true);
     p.window->SetActive(true);
     p.Frames(1, 0);  // the mesh arrives; no time passes
-    ASSERT_TRUE(p.w.b().stlPreview->mesh);
+    ASSERT_TRUE(p.rig.mesh->holder->mesh);
     const Transform& model = *p.rig.preview->stlPreview;
-    const Vector3 corner = p.w.b().stlPreview->mesh->GetBounds().Max();
+    const Vector3 corner = p.rig.mesh->holder->mesh->GetBounds().Max();
     const Vector3 before = p.rig.camera->WorldToScreenPoint(model.TransformPoint(corner));
     p.Frames(r.frames, r.dt);
     EXPECT_NEAR(TurnDegrees(*p.rig.preview->previewPivot), 5, 1e-3f) << r.frames;
@@ -135,7 +136,11 @@ TEST(PrintPreview, PreviewObjectsAreOnTheirOwnLayer) {
        {p.rig.preview->stlPreview, p.rig.preview->previewPivot, p.rig.preview->previewCam})
     EXPECT_EQ(t->gameObject().layer, PrintPreview::kPreviewLayer);
   EXPECT_EQ(p.rig.preview->stlPreview->parent(), p.rig.preview->previewPivot);
-  EXPECT_EQ(p.w.b().stlPreview, p.rig.preview->stlPreview->gameObject().GetComponent<MeshFilter>());
+  // The mesh is brought to the preview object's own holder, from the scene's model.
+  EXPECT_EQ(&p.rig.mesh->gameObject(), &p.rig.preview->stlPreview->gameObject());
+  EXPECT_EQ(p.rig.mesh->holder, p.rig.preview->stlPreview->gameObject().GetComponent<MeshFilter>());
+  EXPECT_EQ(p.rig.mesh->world, &p.w.b());
+  EXPECT_EQ(p.rig.preview->previewMesh, p.rig.mesh);
 }
 
 // Destroyed before its mesh arrives, the preview is not called back.
@@ -146,8 +151,8 @@ TEST(PrintPreview, DestroyedBeforeTheMeshArrives) {
   p.w.scene->Destroy(*p.window);
   p.w.scene->FlushDestroyed();
   p.Frames(1, 1.0f / 60);
-  EXPECT_TRUE(p.w.b().stlPreview->mesh);
-  EXPECT_EQ(p.w.b().stlShowPath, "-1");
+  EXPECT_TRUE(p.rig.mesh->holder->mesh);
+  EXPECT_FALSE(p.rig.mesh->pending());
 }
 
 }  // namespace

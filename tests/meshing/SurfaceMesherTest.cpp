@@ -241,9 +241,11 @@ TEST(SurfaceMesher, GeneralPassAgreesWithLatticePass) {
     w.b().AddVoxel(
         {static_cast<float>(coord(rng)), static_cast<float>(coord(rng)), static_cast<float>(coord(rng))},
         true);
-  std::vector<NativeVoxel> cluster = w.b().GetNativeVoxels();
-  std::vector<NativeVoxel> spread = cluster;
-  spread.push_back(NativeVoxel({3000, -3000, 3000}, Color::Red()));
+  std::vector<MeshVoxel> cluster;
+  for (const NativeVoxel& v : w.b().GetNativeVoxels())
+    cluster.push_back({v.position, v.color, v.GetDirections()});
+  std::vector<MeshVoxel> spread = cluster;
+  spread.push_back({{3000, -3000, 3000}, Color::Red(), Directions::FromBits(Directions::kAllMask)});
   SurfaceMesher mesher;
   std::shared_ptr<Mesh> a = mesher.Build(cluster, SurfaceMesher::Mode::kExport);
   std::shared_ptr<Mesh> b = mesher.Build(spread, SurfaceMesher::Mode::kExport);

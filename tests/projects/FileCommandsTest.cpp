@@ -38,9 +38,9 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
     const char *title, *confirm;
   };
   const Case cases[] = {
-      {"project", [&] { exporter->ExportProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"project", [&] { exporter->SaveProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
       {"stl", [&] { exporter->ExportSTL(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
-      {"textured", [&] { exporter->ExportFBX(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
+      {"textured", [&] { exporter->ExportObj(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
       {"open", [&] { importer->ImportProject(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
       {"palette", [&] { importer->ImportPalette(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
   };
@@ -64,7 +64,7 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
 
 TEST_F(FileCommandsTest, ProjectTypedAsStlIsWrittenAsProject) {
   b().AddVoxel({1, 1, 1}, true);
-  exporter->ExportProject();
+  exporter->SaveProject();
   picker->Choose(Path("box.stl"));
   EXPECT_TRUE(FileSystem::Exists(Path("box.project")));
   EXPECT_FALSE(FileSystem::Exists(Path("box.stl")));
@@ -75,7 +75,7 @@ TEST_F(FileCommandsTest, TheAnswerGoesToTheLastCommand) {
   colours.palette = {{1}, {0}, {0}};
   ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("c.project"), ProjectCodec::Write(colours, "x")));
   importer->ImportPalette();
-  exporter->ExportProject();
+  exporter->SaveProject();
   picker->Choose(Path("c.project"));
   EXPECT_TRUE(palette.r.empty());  // the palette import was replaced
   ProjectFile written;
@@ -115,7 +115,7 @@ TEST_F(FileCommandsTest, WithoutAPickerTheRequestIsCancelled) {
 // The commands that asked are gone with their scene: a late answer must not reach them.
 TEST_F(FileCommandsTest, AnAnswerAfterTheSceneIsGoneReachesNobody) {
   b().AddVoxel({1, 1, 1}, true);
-  exporter->ExportProject();
+  exporter->SaveProject();
   ASSERT_TRUE(picker->request);
   engine.LoadScene(1);
   picker->Choose(Path("late.project"));

@@ -1,5 +1,5 @@
 // The project commands over the scene's own palette, undo history and window bar (no hooks),
-// reached through the MeshBuilder as the scene's controls reach them.
+// called as the scene's controls call them.
 #include "ProjectsFixture.h"
 #include "colour/Palette.h"
 #include "engine/Image.h"
@@ -15,10 +15,8 @@ class SceneCommandsTest : public test::ProjectsFixture {
   void SetUp() override {
     ProjectsFixture::SetUp();
     memory = &scene->CreateGameObject("History").AddComponent<Memory>();
-    memory->builder = &b();
-    b().memory = memory;
-    memory->NewStep();  // as the builder does when it wakes with a history
-    memory->AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
+    memory->Follow(b());
+    memory->WorldBegan(b());  // as when the world wakes with its history
 
     GameObject& row = scene->CreateGameObject("Palette");
     palette = &row.AddComponent<Palette>();
@@ -44,7 +42,7 @@ class SceneCommandsTest : public test::ProjectsFixture {
   }
   // One recorded edit: a voxel added as a tool adds it.
   void Edit(Vector3 p) {
-    Memory::Edit edit(b());
+    Memory::Edit edit(b(), memory);
     b().AddVoxel(p, Color(0, 0, 1, 1), true);
   }
   Color Slot(int i) { return palette->Swatch(i)->color; }
@@ -56,7 +54,7 @@ class SceneCommandsTest : public test::ProjectsFixture {
 
 TEST_F(SceneCommandsTest, SaveTakesThePaletteAndSwitchesToWindowZero) {
   Edit({0, 0, 0});
-  ASSERT_TRUE(b().SaveProject(Path("p")));
+  ASSERT_TRUE(commands->SaveProject(Path("p")));
   EXPECT_TRUE(bar->windows[0]->activeSelf());
   EXPECT_FALSE(bar->windows[1]->activeSelf());
   ProjectFile read;
@@ -71,11 +69,11 @@ TEST_F(SceneCommandsTest, SaveTakesThePaletteAndSwitchesToWindowZero) {
 TEST_F(SceneCommandsTest, OpenAndNewLeaveNothingToUndoOrRedo) {
   Edit({0, 0, 0});
   Edit({1, 0, 0});
-  ASSERT_TRUE(b().SaveProject(Path("two")));
+  ASSERT_TRUE(commands->SaveProject(Path("two")));
   memory->Undo();  // something to redo, too
   ASSERT_TRUE(memory->CanUndo() && memory->CanRedo());
 
-  b().LoadProject(Path("two"));
+  commands->LoadProject(Path("two"));
   prompt->Hide(true);
   EXPECT_EQ(b().VoxelCount(), 2);
   EXPECT_FALSE(memory->CanUndo());
@@ -88,7 +86,7 @@ TEST_F(SceneCommandsTest, OpenAndNewLeaveNothingToUndoOrRedo) {
   EXPECT_TRUE(b().HasVoxel({1, 0, 0}));
 
   palette->Swatch(1)->color = Color(0, 0, 0, 1);
-  b().NewProject();
+  commands->NewProject();
   prompt->Hide(true);
   EXPECT_EQ(b().VoxelCount(), 0);
   EXPECT_FALSE(memory->CanUndo());
@@ -99,16 +97,16 @@ TEST_F(SceneCommandsTest, OpenAndNewLeaveNothingToUndoOrRedo) {
 }
 
 TEST_F(SceneCommandsTest, OpenAndPaletteImportFillTheSlots) {
-  ASSERT_TRUE(b().SaveProject(Path("colours")));
+  ASSERT_TRUE(commands->SaveProject(Path("colours")));
   palette->Swatch(0)->color = Color(0, 0, 1, 1);
   Edit({0, 0, 0});
-  b().LoadPalette(Path("colours"));
+  commands->LoadPalette(Path("colours"));
   EXPECT_EQ(Slot(0), Color(1, 0, 0, 1));
   EXPECT_EQ(b().VoxelCount(), 1);
   EXPECT_TRUE(memory->CanUndo());  // a palette import leaves the history alone
 
   palette->Swatch(1)->color = Color(0, 0, 1, 1);
-  b().LoadProject(Path("colours"));
+  commands->LoadProject(Path("colours"));
   prompt->Hide(true);
   EXPECT_EQ(Slot(1), Color(0, 1, 0, 1));
   EXPECT_EQ(b().VoxelCount(), 0);

@@ -20,6 +20,7 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "export/PrintPreviewMesh.h"
 #include "projects/RecentSlot.h"
 #include "projects/ScriptedFilePicker.h"
 #include "scenes/BuildSettings.h"
@@ -52,7 +53,7 @@ class FileWindowsTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(data); }
   MeshBuilder& builder() { return *scene->FindObjectOfType<MeshBuilder>(); }
-  Memory& memory() { return *builder().memory; }
+  Memory& memory() { return *scene->FindObjectOfType<Memory>(); }
   // The first object of that name, shown or not.
   GameObject* Named(const char* name) {
     for (const auto& o : scene->objects())
@@ -76,7 +77,7 @@ class FileWindowsTest : public ::testing::Test {
   bool DialogShown() { return Named("Confirm Dialog")->activeSelf(); }
   std::string Path(const char* name) const { return (data / name).string(); }
   void Edit(Vector3 p, Color c) {
-    Memory::Edit edit(builder());
+    Memory::Edit edit(builder(), &memory());
     builder().AddVoxel(p, c, true);
   }
 
@@ -196,7 +197,7 @@ TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
   Edit({1, 0, 0}, Color(1, 0, 0, 1));
   Press(FileWindows::kPrintTab);
   engine.Frame(kFrame);
-  MeshFilter* preview = builder().stlPreview;
+  MeshFilter* preview = scene->FindObjectOfType<PrintPreviewMesh>()->holder;
   ASSERT_TRUE(preview && preview->mesh);
   EXPECT_EQ(preview->mesh->vertices.size(), 10u * 4u);
   Transform& pivot = *preview->transform().parent();

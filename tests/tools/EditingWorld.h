@@ -73,8 +73,7 @@ class EditingWorld {
       builder = &world.AddComponent<MeshBuilder>();
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
       memory = &world.AddComponent<Memory>();
-      memory->builder = builder;
-      builder->memory = memory;
+      memory->Follow(*builder);
       if (withInterface) ui = BuildEditingInterface(s, *builder, *memory, color);
     });
     scene = &engine.LoadScene(1);

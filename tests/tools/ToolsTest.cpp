@@ -220,7 +220,7 @@ TEST_F(Tools, FillKeepsVoxelsAndTakesCornersInEitherOrderAcrossChunks) {
     EditingWorld w2;
     w2.b().AddVoxel({0, 0, 0}, kRed, true);
     {
-      Memory::Edit edit(w2.b());
+      Memory::Edit edit(w2.b(), w2.memory);
       w2.b().AddVoxels(c.a, c.b);
     }
     EXPECT_EQ(w2.b().VoxelCount(), 13 * 6 * 18) << c.name;

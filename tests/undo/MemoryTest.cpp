@@ -29,6 +29,25 @@ TEST(Memory, StartsWithOneStepThatUndoLeavesAlone) {
   EXPECT_TRUE(w.b().HasVoxel({1, 1, 1}));
 }
 
+// The world has one listener: a history that follows it takes the place, and steps down when
+// it goes; the world then edits on with nobody recording.
+TEST(Memory, FollowsItsWorldUntilItGoes) {
+  EditingWorld w;
+  EXPECT_EQ(w.b().listener, w.memory);
+  Memory& other = w.scene->CreateGameObject("Other History").AddComponent<Memory>();
+  other.Follow(w.b());
+  EXPECT_EQ(w.b().listener, &other);
+  w.scene->Destroy(other.gameObject());
+  w.scene->FlushDestroyed();
+  EXPECT_EQ(w.b().listener, nullptr);
+  {
+    Memory::Edit edit(w.b(), w.memory);
+    w.b().AddVoxel({1, 1, 1}, true);
+  }
+  EXPECT_TRUE(w.b().HasVoxel({1, 1, 1}));
+  EXPECT_EQ(w.memory->steps.size(), 1u);
+}
+
 TEST(Memory, AddStepDataReplacesTheRecordOfTheSamePosition) {
   struct Case {
     const char* name;
@@ -125,7 +144,7 @@ TEST(Chunk, SetDataRefreshesNeighboursInOtherChunks) {
 
 // One user edit through the undo history's edit scope.
 void Edit(EditingWorld& w, const std::function<void(MeshBuilder&)>& edit) {
-  Memory::Edit scope(w.b());
+  Memory::Edit scope(w.b(), w.memory);
   edit(w.b());
 }
 

@@ -31,7 +31,7 @@ void ExpectSameWorlds(World& a, World& b) {
     EXPECT_EQ(ca[i]->meshCollider->sharedMesh(), ca[i]->meshFilter->mesh);
     EXPECT_EQ(cb[i]->meshCollider->sharedMesh(), cb[i]->meshFilter->mesh);
     // The meshes also match a fresh rebuild: nothing was left stale.
-    std::shared_ptr<Mesh> fresh = b.b().mesher().Build(cb[i]->voxels, SurfaceMesher::Mode::kEditing);
+    std::shared_ptr<Mesh> fresh = b.b().BuildSurface(cb[i]->voxels, SurfaceMesher::Mode::kEditing);
     EXPECT_EQ(fresh->vertices, mb.vertices);
     EXPECT_EQ(fresh->uv, mb.uv);
     EXPECT_EQ(fresh->colors, mb.colors);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/Collider.h"
+#include "engine/Engine.h"
 #include "engine/Rendering.h"
 #include "world/MeshBuilder.h"
 #include "world/WorldFixture.h"
@@ -252,6 +256,123 @@ TEST(MeshBuilder, MemoryAccountingCoversTheVoxels) {
   size_t empty = w.b().MemoryBytes();
   for (int x = 0; x < 10; ++x) w.b().AddVoxel({static_cast<float>(x), 0, 0}, false);
   EXPECT_GE(w.b().MemoryBytes(), empty + 10 * sizeof(Voxel));
+}
+
+// Records what the world reports: each chunk as it was when reported.
+struct Reports : WorldListener {
+  struct Report {
+    Vector3 chunkPosition;
+    bool created;
+    size_t voxels;  // the reported chunk's voxels at the time
+    Color first;    // its first voxel's colour at the time
+  };
+  MeshBuilder* began = nullptr;
+  int beganCount = 0;
+  std::vector<Report> reports;
+
+  void WorldBegan(MeshBuilder& world) override {
+    began = &world;
+    ++beganCount;
+  }
+  void ChunkChanging(Vector3 p, const Chunk* chunk) override {
+    reports.push_back({p, chunk == nullptr, chunk ? chunk->voxels.size() : 0,
+                       chunk ? chunk->voxels.front().color : Color()});
+  }
+};
+
+TEST(MeshBuilder, ListenerHearsOfTheBeginningAndOfEachChunkBeforeItChanges) {
+  Engine engine;
+  Reports heard;
+  engine.RegisterScene(1, "Editing", [&](Scene& s) {
+    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
+    b.voxelMaterial = std::make_shared<Material>("Voxel");
+    b.listener = &heard;
+  });
+  MeshBuilder& b = *engine.LoadScene(1).FindObjectOfType<MeshBuilder>();
+  EXPECT_EQ(heard.began, &b);
+  EXPECT_EQ(heard.beganCount, 1);
+
+  const Color red(1, 0, 0, 1);
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::vector<Vector3> chunks;   // reported, in order, repeats of the one before left out
+    std::vector<Vector3> created;  // of those, the ones reported as about to be made
+  };
+  const Case cases[] = {
+      {"first voxel",
+       [&] {
+         b.AddVoxel({0, 0, 0}, true);
+       },
+       {{0, 0, 0}},
+       {{0, 0, 0}}},
+      {"beside it",
+       [&] {
+         b.AddVoxel({1, 0, 0}, true);
+       },
+       {{0, 0, 0}},
+       {}},
+      {"where one is",
+       [&] {
+         b.AddVoxel({1, 0, 0}, red, true);
+       },
+       {},
+       {}},
+      {"paint",
+       [&] {
+         b.PaintVoxel({0, 0, 0}, red);
+       },
+       {{0, 0, 0}},
+       {}},
+      {"paint an empty cell",
+       [&] {
+         b.PaintVoxel({5, 0, 0}, red);
+       },
+       {},
+       {}},
+      {"box into the next chunk",
+       [&] {
+         b.AddVoxels({6, 0, 0}, {8, 0, 0});
+       },
+       {{0, 0, 0}, {14, 0, 0}},
+       {{14, 0, 0}}},
+      {"remove",
+       [&] {
+         b.RemoveVoxel({1, 0, 0});
+       },
+       {{0, 0, 0}},
+       {}},
+      {"remove an empty cell",
+       [&] {
+         b.RemoveVoxel({2, 0, 0});
+       },
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Reports::Report> before;  // of the chunks there already
+    for (Vector3 p : c.chunks)
+      if (Chunk* chunk = b.chunks.Find(p))
+        before.push_back({p, false, chunk->voxels.size(), chunk->voxels.front().color});
+    heard.reports.clear();
+    c.edit();
+    std::vector<Vector3> chunks, created;
+    for (const auto& r : heard.reports) {
+      if (chunks.empty() || !(chunks.back() == r.chunkPosition)) chunks.push_back(r.chunkPosition);
+      if (r.created) created.push_back(r.chunkPosition);
+    }
+    EXPECT_EQ(chunks, c.chunks) << c.name;
+    EXPECT_EQ(created, c.created) << c.name;
+    // The first report of each existing chunk comes before the change.
+    for (const Reports::Report& was : before) {
+      auto it = std::find_if(heard.reports.begin(), heard.reports.end(),
+                             [&](const Reports::Report& r) { return r.chunkPosition == was.chunkPosition; });
+      ASSERT_NE(it, heard.reports.end()) << c.name;
+      EXPECT_EQ(it->voxels, was.voxels) << c.name;
+      EXPECT_EQ(it->first, was.first) << c.name;
+    }
+  }
+  EXPECT_EQ(heard.beganCount, 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "undo/VoxelData.h"
+#include "world/VoxelData.h"
 
 namespace vw {
 

@@ -21,7 +21,7 @@
 
 namespace vw {
 
-class ObjExporter {
+class ObjWriter {
  public:
   // The OBJ text of `m`, referring to the material file `name`.mtl.
   static std::string MeshToString(const Mesh& m, const std::string& name);

@@ -1,4 +1,4 @@
-#include "export/ObjExporter.h"
+#include "export/ObjWriter.h"
 
 #include <charconv>
 #include <cstdint>
@@ -42,7 +42,7 @@ class Line {
 
 }  // namespace
 
-std::string ObjExporter::MeshToString(const Mesh& m, const std::string& name) {
+std::string ObjWriter::MeshToString(const Mesh& m, const std::string& name) {
   std::string text;
   text.reserve(64 + m.vertices.size() * 80 + m.TriangleIndexCount() * 12);
   text += "mtllib ";
@@ -67,7 +67,7 @@ std::string ObjExporter::MeshToString(const Mesh& m, const std::string& name) {
   return text;
 }
 
-std::string ObjExporter::MaterialText(const std::string& fileName) {
+std::string ObjWriter::MaterialText(const std::string& fileName) {
   return "newmtl MainMaterial\n"
          "Ka 1.000000 1.000000 1.000000 \n"
          "Kd 1.000000 1.000000 1.000000 \n"
@@ -79,14 +79,14 @@ std::string ObjExporter::MaterialText(const std::string& fileName) {
          fileName + ".png";
 }
 
-Texture2D ObjExporter::ColorStrip(const std::vector<Color>& colors) {
+Texture2D ObjWriter::ColorStrip(const std::vector<Color>& colors) {
   Texture2D tex(static_cast<int>(colors.size()), 1);
   for (size_t i = 0; i < colors.size(); ++i) tex.SetPixel(static_cast<int>(i), 0, colors[i]);
   return tex;
 }
 
-bool ObjExporter::Export(const Mesh& m, const std::string& path, const std::string& fileName,
-                         const Texture2D& tex) {
+bool ObjWriter::Export(const Mesh& m, const std::string& path, const std::string& fileName,
+                       const Texture2D& tex) {
   const std::string base = path + fileName;
   std::string error;
   auto fail = [&](const std::string& what) {

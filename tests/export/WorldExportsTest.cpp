@@ -1,6 +1,6 @@
-// The exports as the editor runs them: the world asks its chunks for export meshes, collects
-// them and writes the files (STL in the next frame, the textured export at once), and the
-// print preview's mesh arrives in its holder.
+// The exports of the world as the editor runs them: each asks the chunks for export meshes,
+// collects them and writes the files (STL in the next frame, the textured export at once), and
+// the print preview's mesh arrives in its holder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Rendering.h"
 #include "engine/Texture2D.h"
+#include "export/ObjExport.h"
+#include "export/PrintPreviewMesh.h"
 #include "export/RunCommand.h"
+#include "export/StlExport.h"
 #include "export/TempFolder.h"
 #include "export/VoxelSurface.h"
 #include "world/WorldFixture.h"
@@ -45,6 +49,13 @@ std::vector<Cell> Box(int x0, int y0, int z0, int sx, int sy, int sz) {
   return cells;
 }
 
+// The STL export on an object of its own in the world's scene.
+StlExport& AddStlExport(test::World& w) {
+  StlExport& stl = w.scene->CreateGameObject("Exports").AddComponent<StlExport>();
+  stl.world = &w.b();
+  return stl;
+}
+
 double Statistic(const std::string& report, const std::string& label) {
   std::smatch m;
   if (!std::regex_search(report, m, std::regex(label + R"(\s*:\s*(-?[0-9.eE+-]+))"))) return -1;
@@ -53,7 +64,7 @@ double Statistic(const std::string& report, const std::string& label) {
 
 // Models that cross chunk borders, so that the faces between chunks must be absent from both
 // chunks' meshes for the joined surface to be closed.
-TEST(MeshBuilderExport, StlOfSeveralChunksIsWatertight) {
+TEST(StlExport, SeveralChunksMakeOneWatertightSurface) {
   struct Model {
     const char* name;
     std::vector<Cell> cells;
@@ -87,16 +98,17 @@ TEST(MeshBuilderExport, StlOfSeveralChunksIsWatertight) {
   TempFolder dir;
   for (const Model& m : models) {
     test::World w;
+    StlExport& stlExport = AddStlExport(w);
     Fill(w, m.cells);
     ASSERT_GT(w.Chunks().size(), 1u) << m.name;
     const std::string path = dir.Path(std::string(m.name) + ".project");
     const std::string stl = dir.Path(std::string(m.name) + ".stl");
-    w.b().SaveSTL(path);
+    stlExport.Save(path);
+    EXPECT_EQ(stlExport.pendingPath(), path) << m.name;
     EXPECT_FALSE(std::filesystem::exists(stl)) << m.name << ": written before the frame";
     w.engine.Frame(1.0f / 60);
     ASSERT_TRUE(std::filesystem::exists(stl)) << m.name;
-    EXPECT_EQ(w.b().stlPath, "-1");
-    EXPECT_EQ(w.b().combineSTLIndex, 0);
+    EXPECT_FALSE(stlExport.pendingPath()) << m.name;
 
     CommandResult r = RunCommand("admesh '" + stl + "'");
     const std::string what = std::string(m.name) + "\n" + r.output;
@@ -116,7 +128,7 @@ TEST(MeshBuilderExport, StlOfSeveralChunksIsWatertight) {
 // The bytes of a lone voxel at (1, 2, 3), built here from the face table: up, down, left,
 // right, forward, back, each with its corners and two triangles. The file holds the triangles
 // last first, each with its corners reversed, every point (x, y, z) as (z, -x, y).
-TEST(MeshBuilderExport, StlOfOneVoxelByteForByte) {
+TEST(StlExport, OneVoxelByteForByte) {
   struct Face {
     float normal[3];
     int corners[4][3];
@@ -153,63 +165,85 @@ TEST(MeshBuilderExport, StlOfOneVoxelByteForByte) {
   }
 
   test::World w;
+  StlExport& stl = AddStlExport(w);
   w.b().AddVoxel(Vector3(1, 2, 3), true);
   TempFolder dir;
-  w.b().SaveSTL(dir.Path("voxel.obj"));
+  stl.Save(dir.Path("voxel.obj"));
   w.engine.Frame(1.0f / 60);
   EXPECT_EQ(ReadBytes(dir.Path("voxel.stl")), expected);
 }
 
-TEST(MeshBuilderExport, StlOfEmptyModelIsHeaderOnly) {
+TEST(StlExport, EmptyModelIsHeaderOnly) {
   test::World w;
+  StlExport& stl = AddStlExport(w);
   TempFolder dir;
-  w.b().SaveSTL(dir.Path("empty"));
+  stl.Save(dir.Path("empty"));
   w.engine.Frame(1.0f / 60);
   EXPECT_EQ(ReadBytes(dir.Path("empty.stl")), std::vector<uint8_t>(84, 0));
 }
 
 // A failed write is logged and leaves the export idle: the next one is written in its frame.
-TEST(MeshBuilderExport, StlExportRecoversFromFailedWrite) {
+TEST(StlExport, RecoversFromFailedWrite) {
   test::World w;
+  StlExport& stl = AddStlExport(w);
   Fill(w, Box(0, 0, 0, 2, 2, 2));
   TempFolder dir;
   std::filesystem::create_directory(dir.Path("model.stl"));  // a folder where the file should go
   {
     LogCapture log;
-    w.b().SaveSTL(dir.Path("model.project"));
+    stl.Save(dir.Path("model.project"));
     w.engine.Frame(1.0f / 60);
     EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_EQ(w.b().stlPath, "-1");
-    EXPECT_EQ(w.b().combineSTLIndex, 0);
+    EXPECT_FALSE(stl.pendingPath());
   }
-  w.b().SaveSTL(dir.Path("second.project"));
+  stl.Save(dir.Path("second.project"));
   w.engine.Frame(1.0f / 60);
   EXPECT_EQ(ReadBytes(dir.Path("second.stl")).size(), 84u + 50u * 48u);
 }
 
 // Asked twice before the frame, the export writes the second request once.
-TEST(MeshBuilderExport, LaterStlRequestReplacesWaitingOne) {
+TEST(StlExport, LaterRequestReplacesWaitingOne) {
   test::World w;
+  StlExport& stl = AddStlExport(w);
   Fill(w, Box(0, 0, 0, 20, 1, 1));
   TempFolder dir;
-  w.b().SaveSTL(dir.Path("first"));
-  w.b().SaveSTL(dir.Path("second"));
+  stl.Save(dir.Path("first"));
+  stl.Save(dir.Path("second"));
   w.engine.Frame(1.0f / 60);
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"second.stl"});
   EXPECT_EQ(ReadBytes(dir.Path("second.stl")).size(), 84u + 50u * (2 * (4 * 20 + 2)));
-  EXPECT_EQ(w.b().stlPath, "-1");
+  EXPECT_FALSE(stl.pendingPath());
 }
 
-TEST(MeshBuilderExport, TexturedExportOfWholeModel) {
+// Written at once (as the command line does), the file is the one the frame would write;
+// with nothing pending, or without a model, nothing is written and the error is logged.
+TEST(StlExport, WriteAtOnceAndWithoutRequest) {
+  test::World w;
+  StlExport& stl = AddStlExport(w);
+  Fill(w, Box(0, 0, 0, 3, 1, 1));
+  TempFolder dir;
+  stl.Save(dir.Path("now"));
+  EXPECT_TRUE(stl.Write());
+  EXPECT_EQ(ReadBytes(dir.Path("now.stl")).size(), 84u + 50u * (2 * (4 * 3 + 2)));
+  LogCapture log;
+  EXPECT_FALSE(stl.Write());
+  EXPECT_TRUE(log.Contains("nothing to write"));
+  StlExport& orphan = w.scene->CreateGameObject("Orphan").AddComponent<StlExport>();
+  orphan.Save(dir.Path("orphan"));
+  EXPECT_FALSE(orphan.pendingPath());
+  w.engine.Frame(1.0f / 60);
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"now.stl"});
+  EXPECT_EQ(log.ErrorCount(), 2);
+}
+
+TEST(ObjExport, WholeModelWithItsColourStrip) {
   test::World w;
   const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
   Fill(w, Box(-8, 0, 0, 10, 1, 1), red);  // across two chunks
   w.b().AddVoxel(Vector3(0, 1, 0), blue, true);
   TempFolder dir;
-  ASSERT_TRUE(w.b().SaveFBX(dir.Path("castle.fbx")));
+  ASSERT_TRUE(ObjExport::Save(w.b(), dir.Path("castle.fbx")));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"castle.mtl", "castle.obj", "castle.png"}));
-  EXPECT_EQ(w.b().fbxPath, "-1");
-  EXPECT_EQ(w.b().combineFBXIndex, 0);
 
   std::ifstream obj(dir.Path("castle.obj"));
   std::string line;
@@ -235,50 +269,49 @@ TEST(MeshBuilderExport, TexturedExportOfWholeModel) {
 }
 
 // A failed write is reported and the export returns to idle, so the next one works.
-TEST(MeshBuilderExport, TexturedExportRecoversFromFailedWrite) {
+TEST(ObjExport, RecoversFromFailedWrite) {
   test::World w;
   Fill(w, Box(0, 0, 0, 2, 2, 2));
   TempFolder dir;
   std::filesystem::create_directory(dir.Path("model.mtl"));
   {
     LogCapture log;
-    EXPECT_FALSE(w.b().SaveFBX(dir.Path("model.fbx")));
+    EXPECT_FALSE(ObjExport::Save(w.b(), dir.Path("model.fbx")));
     EXPECT_GE(log.ErrorCount(), 1);
   }
-  EXPECT_EQ(w.b().fbxPath, "-1");
-  EXPECT_EQ(w.b().combineFBXIndex, 0);
-  EXPECT_TRUE(w.b().SaveFBX(dir.Path("again.fbx")));
+  EXPECT_TRUE(ObjExport::Save(w.b(), dir.Path("again.fbx")));
   for (const char* name : {"again.obj", "again.mtl", "again.png"})
     EXPECT_TRUE(std::filesystem::exists(dir.Path(name))) << name;
 }
 
-TEST(MeshBuilderExport, TexturedExportOfEmptyModelWritesNothing) {
+TEST(ObjExport, EmptyModelWritesNothing) {
   test::World w;
   TempFolder dir;
   LogCapture log;
-  EXPECT_FALSE(w.b().SaveFBX(dir.Path("empty.fbx")));
+  EXPECT_FALSE(ObjExport::Save(w.b(), dir.Path("empty.fbx")));
   EXPECT_EQ(log.ErrorCount(), 1);
   EXPECT_TRUE(dir.Files().empty());
-  EXPECT_EQ(w.b().fbxPath, "-1");
   w.b().AddVoxel(Vector3(0, 0, 0), true);
-  EXPECT_TRUE(w.b().SaveFBX(dir.Path("one.fbx")));
+  EXPECT_TRUE(ObjExport::Save(w.b(), dir.Path("one.fbx")));
 }
 
-TEST(MeshBuilderExport, PreviewMeshArrivesInNextFrame) {
+TEST(PrintPreviewMesh, ArrivesInNextFrame) {
   test::World w;
   Fill(w, Box(-8, 0, 0, 10, 4, 2));
-  MeshFilter& holder = w.scene->CreateGameObject("Preview").AddComponent<MeshFilter>();
-  w.b().stlPreview = &holder;
+  GameObject& model = w.scene->CreateGameObject("Preview");
+  MeshFilter& holder = model.AddComponent<MeshFilter>();
+  PrintPreviewMesh& preview = model.AddComponent<PrintPreviewMesh>();
+  preview.world = &w.b();
+  preview.holder = &holder;
   int calls = 0;
-  w.b().GenerateShowStl([&] { ++calls; });
-  EXPECT_EQ(w.b().stlShowPath, "1");
+  preview.Request([&] { ++calls; });
+  EXPECT_TRUE(preview.pending());
   EXPECT_FALSE(holder.mesh);
   EXPECT_EQ(calls, 0);
   w.engine.Frame(1.0f / 60);
   ASSERT_TRUE(holder.mesh);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(w.b().stlShowPath, "-1");
-  EXPECT_EQ(w.b().combineShowSTLIndex, 0);
+  EXPECT_FALSE(preview.pending());
   const int faces = 2 * (10 * 4 + 10 * 2 + 4 * 2);
   EXPECT_EQ(holder.mesh->vertices.size(), 4u * faces);
   EXPECT_EQ(holder.mesh->TriangleIndexCount(), 6u * faces);
@@ -291,8 +324,8 @@ TEST(MeshBuilderExport, PreviewMeshArrivesInNextFrame) {
 
   // The callback may ask for the next preview at once; a waiting request is replaced.
   int first = 0, second = 0;
-  w.b().GenerateShowStl([&] { ++first; });
-  w.b().GenerateShowStl([&] { ++second; });
+  preview.Request([&] { ++first; });
+  preview.Request([&] { ++second; });
   w.engine.Frame(1.0f / 60);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);

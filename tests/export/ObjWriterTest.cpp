@@ -11,7 +11,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "export/ExportPath.h"
-#include "export/ObjExporter.h"
+#include "export/ObjWriter.h"
 
 namespace vw {
 namespace {
@@ -65,30 +65,30 @@ const char kCastleMtl[] =
     "Ns 0.000000 \n"
     "map_Kd castle.png";
 
-TEST(ObjExporter, ObjLayout) {
-  EXPECT_EQ(ObjExporter::MeshToString(OneFace(), "castle"), kOneFaceObj);
+TEST(ObjWriter, ObjLayout) {
+  EXPECT_EQ(ObjWriter::MeshToString(OneFace(), "castle"), kOneFaceObj);
   LocaleGuard locale;
   ASSERT_TRUE(locale.UseDecimalComma());
-  EXPECT_EQ(ObjExporter::MeshToString(OneFace(), "castle"), kOneFaceObj);
+  EXPECT_EQ(ObjWriter::MeshToString(OneFace(), "castle"), kOneFaceObj);
 }
 
-TEST(ObjExporter, EverySubMeshGetsItsOwnBlock) {
+TEST(ObjWriter, EverySubMeshGetsItsOwnBlock) {
   Mesh m = OneFace();
   m.SetTriangles({2, 1, 3}, 1);
   m.SetTriangles({0, 1, 2}, 0);
-  const std::string text = ObjExporter::MeshToString(m, "x");
+  const std::string text = ObjWriter::MeshToString(m, "x");
   EXPECT_NE(text.find("vt 0 0.5\n\nusemtl MainMaterial\nf 1/1/1 2/2/2 3/3/3\n\nusemtl MainMaterial\nf 3/3/3 "
                       "2/2/2 4/4/4\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(ObjExporter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
+  EXPECT_EQ(ObjWriter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
 }
 
-TEST(ObjExporter, WritesThreeFilesSideBySide) {
+TEST(ObjWriter, WritesThreeFilesSideBySide) {
   TempFolder dir;
   const std::string chosen = dir.Path("castle.fbx");
-  ASSERT_TRUE(ObjExporter::Export(OneFace(), ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
-                                  ObjExporter::ColorStrip({kRed, kBlue})));
+  ASSERT_TRUE(ObjWriter::Export(OneFace(), ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
+                                ObjWriter::ColorStrip({kRed, kBlue})));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"castle.mtl", "castle.obj", "castle.png"}));
   EXPECT_EQ(ReadText(dir.Path("castle.obj")), kOneFaceObj);
   EXPECT_EQ(ReadText(dir.Path("castle.mtl")), kCastleMtl);
@@ -101,12 +101,12 @@ TEST(ObjExporter, WritesThreeFilesSideBySide) {
   EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
-TEST(ObjExporter, ColourStripRoundsChannels) {
-  Texture2D strip = ObjExporter::ColorStrip({{0.8f, 0.8f, 0.8f, 0.8f}, {0.5f, 0.25f, 1.5f, -1}});
+TEST(ObjWriter, ColourStripRoundsChannels) {
+  Texture2D strip = ObjWriter::ColorStrip({{0.8f, 0.8f, 0.8f, 0.8f}, {0.5f, 0.25f, 1.5f, -1}});
   EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{204, 204, 204, 204, 128, 64, 255, 0}));
 }
 
-TEST(ObjExporter, FirstFailureStopsTheExport) {
+TEST(ObjWriter, FirstFailureStopsTheExport) {
   struct Case {
     const char* name;
     const char* blocked;  // made a folder, so that the file of that name cannot be written
@@ -123,8 +123,8 @@ TEST(ObjExporter, FirstFailureStopsTheExport) {
     TempFolder dir;
     if (c.blocked) std::filesystem::create_directory(dir.Path(c.blocked));
     LogCapture log;
-    EXPECT_FALSE(ObjExporter::Export(OneFace(), dir.Dir(), "castle",
-                                     ObjExporter::ColorStrip(std::vector<Color>(c.colours, kRed))))
+    EXPECT_FALSE(ObjWriter::Export(OneFace(), dir.Dir(), "castle",
+                                   ObjWriter::ColorStrip(std::vector<Color>(c.colours, kRed))))
         << c.name;
     EXPECT_EQ(log.ErrorCount(), 1) << c.name;
     std::vector<std::string> files;
@@ -133,20 +133,19 @@ TEST(ObjExporter, FirstFailureStopsTheExport) {
     EXPECT_EQ(files, c.written) << c.name;
   }
   LogCapture log;
-  EXPECT_FALSE(
-      ObjExporter::Export(OneFace(), "/nonexistent-folder/", "castle", ObjExporter::ColorStrip({kRed})));
+  EXPECT_FALSE(ObjWriter::Export(OneFace(), "/nonexistent-folder/", "castle", ObjWriter::ColorStrip({kRed})));
   EXPECT_TRUE(log.Contains("castle"));
 }
 
 // What assimp makes of the three files: the mesh as written, the material with its texture,
 // and opaque.
-TEST(ObjExporter, AssimpReadsTheTexturedModel) {
+TEST(ObjWriter, AssimpReadsTheTexturedModel) {
   VoxelGrid grid = SolidBox(3, 2, 2);
   grid.colorIndex = [](int x, int, int) { return x == 0 ? 0 : 1; };
   grid.colorCount = 2;
   const Mesh mesh = VoxelSurface(grid);
   TempFolder dir;
-  ASSERT_TRUE(ObjExporter::Export(mesh, dir.Dir(), "model", ObjExporter::ColorStrip({kRed, kBlue})));
+  ASSERT_TRUE(ObjWriter::Export(mesh, dir.Dir(), "model", ObjWriter::ColorStrip({kRed, kBlue})));
   const std::string obj = dir.Path("model.obj");
   const int triangles = static_cast<int>(mesh.TriangleIndexCount() / 3);
 
