@@ -116,8 +116,7 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
 // (one taking the focus from another) cannot change each other's runs.
 bool FromDesktop(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT)
-    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-           e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -5,6 +5,8 @@
 // frame time; replays a fixed 1/60 s step and no waits.
 #pragma once
 
+#include <utility>
+
 #include "frontend/AppOptions.h"
 
 namespace vw {
