@@ -10,13 +10,14 @@
 
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
-#include "app/WidgetFilePicker.h"
 #include "app/WidgetPainter.h"
 #include "app/Window.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "frontend/ReplayPlayer.h"
+#include "frontend/WidgetFilePicker.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditorSession.h"
 
@@ -111,8 +112,13 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
   bridge.Handle(e);
 }
 
-bool IsDeviceInput(Uint32 type) {
-  switch (type) {
+// What the desktop does to a window on its own: device input, and focus changes, which end
+// every press. A replay is driven by its script alone, so that windows sharing one display
+// (one taking the focus from another) cannot change each other's runs.
+bool FromDesktop(const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT)
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+  switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
@@ -134,25 +140,12 @@ bool IsDeviceInput(Uint32 type) {
 
 int Application::Run() {
   const bool replaying = !options_.replayPath.empty();
-  long lastFrame = -1;
+  ReplayPlayer replay;
   if (replaying) {
-    std::string source, error;
-    if (!FileSystem::ReadTextFile(options_.replayPath, source, &error)) {
-      Log::Error("Cannot read the replay " + options_.replayPath + ": " + error);
+    std::string error;
+    if (!replay.Load(options_.replayPath, options_.screenshotPath, error)) {
+      Log::Error(error);
       return 1;
-    }
-    if (!ReplayScript::Parse(source, replay_, error)) {
-      Log::Error("Malformed replay " + options_.replayPath + ": " + error);
-      return 1;
-    }
-    lastFrame = replay_.empty() ? 0 : replay_.back().frame;
-    if (!options_.screenshotPath.empty()) {
-      ReplayEvent shot;
-      shot.kind = ReplayEvent::Kind::Screenshot;
-      shot.frame = lastFrame + 1;
-      shot.text = options_.screenshotPath;
-      replay_.push_back(shot);
-      lastFrame = shot.frame;
     }
   }
 
@@ -215,7 +208,6 @@ int Application::Run() {
         BuildSettings::RegisterScenes(engine, session);
         engine.LoadScene(BuildSettings::kStartupScene);
 
-        size_t next = 0;
         int glErrors = 0;
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -224,12 +216,11 @@ int Application::Run() {
           Uint64 frameStart = SDL_GetPerformanceCounter();
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
-            if (replaying && IsDeviceInput(e.type)) continue;
+            if (replaying && FromDesktop(e)) continue;
             if (!bridge.Handle(e)) running = false;
           }
           std::vector<std::string> shots;
-          for (; next < replay_.size() && replay_[next].frame <= frame; ++next) {
-            const ReplayEvent& r = replay_[next];
+          for (const ReplayEvent& r : replay.Due(frame)) {
             if (r.kind == ReplayEvent::Kind::Resize) {
               window.Resize(r.width, r.height);
               bridge.SyncScreenSize();
@@ -277,7 +268,7 @@ int Application::Run() {
               Log::Error(std::string("OpenGL error ") + code + " in frame " + std::to_string(frame));
             }
           }
-          if (replaying && frame >= lastFrame && next >= replay_.size()) running = false;
+          if (replaying && replay.Finished(frame)) running = false;
 
           int target = engine.services().targetFrameRate;
           if (!replaying && target > 0) {

@@ -5,12 +5,9 @@
 // frame time; replays a fixed 1/60 s step and no waits.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "app/AppOptions.h"
-#include "app/ReplayScript.h"
+#include "frontend/AppOptions.h"
 
 namespace vw {
 
@@ -22,7 +19,6 @@ class Application {
 
  private:
   AppOptions options_;
-  std::vector<ReplayEvent> replay_;
 };
 
 }  // namespace vw

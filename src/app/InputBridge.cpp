@@ -89,21 +89,6 @@ Vector2 InputBridge::FromTouch(float nx, float ny) const {
   return {nx * static_cast<float>(s.screenWidth), (1 - ny) * static_cast<float>(s.screenHeight)};
 }
 
-int InputBridge::FingerPointer(SDL_FingerID finger, bool allocate) {
-  auto it = fingers_.find(finger);
-  if (it != fingers_.end()) return it->second;
-  if (!allocate) return -100;
-  // The lowest number no finger holds, as touch screens number their touches.
-  int id = 0;
-  for (bool taken = true; taken; ++id) {
-    taken = false;
-    for (const auto& [f, n] : fingers_) taken |= n == id;
-    if (!taken) break;
-  }
-  fingers_[finger] = id;
-  return id;
-}
-
 bool InputBridge::Handle(const SDL_Event& e) {
   Scene* scene = engine_.activeScene();
   EventSystem* events = scene ? &EventSystem::Get(*scene) : nullptr;
@@ -145,14 +130,14 @@ bool InputBridge::Handle(const SDL_Event& e) {
       break;
     }
     case SDL_FINGERDOWN:
-      gestures_.FingerDown(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
+      gestures_.FingerDown(fingers_.Number(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
-      gestures_.FingerMove(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
+      gestures_.FingerMove(fingers_.Number(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
-      gestures_.FingerUp(FingerPointer(e.tfinger.fingerId, true), FromTouch(e.tfinger.x, e.tfinger.y));
-      fingers_.erase(e.tfinger.fingerId);
+      gestures_.FingerUp(fingers_.Number(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+      fingers_.Release(e.tfinger.fingerId);
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_BACKSPACE) input.AddInputString("\b");

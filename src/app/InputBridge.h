@@ -7,10 +7,9 @@
 
 #include <SDL.h>
 
-#include <map>
-
-#include "app/ViewGestures.h"
 #include "engine/Math.h"
+#include "frontend/FingerNumbers.h"
+#include "frontend/ViewGestures.h"
 
 namespace vw {
 
@@ -32,13 +31,12 @@ class InputBridge {
   Vector2 FromWindow(int x, int y) const;
 
  private:
-  int FingerPointer(SDL_FingerID finger, bool allocate);
   Vector2 FromTouch(float nx, float ny) const;
 
   Engine& engine_;
   Window& window_;
   ViewGestures gestures_;
-  std::map<SDL_FingerID, int> fingers_;
+  FingerNumbers fingers_;
   Uint32 mouseButtons_ = 0;  // SDL_BUTTON masks of the buttons held
 };
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
 #include "app/Application.h"
+#include "frontend/AppOptions.h"
 #include "projects/ProjectCli.h"
 
 int main(int argc, char** argv) {

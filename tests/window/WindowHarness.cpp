@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/WidgetFilePicker.h"
 #include "camera/OrbitCamera.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -19,6 +18,7 @@
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Services.h"
+#include "frontend/WidgetFilePicker.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "shell/TutorialOnce.h"
@@ -262,7 +262,21 @@ bool Session::Run(std::string& log, int& status) {
   // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
   // runs under the leak check in every headless test.
   // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
-  cmd << "timeout 300 xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env LIBGL_ALWAYS_SOFTWARE=1 "
+  cmd << "timeout 300 ";
+  if (const char* state = std::getenv("VW_XSERVER_STATE")) {
+    // The suite's shared server (see xserver.sh).
+    std::string line, display;
+    if (!FileSystem::ReadTextFile(state, line) || !(std::istringstream(line) >> display)) {
+      log = std::string("no shared X server: cannot read ") + state;
+      status = -1;
+      return false;
+    }
+    cmd << "env DISPLAY='" << display << "'";
+  } else {
+    // Run by hand, outside ctest: a server of its own.
+    cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env";
+  }
+  cmd << " LIBGL_ALWAYS_SOFTWARE=1 "
       << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VOXELWRIGHT_DATA_DIR='"
       << dataDirectory() << "' '" << VW_APP_EXECUTABLE << "' --size " << startWidth_ << "x" << startHeight_
       << " --replay '" << replay << "' >'" << logPath << "' 2>&1";

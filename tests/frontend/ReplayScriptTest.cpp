@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayScript.h"
+#include "frontend/ReplayScript.h"
 
 namespace vw {
 namespace {

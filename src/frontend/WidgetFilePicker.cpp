@@ -1,9 +1,7 @@
-#include "app/WidgetFilePicker.h"
+#include "frontend/WidgetFilePicker.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/Button.h"
 #include "engine/Component.h"
@@ -18,8 +16,6 @@
 #include "engine/Text.h"
 
 namespace vw {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,11 +39,6 @@ class PickerRoot : public Component {
     if (owner && engine().input().GetKeyDown(KeyCode::Escape)) owner->Cancel();
   }
 };
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/";
-}
 
 }  // namespace
 
@@ -76,81 +67,67 @@ void WidgetFilePicker::Show(FilePickerRequest request) {
   confirmText_->text = request_.confirmText;
   name_->SetTextWithoutNotify("");
   status_->text = "";
-  if (folder_.empty()) {
+  std::string start = browser_.folder();
+  if (start.empty()) {
     engine_.services().EnsureDataFolder();
-    folder_ = engine_.services().persistentDataPath;
+    start = engine_.services().persistentDataPath;
   }
-  if (!OpenFolder(folder_)) OpenFolder(HomeFolder());
+  if (!OpenFolder(start)) OpenFolder(FolderBrowser::Home());
   root_->SetActive(true);
   name_->ActivateInputField();
 }
 
 bool WidgetFilePicker::OpenFolder(const std::string& folder) {
-  std::error_code ec;
-  fs::path path = fs::absolute(fs::path(folder), ec).lexically_normal();
-  if (ec) path = fs::path(folder);
-  std::string text = path.string();
-  if (text.size() > 1 && text.back() == '/') text.pop_back();
-  std::vector<Entry> found;
-  fs::directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code kind;
-    found.push_back({name, it->is_directory(kind)});
-  }
-  if (ec) {
-    if (status_) status_->text = "Cannot open " + text + ": " + ec.message();
-    return false;
-  }
-  std::sort(found.begin(), found.end(),
-            [](const Entry& a, const Entry& b) { return a.folder != b.folder ? a.folder : a.name < b.name; });
-  folder_ = text;
-  entries_ = std::move(found);
-  first_ = 0;
-  if (status_) status_->text = "";
-  Fill();
-  return true;
+  std::string error;
+  const bool opened = browser_.Open(folder, error);
+  return Opened(opened, error);
+}
+
+bool WidgetFilePicker::Opened(bool opened, const std::string& error) {
+  if (status_) status_->text = opened ? "" : error;
+  if (opened) Fill();
+  return opened;
 }
 
 void WidgetFilePicker::Fill() {
   if (!root_) return;
-  where_->text = folder_;
+  where_->text = browser_.folder();
   for (size_t i = 0; i < rows_.size(); ++i) {
-    const size_t e = first_ + i;
-    rows_[i]->SetActive(e < entries_.size());
-    if (e < entries_.size()) rowTexts_[i]->text = entries_[e].name + (entries_[e].folder ? "/" : "");
+    const FolderBrowser::Entry* entry = browser_.Row(i);
+    rows_[i]->SetActive(entry != nullptr);
+    if (entry) rowTexts_[i]->text = entry->name + (entry->folder ? "/" : "");
   }
 }
 
 void WidgetFilePicker::Choose(size_t row) {
-  const size_t e = first_ + row;
-  if (e >= entries_.size()) return;
-  if (entries_[e].folder)
-    OpenFolder((fs::path(folder_) / entries_[e].name).string());
+  const FolderBrowser::Entry* entry = browser_.Row(row);
+  if (!entry) return;
+  if (entry->folder)
+    OpenFolder((std::filesystem::path(browser_.folder()) / entry->name).string());
   else
-    name_->SetText(entries_[e].name);
+    name_->SetText(entry->name);
 }
 
 void WidgetFilePicker::Confirm() {
   if (!open()) return;
-  const std::string typed = name_->text();
-  if (typed.empty()) return;
-  const fs::path chosen = typed[0] == '/' ? fs::path(typed) : fs::path(folder_) / typed;
-  std::error_code ec;
-  if (fs::is_directory(chosen, ec)) {
-    if (OpenFolder(chosen.string())) name_->SetTextWithoutNotify("");
-    return;
+  const FolderBrowser::Outcome outcome = browser_.Confirm(name_->text(), request_.mode);
+  switch (outcome.kind) {
+    case FolderBrowser::Outcome::Kind::Ignored:
+      return;
+    case FolderBrowser::Outcome::Kind::Refused:
+      status_->text = outcome.text;
+      return;
+    case FolderBrowser::Outcome::Kind::OpenedFolder:
+      name_->SetTextWithoutNotify("");
+      Opened(true, "");
+      return;
+    case FolderBrowser::Outcome::Kind::Chosen:
+      break;
   }
-  if (request_.mode == FilePickerRequest::Mode::Load && !fs::is_regular_file(chosen, ec)) {
-    status_->text = "No such file: " + chosen.string();
-    return;
-  }
-  folder_ = chosen.parent_path().string();
   auto done = std::move(request_.onSuccess);
   request_ = {};
   Close();
-  if (done) done({chosen.string()});
+  if (done) done({outcome.text});
 }
 
 void WidgetFilePicker::Cancel() {
@@ -231,20 +208,22 @@ void WidgetFilePicker::Build() {
   title_ = &label(band("Picker Title", panel, 0, 0, 1), "", 24, kInk, TextAnchor::MiddleLeft, true);
   WidgetFilePicker* self = this;
   button("Picker Up", panel, 1, 0, 0.2f, "Up", kRow).onClick.AddListener([self] {
-    self->OpenFolder(fs::path(self->folder_).parent_path().string());
+    std::string error;
+    const bool opened = self->browser_.OpenParent(error);
+    self->Opened(opened, error);
   });
   button("Picker Data", panel, 1, 0.2f, 0.5f, "Data folder", kRow).onClick.AddListener([self] {
     self->OpenFolder(self->engine_.services().persistentDataPath);
   });
   button("Picker Home", panel, 1, 0.5f, 0.72f, "Home", kRow).onClick.AddListener([self] {
-    self->OpenFolder(HomeFolder());
+    self->OpenFolder(FolderBrowser::Home());
   });
   button("Picker Previous", panel, 1, 0.72f, 0.86f, "<", kRow).onClick.AddListener([self] {
-    self->first_ = self->first_ >= kRows ? self->first_ - kRows : 0;
+    self->browser_.PreviousPage();
     self->Fill();
   });
   button("Picker Next", panel, 1, 0.86f, 1, ">", kRow).onClick.AddListener([self] {
-    if (self->first_ + kRows < self->entries_.size()) self->first_ += kRows;
+    self->browser_.NextPage();
     self->Fill();
   });
   where_ = &label(band("Picker Folder", panel, 2, 0, 1), "", 15, kDim, TextAnchor::MiddleLeft, false);

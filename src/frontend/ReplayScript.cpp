@@ -1,4 +1,4 @@
-#include "app/ReplayScript.h"
+#include "frontend/ReplayScript.h"
 
 #include <algorithm>
 #include <cctype>

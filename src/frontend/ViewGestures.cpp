@@ -1,4 +1,4 @@
-#include "app/ViewGestures.h"
+#include "frontend/ViewGestures.h"
 
 #include <algorithm>
 

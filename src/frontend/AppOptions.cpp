@@ -1,4 +1,4 @@
-#include "app/AppOptions.h"
+#include "frontend/AppOptions.h"
 
 #include <cstdio>
 #include <cstring>

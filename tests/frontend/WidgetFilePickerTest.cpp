@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "WindowHarness.h"
-#include "app/WidgetFilePicker.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
@@ -17,6 +15,8 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Text.h"
+#include "frontend/WidgetFilePicker.h"
+#include "support/TestFolder.h"
 
 namespace vw {
 namespace {
@@ -26,8 +26,7 @@ namespace fs = std::filesystem;
 class WidgetFilePickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDirectory();
-    ASSERT_FALSE(dir.empty());
+    dir = test::FreshTestFolder("vw-picker").string();
     fs::create_directories(fs::path(dir) / "data" / "models");
     fs::create_directories(fs::path(dir) / "data" / "art");
     ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/box.project", "x"));
