@@ -14,35 +14,36 @@ namespace {
 
 struct Units {
   explicit Units(int n) {
-    Holder::Clear();
-    engine.RegisterScene(1, "units", [](Scene& s) {
+    engine.RegisterScene(1, "units", [this](Scene& s) {
       auto& o = s.CreateGameObject("Holder");
       o.AddComponent<MeshFilter>();
       o.AddComponent<MeshCollider>();
       o.AddComponent<MeshRenderer>();
-      o.AddComponent<Holder>();
+      holder = &o.AddComponent<Holder>();
+      holder->units = &model;
     });
     engine.LoadScene(1);
     engine.Frame(0.02f);
     // A solid block of about n units on the grid of spacing 2.
     int edge = 1;
     while (edge * edge * edge < n) ++edge;
-    Holder::Clear();
+    model.clear();
     for (int i = 0; i < n; ++i)
-      Holder::units.push_back(std::make_shared<Unit>(
+      model.push_back(std::make_shared<Unit>(
           Vector3(2.0f * (i % edge), 2.0f * (i / edge % edge), 2.0f * (i / (edge * edge))), Color::White()));
-    Holder::RecalculateAll();
+    holder->RecalculateAll();
   }
-  ~Units() { Holder::Clear(); }
+  UnitList model;  // before the engine: the scene's holder shows it
   Engine engine;
+  Holder* holder = nullptr;
 };
 
 void BM_AddOneUnit(benchmark::State& state) {
   Units units(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Holder::Add(Vector3(-100, 0, 0));
+    units.holder->Add(Vector3(-100, 0, 0));
     state.PauseTiming();
-    Holder::units.pop_back();
+    units.model.pop_back();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
@@ -51,11 +52,11 @@ BENCHMARK(BM_AddOneUnit)->Arg(100)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicro
 
 void BM_HollowAll(benchmark::State& state) {
   Units units(static_cast<int>(state.range(0)));
-  auto saved = Holder::units;
+  auto saved = units.model;
   for (auto _ : state) {
-    Holder::Hollow(HollowMode::All);
+    units.holder->Hollow(HollowMode::All);
     state.PauseTiming();
-    Holder::units = saved;
+    units.model = saved;
     state.ResumeTiming();
   }
 }

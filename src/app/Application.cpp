@@ -19,6 +19,7 @@
 #include "frontend/ReplayPlayer.h"
 #include "frontend/WidgetFilePicker.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 
 namespace vw {
 
@@ -181,6 +182,8 @@ int Application::Run() {
         status = 1;
       } else {
         painter.pictureTexture = [&renderer](const RenderTexture* t) { return renderer.TextureOf(t); };
+        // Before the engine, so that it outlives every scene.
+        EditorSession session;
         Engine engine;
         engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
         engine.services().openUrl = [](const std::string& address) {
@@ -202,7 +205,7 @@ int Application::Run() {
         };
         InputBridge bridge(engine, window);
         bridge.SyncScreenSize();
-        BuildSettings::RegisterScenes(engine);
+        BuildSettings::RegisterScenes(engine, session);
         engine.LoadScene(BuildSettings::kStartupScene);
 
         int glErrors = 0;

@@ -4,7 +4,7 @@
 #include "camera/pan.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 
 namespace vw {
 
@@ -34,8 +34,9 @@ void UpDown::OnDrag(PointerEventData& data) {
   float b = startMouse.y - data.position.y;
   float delta = b - prevB;
   float dist = camera_->position().Magnitude();
+  float factor = settings ? settings->pan : Settings::kDefaultPan;
   camera_->SetPosition(camera_->position() -
-                       camera_->up() * (delta * sensitivity * Settings::pan * 0.5f * dist / 10.0f * 0.5f));
+                       camera_->up() * (delta * sensitivity * factor * 0.5f * dist / 10.0f * 0.5f));
   prevB = b;
 }
 

@@ -1,5 +1,5 @@
 // Double tap, then drag, to raise or lower the camera. While it drags, the view-surface
-// `pan` and `look` are switched off.
+// `pan` and `look` are switched off. Scaled by the settings' pan factor, as `pan` is.
 #pragma once
 
 #include "engine/Component.h"
@@ -9,11 +9,13 @@ namespace vw {
 
 class pan;
 class look;
+struct Settings;
 
 class UpDown : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
  public:
   vw::pan* pan = nullptr;
   vw::look* look = nullptr;
+  const Settings* settings = nullptr;  // set in the scene
   float maxDoubleclickDelay = 0.4f;
   float sensitivity = 0.01f;
   float firstClick = 0;

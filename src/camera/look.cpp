@@ -3,7 +3,7 @@
 #include "camera/CameraMath.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 
 namespace vw {
 
@@ -23,7 +23,7 @@ void look::OnDrag(PointerEventData& data) {
   done = true;
   Vector2 p = startMouse, c = data.position;
   Vector3 e = rot.EulerAngles();
-  float k = speed * Settings::look * 0.5f;
+  float k = speed * (settings ? settings->look : Settings::kDefaultLook) * 0.5f;
   rot = Quaternion::Euler(e.x + (p.y - c.y) * k, e.y - (p.x - c.x) * k, e.z);
   startMouse = c;
 }

@@ -1,6 +1,7 @@
 // View-surface turn: a drag turns the camera's target orientation, and the camera eases
 // toward it every frame. An undragged touch becomes a tool request after `reqDelay`.
-// Scaled by Settings.look, read at every use.
+// Scaled by the settings' look factor, read at every use (the default factor without
+// settings).
 #pragma once
 
 #include "camera/TapGate.h"
@@ -10,9 +11,11 @@
 namespace vw {
 
 class Camera;
+struct Settings;
 
 class look : public Component, public IPointerDownHandler, public IDragHandler {
  public:
+  const Settings* settings = nullptr;  // set in the scene
   float speed = 2;
   float smoothing = 5;
   float reqDelay = 0.15f;

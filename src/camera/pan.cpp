@@ -2,7 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 
 namespace vw {
 
@@ -37,7 +37,7 @@ void pan::Update() {
   gate_.Poll(scene(), static_cast<float>(time().time), reqDelay, startTime, done, inputs);
   if (!camera_) return;
   Transform& t = camera_->transform();
-  float k = speed * Settings::pan * 0.5f / 20.0f;
+  float k = speed * (settings ? settings->pan : Settings::kDefaultPan) * 0.5f / 20.0f;
   float dist = t.position().Magnitude();
   t.SetPosition(t.position() + t.right() * (horizontalActivity * k * dist));
   dist = t.position().Magnitude();

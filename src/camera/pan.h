@@ -1,6 +1,7 @@
 // View-surface joystick: while the finger is held away from where it went down, the camera
 // keeps moving, faster the farther it is from the origin. An undragged touch becomes a tool
-// request after `reqDelay`. Scaled by Settings.pan, read at every use.
+// request after `reqDelay`. Scaled by the settings' pan factor, read at every use (the
+// default factor without settings).
 #pragma once
 
 #include "camera/TapGate.h"
@@ -10,9 +11,11 @@
 namespace vw {
 
 class Camera;
+struct Settings;
 
 class pan : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
  public:
+  const Settings* settings = nullptr;  // set in the scene
   float speed = 2;
   float maxDrag = 0.4f;  // fraction of the screen height; pixels once started
   float reqDelay = 0.15f;

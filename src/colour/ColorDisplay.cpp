@@ -1,6 +1,5 @@
 #include "colour/ColorDisplay.h"
 
-#include "colour/ColorPicker.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 
@@ -12,7 +11,7 @@ void ColorDisplay::Awake() {
 }
 
 void ColorDisplay::Update() {
-  if (image) image->color = ColorPicker::color;
+  if (image && color) image->color = *color;
 }
 
 void ColorDisplay::TogglePicker() {

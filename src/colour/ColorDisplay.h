@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace vw {
 
@@ -13,6 +14,7 @@ class ColorDisplay : public Component {
  public:
   GameObject* picker = nullptr;  // the picker panel, set in the scene
   Image* image = nullptr;        // the swatch, this object's image
+  const Color* color = nullptr;  // the current drawing colour, set in the scene
 
   // Shows the panel if it is hidden, hides it if it is shown.
   void TogglePicker();

@@ -47,8 +47,9 @@ void ColorPicker::ProcessPEDPos() {
 void ColorPicker::UpdateColor(float /*h*/, float s, float v) {
   lastS = s;
   lastV = v;
-  color = Color::HSVToRGB(Hue(), s, v);
-  if (Palette* palette = scene().FindObjectOfType<Palette>(true)) palette->UpdateSelected();
+  const Color picked = Color::HSVToRGB(Hue(), s, v);
+  if (color) *color = picked;
+  if (Palette* palette = scene().FindObjectOfType<Palette>(true)) palette->UpdateSelected(picked);
 }
 
 void ColorPicker::Refresh() {

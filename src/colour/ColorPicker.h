@@ -1,7 +1,8 @@
 // The colour picker: a hue slider and a saturation/value square with a marker on it. The
 // square's material draws every saturation (across) and value (up) of the hue in its float
-// "_H". The picked colour is the editor's current drawing colour, `ColorPicker::color`, and
-// every change of it is also written into the palette's selected slot.
+// "_H". The picked colour is the editor's current drawing colour, written to `*color` (the
+// session's, set in the scene), and every change of it is also written into the palette's
+// selected slot.
 //
 // The marker is an element over the square; its local position is its pivot's offset from
 // the centre of the square, so (-w/2, -h/2) is saturation 0, value 0 and (w/2, h/2) is
@@ -27,8 +28,9 @@ class Slider;
 
 class ColorPicker : public Component, public IPointerDownHandler, public IDragHandler {
  public:
-  // The current drawing colour; (0, 0, 0, 0) until a picker first wakes, alpha 1 after.
-  static inline Color color = Color::Clear();
+  // The current drawing colour, alpha 1 once the picker has woken; null: the picker sets the
+  // palette's slot only.
+  Color* color = nullptr;
 
   RectTransform* marker = nullptr;
   std::shared_ptr<Material> spectrum;

@@ -34,8 +34,8 @@ void Palette::SelectSlot(int i) {
   if (picker && swatch) picker->SetColor(swatch->color);
 }
 
-void Palette::UpdateSelected() {
-  if (Image* swatch = Swatch(index)) swatch->color = ColorPicker::color;
+void Palette::UpdateSelected(Color c) {
+  if (Image* swatch = Swatch(index)) swatch->color = c;
 }
 
 PaletteData Palette::GetData() const {

@@ -30,8 +30,8 @@ class Palette : public Component {
   // Selects slot i and makes its colour current when a picker is shown. Numbers outside the
   // slots are ignored.
   void SelectSlot(int i);
-  // The selected slot takes ColorPicker::color.
-  void UpdateSelected();
+  // The selected slot takes `c` (the picker's new colour).
+  void UpdateSelected(Color c);
   PaletteData GetData() const;
   // Slot j takes (r[j], g[j], b[j], 1). Slots beyond the record keep their colours; entries
   // beyond the slots are ignored. Selection, tints and the current colour stay.

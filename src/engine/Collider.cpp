@@ -133,13 +133,6 @@ Bounds MeshCollider::WorldBounds() const { return TransformBounds(transform(), l
 
 namespace {
 
-// Scratch of the BVH build, kept between builds (main thread only, like the rest).
-struct BvhScratch {
-  std::vector<float> centre;  // 3 floats a triangle: the corner sum
-  std::vector<uint32_t> code, codeTmp;
-  std::vector<int32_t> order, orderTmp;
-};
-
 // The ten low bits of v spread to every third bit.
 uint32_t Spread10(uint32_t v) {
   v &= 0x3FF;
@@ -173,7 +166,7 @@ void MeshCollider::Build() {
   const size_t n = indices->size() / 3;
   if (n == 0) return;
 
-  static thread_local BvhScratch s;
+  Physics::BuildScratch& s = scene().physics().buildScratch();
   s.centre.resize(n * 3);
   float cmn[3] = {INFINITY, INFINITY, INFINITY}, cmx[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (size_t t = 0; t < n; ++t) {

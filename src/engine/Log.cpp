@@ -1,43 +1,60 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace vw {
 
 namespace {
+
 struct SinkSlot {
   int id;
   Log::Sink sink;
 };
-std::vector<SinkSlot>& Sinks() {
-  static std::vector<SinkSlot> sinks;
-  return sinks;
+
+// The one piece of process-wide mutable state: every layer writes to the log, codecs and
+// other free functions included, which have no engine or session to hand. Guarded so that a
+// message written off the main thread cannot tear the list.
+struct LogState {
+  std::mutex mutex;
+  std::vector<SinkSlot> sinks;
+  int nextSinkId = 1;
+  bool quiet = false;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
 }
-int g_nextSinkId = 1;
-bool g_quiet = false;
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
-  auto& sinks = Sinks();
-  if (!sinks.empty()) {
-    sinks.back().sink(LogEntry{level, std::string(message)});
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.sinks.empty()) {
+    state.sinks.back().sink(LogEntry{level, std::string(message)});
     return;
   }
-  if (level == LogLevel::Info && g_quiet) return;
-  static const char* kNames[] = {"info", "warning", "error"};
+  if (level == LogLevel::Info && state.quiet) return;
+  static const char* const kNames[] = {"info", "warning", "error"};
   std::fprintf(stderr, "[%s] %.*s\n", kNames[static_cast<int>(level)], static_cast<int>(message.size()),
                message.data());
 }
 
 int Log::PushSink(Sink sink) {
-  int id = g_nextSinkId++;
-  Sinks().push_back({id, std::move(sink)});
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  int id = state.nextSinkId++;
+  state.sinks.push_back({id, std::move(sink)});
   return id;
 }
 
 void Log::PopSink(int id) {
-  auto& sinks = Sinks();
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  auto& sinks = state.sinks;
   for (auto it = sinks.begin(); it != sinks.end(); ++it) {
     if (it->id == id) {
       sinks.erase(it);
@@ -46,7 +63,11 @@ void Log::PopSink(int id) {
   }
 }
 
-void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.quiet = quiet;
+}
 
 LogCapture::LogCapture() {
   id_ = Log::PushSink([this](const LogEntry& e) { entries_.push_back(e); });

@@ -1,5 +1,7 @@
 // The engine's log. Messages go to the installed sinks (stderr by default); tests capture
-// them with LogCapture. Main thread only, like everything in the engine.
+// them with LogCapture, scoped. It is process-wide, the one mutable state that is: every
+// layer writes to it, free functions and codecs included, and it is guarded by a mutex so
+// that a write off the main thread is safe. A sink must not write to the log itself.
 #pragma once
 
 #include <functional>

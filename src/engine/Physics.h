@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -21,6 +22,15 @@ struct RaycastHit {
 
 class Physics {
  public:
+  // Scratch memory of the mesh colliders' hierarchy builds, kept between builds so that a
+  // rebuilt chunk allocates nothing; its contents mean nothing outside one build.
+  struct BuildScratch {
+    std::vector<float> centre;  // 3 floats a triangle: the corner sum
+    std::vector<uint32_t> code, codeTmp;
+    std::vector<int32_t> order, orderTmp;
+  };
+  BuildScratch& buildScratch() { return scratch_; }
+
   // Nearest hit within maxDistance on the layers in layerMask. Colliders of destroyed objects
   // are not hit.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = INFINITY,
@@ -34,6 +44,7 @@ class Physics {
 
  private:
   std::vector<Collider*> colliders_;
+  BuildScratch scratch_;
 };
 
 }  // namespace vw

@@ -3,7 +3,7 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 
 namespace vw {
 
@@ -15,7 +15,10 @@ void CheckPath::Check() {
     prevLegitPath = text;
     return;
   }
-  field->SetTextWithoutNotify(prevLegitPath.empty() ? Settings::filepath() : prevLegitPath);
+  if (!prevLegitPath.empty())
+    field->SetTextWithoutNotify(prevLegitPath);
+  else if (settings)
+    field->SetTextWithoutNotify(settings->filepath);
 }
 
 }  // namespace vw

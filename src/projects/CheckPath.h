@@ -1,6 +1,7 @@
 // Guards the settings window's folder field: text naming an existing folder is kept and
 // remembered; any other text is put back to the last remembered folder, or to
-// Settings.filepath while none was typed yet. Bound to the field's end-of-edit event.
+// the settings' default folder while none was typed yet. Bound to the field's end-of-edit
+// event.
 #pragma once
 
 #include <string>
@@ -9,8 +10,11 @@
 
 namespace vw {
 
+struct Settings;
+
 class CheckPath : public Component {
  public:
+  const Settings* settings = nullptr;  // set in the scene
   std::string prevLegitPath;
 
   void Check();

@@ -10,8 +10,8 @@
 namespace vw {
 
 void Exporter::SaveProject() {
-  FileExplorer::GetSavePath(engine(),
-                            [this](const std::optional<std::string>& path) { SaveProjectCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); });
 }
 
 void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
@@ -21,7 +21,7 @@ void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportSTL() {
-  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportSTLCB(path); });
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportSTLCB(path); });
 }
 
 void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
@@ -30,7 +30,7 @@ void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportObj() {
-  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportObjCB(path); });
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportObjCB(path); });
 }
 
 void Exporter::ExportObjCB(const std::optional<std::string>& path) {

@@ -10,8 +10,11 @@
 
 namespace vw {
 
+class FileExplorer;
+
 class Exporter : public Component {
  public:
+  FileExplorer* explorer = nullptr;  // the scene's file picker access, set in the scene; none: no request
   void SaveProject();
   void SaveProjectCB(const std::optional<std::string>& path);
   void ExportSTL();

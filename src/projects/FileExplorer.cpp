@@ -7,41 +7,48 @@
 
 namespace vw {
 
-void FileExplorer::Open(Engine& engine, bool save, Callback callback_) {
-  callback = std::move(callback_);
+namespace {
+
+void Answer(FileExplorer::Callback& pending, const std::optional<std::string>& path) {
+  FileExplorer::Callback answer = std::move(pending);
+  pending = nullptr;
+  if (answer) answer(path);
+}
+
+// A confirmation without a selection is no answer either.
+std::optional<std::string> FirstOf(const std::vector<std::string>& paths) {
+  return paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]);
+}
+
+}  // namespace
+
+void FileExplorer::Open(bool save, Callback callback) {
+  *callback_ = std::move(callback);
   FilePickerRequest request;
   request.mode = save ? FilePickerRequest::Mode::Save : FilePickerRequest::Mode::Load;
   request.title = save ? "Save" : "Load";
   request.confirmText = save ? "Save" : "Select";
-  request.onSuccess = [](const std::vector<std::string>& paths) { OnSucces(paths); };
-  request.onCancel = [] { OnCancel(); };
-  if (!engine.services().filePicker) {
+  std::weak_ptr<Callback> slot = callback_;
+  request.onSuccess = [slot](const std::vector<std::string>& paths) {
+    if (auto pending = slot.lock()) Answer(*pending, FirstOf(paths));
+  };
+  request.onCancel = [slot] {
+    if (auto pending = slot.lock()) Answer(*pending, std::nullopt);
+  };
+  if (!engine().services().filePicker) {
     Log::Error("No file picker is available");
     OnCancel();
     return;
   }
-  engine.services().filePicker->Show(std::move(request));
+  engine().services().filePicker->Show(std::move(request));
 }
 
-void FileExplorer::GetSavePath(Engine& engine, Callback callback_) {
-  Open(engine, true, std::move(callback_));
-}
+void FileExplorer::GetSavePath(Callback callback) { Open(true, std::move(callback)); }
 
-void FileExplorer::GetLoadPath(Engine& engine, Callback callback_) {
-  Open(engine, false, std::move(callback_));
-}
+void FileExplorer::GetLoadPath(Callback callback) { Open(false, std::move(callback)); }
 
-void FileExplorer::OnSucces(const std::vector<std::string>& paths) {
-  Callback answer = std::move(callback);
-  callback = nullptr;
-  // A confirmation without a selection is no answer either.
-  if (answer) answer(paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]));
-}
+void FileExplorer::OnSuccess(const std::vector<std::string>& paths) { Answer(*callback_, FirstOf(paths)); }
 
-void FileExplorer::OnCancel() {
-  Callback answer = std::move(callback);
-  callback = nullptr;
-  if (answer) answer(std::nullopt);
-}
+void FileExplorer::OnCancel() { Answer(*callback_, std::nullopt); }
 
 }  // namespace vw

@@ -1,33 +1,39 @@
 // The thin wrapper over the platform's file picker: one request at a time, answered through
 // one callback with the chosen path, or with nothing (std::nullopt) when the user cancels.
-// A new request replaces the callback of one still open.
+// A new request replaces the callback of one still open. The scene has one explorer, which
+// its file commands share; the pending callback lives and dies with it, so an answer that
+// comes after the scene is gone reaches nobody.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
+
 namespace vw {
 
-class Engine;
-
-class FileExplorer {
+class FileExplorer : public Component {
  public:
   using Callback = std::function<void(const std::optional<std::string>&)>;
 
-  static inline Callback callback;
-
   // Files, one selection, no initial folder, no filter; titled "Save" / "Save".
-  static void GetSavePath(Engine& engine, Callback callback_);
+  void GetSavePath(Callback callback);
   // The same in load mode, titled "Load" / "Select".
-  static void GetLoadPath(Engine& engine, Callback callback_);
+  void GetLoadPath(Callback callback);
 
-  static void OnSucces(const std::vector<std::string>& paths);
-  static void OnCancel();
+  // True while a request waits for its answer.
+  bool pending() const { return static_cast<bool>(*callback_); }
+
+  void OnSuccess(const std::vector<std::string>& paths);
+  void OnCancel();
 
  private:
-  static void Open(Engine& engine, bool save, Callback callback_);
+  void Open(bool save, Callback callback);
+  // Shared with the open request, which holds it weakly.
+  std::shared_ptr<Callback> callback_ = std::make_shared<Callback>();
 };
 
 }  // namespace vw

@@ -7,8 +7,8 @@
 namespace vw {
 
 void Importer::ImportProject() {
-  FileExplorer::GetLoadPath(engine(),
-                            [this](const std::optional<std::string>& path) { ImportProjectCB(path); });
+  if (explorer)
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportProjectCB(path); });
 }
 
 void Importer::ImportProjectCB(const std::optional<std::string>& path) {
@@ -18,8 +18,8 @@ void Importer::ImportProjectCB(const std::optional<std::string>& path) {
 }
 
 void Importer::ImportPalette() {
-  FileExplorer::GetLoadPath(engine(),
-                            [this](const std::optional<std::string>& path) { ImportPaletteCB(path); });
+  if (explorer)
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportPaletteCB(path); });
 }
 
 void Importer::ImportPaletteCB(const std::optional<std::string>& path) {

@@ -9,8 +9,11 @@
 
 namespace vw {
 
+class FileExplorer;
+
 class Importer : public Component {
  public:
+  FileExplorer* explorer = nullptr;  // the scene's file picker access, set in the scene; none: no request
   void ImportProject();
   void ImportProjectCB(const std::optional<std::string>& path);
   void ImportPalette();

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "export/ExportPath.h"
 #include "export/ObjExport.h"
 #include "export/OptimisedStlExport.h"
@@ -22,7 +23,6 @@
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"
 #include "tools/EditingInterface.h"
-#include "uniteditor/Holder.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
@@ -232,53 +232,63 @@ void Messages(const LogCapture& log, std::ostream& err) {
   err << "\n";
 }
 
-// A headless unit editor scene. The holder's model is process-wide; whatever it held before
-// comes back when the session ends.
+// A headless unit editor scene over a model of its own.
 class UnitSession {
  public:
-  UnitSession() : saved_(std::move(Holder::units)) {
-    Holder::Clear();
+  UnitSession() {
     engine_ = std::make_unique<Engine>();
     engine_->RegisterScene(1, "Editing", [](Scene&) {});
-    engine_->RegisterScene(2, "Unit editor", [](Scene& s) { UnitEditorContent::Build(s, 1); });
-    engine_->LoadScene(2);
+    engine_->RegisterScene(2, "Unit editor",
+                           [this](Scene& s) { UnitEditorContent::Build(s, units_, settings_, 1); });
+    Scene& scene = engine_->LoadScene(2);
     engine_->Frame(1.0f / 60.0f);  // the holder starts
-  }
-  ~UnitSession() {
-    engine_.reset();
-    Holder::units = std::move(saved_);
-    Holder::RecalculateAll();
+    open_ = scene.FindObjectOfType<ToObject>(true);
+    project_ = scene.FindObjectOfType<ToProject>(true);
+    stl_ = scene.FindObjectOfType<ToSTL>(true);
   }
   UnitSession(const UnitSession&) = delete;
   UnitSession& operator=(const UnitSession&) = delete;
 
+  const UnitList& units() const { return units_; }
+
   // Opens as the unit editor's open command does.
   bool Open(const std::string& file, std::ostream& err) {
     LogCapture log;
-    if (!ToObject::LoadProject(UnitName(file, ".project"))) {
+    if (!open_ || !open_->LoadProject(UnitName(file, ".project"))) {
       err << "voxelwright: " << file << ": cannot open";
       Messages(log, err);
       return false;
     }
     return true;
   }
+  // Writes the model as the unit editor's save or STL export does; false when it could not.
+  bool Save(const std::string& target, bool stl) {
+    return stl ? stl_ && stl_->SaveSTL(UnitName(target, ".stl"))
+               : project_ && project_->SaveProject(UnitName(target, ".project"));
+  }
 
  private:
-  UnitList saved_;
+  UnitList units_;
+  Settings settings_;
+  // After the model and settings: its scene goes first.
   std::unique_ptr<Engine> engine_;
+  ToObject* open_ = nullptr;
+  ToProject* project_ = nullptr;
+  ToSTL* stl_ = nullptr;
 };
 
 int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
   UnitSession session;
   if (!session.Open(file, err)) return 1;
-  Vector3 lo = Holder::units[0]->GetPosition(), hi = lo;
-  for (const auto& u : Holder::units) {
+  const UnitList& units = session.units();
+  Vector3 lo = units[0]->GetPosition(), hi = lo;
+  for (const auto& u : units) {
     const Vector3 p = u->GetPosition();
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
-  const Vector3 c = Holder::GetCenter();
-  out << "{\"units\": " << Holder::units.size() << ", \"bounds\": {\"min\": " << List({lo.x, lo.y, lo.z})
+  const Vector3 c = UnitGeometry::Center(units);
+  out << "{\"units\": " << units.size() << ", \"bounds\": {\"min\": " << List({lo.x, lo.y, lo.z})
       << ", \"max\": " << List({hi.x, hi.y, hi.z}) << "}, \"center\": " << List({c.x, c.y, c.z}) << "}\n";
   return 0;
 }
@@ -293,8 +303,7 @@ int UnitConvert(const std::string& file, const std::string& outPath, std::ostrea
   LogCapture log;
   const bool stl = HasExtension(outPath, ".stl");
   const std::string target = stl ? outPath : ProjectPath::Of(outPath);
-  if (stl ? !ToSTL::SaveSTL(UnitName(target, ".stl"))
-          : !ToProject::SaveProject(UnitName(target, ".project"))) {
+  if (!session.Save(target, stl)) {
     err << "voxelwright: " << target << ": cannot write";
     Messages(log, err);
     return 1;

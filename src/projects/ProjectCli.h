@@ -29,8 +29,8 @@
 //   voxelwright convert IN.project OUT.stl
 //                                      text STL, 12 facets per unit, as Export STL writes it
 //
-// --optimise, the textured export (OUT.obj) and .vox are for voxel projects only. The unit editor's
-// process-wide model is restored afterwards.
+// --optimise, the textured export (OUT.obj) and .vox are for voxel projects only. Each command
+// works on a model of its own.
 //
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
 // (with a message on `err`), 2 for a command line it does not understand.

@@ -7,10 +7,10 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "projects/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
-#include "shell/Settings.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
 #include "undo/Memory.h"
@@ -78,7 +78,7 @@ bool ProjectCommands::SaveProject(const std::string& path) {
   const std::string file = ProjectPath::Of(path);
   const ProjectFile project = Snapshot();
   std::string error;
-  if (!FileSystem::WriteFileAtomic(file, ProjectCodec::Write(project, Settings::libraryName()), &error)) {
+  if (!FileSystem::WriteFileAtomic(file, ProjectCodec::Write(project, nrbf::kDefaultLibraryName), &error)) {
     Log::Error("Cannot save the project " + file + ": " + error);
     return false;
   }

@@ -5,9 +5,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "projects/NrbfFormat.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentSlot.h"
-#include "shell/Settings.h"
 
 namespace vw {
 
@@ -34,7 +34,7 @@ bool RecentProjects::WriteList(const RecentsCodec::List& list) const {
   const std::string path = FilePath();
   std::string error;
   if (!engine().services().EnsureDataFolder()) return false;
-  if (!FileSystem::WriteFileAtomic(path, RecentsCodec::Write(list, Settings::libraryName()), &error)) {
+  if (!FileSystem::WriteFileAtomic(path, RecentsCodec::Write(list, nrbf::kDefaultLibraryName), &error)) {
     Log::Error("Cannot write the recent-projects file " + path + ": " + error);
     return false;
   }

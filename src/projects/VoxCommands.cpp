@@ -22,7 +22,7 @@ MeshBuilder* VoxCommands::Builder() {
 }
 
 void VoxCommands::ImportVox() {
-  FileExplorer::GetLoadPath(engine(), [this](const std::optional<std::string>& path) { ImportVoxCB(path); });
+  if (explorer) explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); });
 }
 
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
@@ -55,7 +55,7 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
 }
 
 void VoxCommands::ExportVox() {
-  FileExplorer::GetSavePath(engine(), [this](const std::optional<std::string>& path) { ExportVoxCB(path); });
+  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); });
 }
 
 void VoxCommands::ExportVoxCB(const std::optional<std::string>& path) {

@@ -16,12 +16,14 @@
 
 namespace vw {
 
+class FileExplorer;
 class MeshBuilder;
 
 class VoxCommands : public Component {
  public:
   // Set in the scene; searched for when empty.
   MeshBuilder* builder = nullptr;
+  FileExplorer* explorer = nullptr;  // the scene's file picker access, set in the scene; none: no request
   // The path waiting for the import confirmation.
   std::string importPath;
 

@@ -2,16 +2,18 @@
 
 #include "engine/Engine.h"
 #include "scenes/EditingScene.h"
+#include "scenes/EditorSession.h"
 #include "scenes/StartupScene.h"
 #include "uniteditor/UnitEditorContent.h"
 
 namespace vw {
 
-void BuildSettings::RegisterScenes(Engine& engine) {
+void BuildSettings::RegisterScenes(Engine& engine, EditorSession& session) {
   engine.RegisterScene(kStartupScene, "Startup", StartupScene::Build);
-  engine.RegisterScene(kEditingScene, "Editing", EditingScene::Build);
-  engine.RegisterScene(kUnitEditorScene, "Unit editor",
-                       [](Scene& s) { UnitEditorContent::Build(s, kEditingScene); });
+  engine.RegisterScene(kEditingScene, "Editing", [&session](Scene& s) { EditingScene::Build(s, session); });
+  engine.RegisterScene(kUnitEditorScene, "Unit editor", [&session](Scene& s) {
+    UnitEditorContent::Build(s, session.units, session.settings, kEditingScene);
+  });
 }
 
 }  // namespace vw

@@ -1,10 +1,11 @@
 // The scenes of the application by build index, as the front-end and the end-to-end tests
-// load them.
+// load them. Every scene works on `session`, which must outlive the engine's scenes.
 #pragma once
 
 namespace vw {
 
 class Engine;
+struct EditorSession;
 
 class BuildSettings {
  public:
@@ -13,7 +14,7 @@ class BuildSettings {
   static constexpr int kUnitEditorScene = 2;
 
   // Registers every scene's builder with the engine.
-  static void RegisterScenes(Engine& engine);
+  static void RegisterScenes(Engine& engine, EditorSession& session);
 };
 
 }  // namespace vw

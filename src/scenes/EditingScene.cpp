@@ -21,6 +21,7 @@
 #include "export/PrintPreview.h"
 #include "export/StlExport.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
 #include "scenes/ShellInScene.h"
 #include "shell/ShellWidgets.h"
@@ -236,7 +237,7 @@ std::shared_ptr<Mesh> EditingScene::FloorMesh() {
   return mesh;
 }
 
-void EditingScene::Build(Scene& scene) {
+void EditingScene::Build(Scene& scene, EditorSession& session) {
   const Services& services = scene.engine().services();
   float ui = std::max(1.0f, services.dpi / 96.0f);
   BuildCamera(scene);
@@ -251,13 +252,13 @@ void EditingScene::Build(Scene& scene) {
   layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
   layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
   layout.ui = ui;
-  EditingInterface tools = BuildEditingInterface(scene, builder, memory, layout);
+  EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
   BuildCameraControls(scene, ui);
   BuildViewOptions(scene, ui, builder);
   BuildUnitEditorButton(scene, ui);
   ShellInScene::Build(scene, tools, builder, ui);
   ShellWidgets::ScreenCapture(scene);  // P writes the window's image
-  BuildFileWindows(scene, builder, ui);
+  BuildFileWindows(scene, builder, session.settings, ui);
 }
 
 }  // namespace vw

@@ -21,6 +21,7 @@ namespace vw {
 
 class Scene;
 class Mesh;
+struct EditorSession;
 
 class EditingScene {
  public:
@@ -46,7 +47,8 @@ class EditingScene {
   static constexpr int kFloorCells = 65;
   static constexpr float kFloorTop = -0.5f;
 
-  static void Build(Scene& scene);
+  // The scene's components work on `session`'s settings and current colour.
+  static void Build(Scene& scene, EditorSession& session);
   // The floor's flat plate: one quad on the floor's top, wound like the voxel faces (clockwise
   // seen from above), UV in world units.
   static std::shared_ptr<Mesh> FloorMesh();

@@ -16,6 +16,7 @@
 #include "export/PrintPreview.h"
 #include "projects/CheckPath.h"
 #include "projects/Exporter.h"
+#include "projects/FileExplorer.h"
 #include "projects/Importer.h"
 #include "projects/ProjectCommands.h"
 #include "projects/RecentProjects.h"
@@ -127,6 +128,7 @@ void BuildFileWindow(Kit& kit, RectTransform& window, FileWindows& out) {
   GameObject& o = window.gameObject();
   Exporter* exporter = &o.AddComponent<Exporter>();
   Importer* importer = &o.AddComponent<Importer>();
+  exporter->explorer = importer->explorer = out.explorer;
   VoxCommands* vox = out.vox;
   ProjectCommands* commands = out.commands;
   const float n = static_cast<float>(std::size(FileWindows::kFileCommands)) + 1;
@@ -215,9 +217,10 @@ void BuildPrintWindow(Kit& kit, RectTransform& window, MeshBuilder& builder, Fil
   out.print = print;
 }
 
-void BuildSettingsWindow(Kit& kit, RectTransform& window, FileWindows& out) {
+void BuildSettingsWindow(Kit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
   // The manager sits outside the window: it loads the file when the scene starts, shown or not.
   SettingsManager& manager = kit.s.CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
+  manager.record = &settings;
   manager.settings = &window.gameObject();
   const float n = 9;
   kit.Title(window, "Settings", n);
@@ -274,6 +277,7 @@ void BuildSettingsWindow(Kit& kit, RectTransform& window, FileWindows& out) {
   shown.wrap = false;
   input.textComponent = &shown;
   CheckPath* check = &field.gameObject().AddComponent<CheckPath>();
+  check->settings = &settings;
   input.onEndEdit.AddListener([check](const std::string&) { check->Check(); });
   manager.pathInputField = &input;
 
@@ -303,7 +307,7 @@ void BuildSettingsWindow(Kit& kit, RectTransform& window, FileWindows& out) {
 
 }  // namespace
 
-FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, float ui) {
+FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings, float ui) {
   Kit kit{s, ui};
   FileWindows out;
   RectTransform* barRegion = Region(s, EditingScene::kWindowBar);
@@ -318,6 +322,8 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, float ui) {
   out.commands->builder = &builder;
   out.vox = &commandsObject.AddComponent<VoxCommands>();
   out.vox->builder = &builder;
+  out.explorer = &commandsObject.AddComponent<FileExplorer>();
+  out.vox->explorer = out.explorer;
   out.prompt = &BuildPrompt(kit, Region(s, EditingScene::kDialogs));
 
   out.bar = &barRegion->gameObject().AddComponent<WindowSelection>();
@@ -357,7 +363,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, float ui) {
   BuildFileWindow(kit, element(FileWindows::kFile), out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
   BuildPrintWindow(kit, element(FileWindows::kPrint), builder, out);
-  BuildSettingsWindow(kit, element(FileWindows::kSettings), out);
+  BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;
   out.bar->buttons[FileWindows::kSettings]->gameObject().GetComponent<Button>()->onClick.AddListener(

@@ -7,7 +7,8 @@
 // .vox import and export, all through the file picker of Services), "Recent" (the recent
 // projects, refreshed whenever shown; a row opens its project after confirmation), "Print"
 // (the turning print preview and the print upload button) and "Settings" (the sliders and the
-// folder field of Settings, with their value labels; saved to ".settings").
+// folder field of the session's Settings, with their value labels; saved to ".settings"). The
+// File window's commands share one FileExplorer.
 //
 // Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
 // buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print
@@ -19,6 +20,7 @@
 namespace vw {
 
 class Button;
+class FileExplorer;
 class GameObject;
 class MeshBuilder;
 class PrintAtTreatstock;
@@ -31,6 +33,7 @@ class SettingsManager;
 class UIPrompt;
 class VoxCommands;
 class WindowSelection;
+struct Settings;
 
 struct FileWindows {
   static constexpr const char* kModelTab = "Model Tab";
@@ -49,6 +52,7 @@ struct FileWindows {
   std::vector<GameObject*> windows;  // by Window; null for kModel
   ProjectCommands* commands = nullptr;
   VoxCommands* vox = nullptr;
+  FileExplorer* explorer = nullptr;
   UIPrompt* prompt = nullptr;
   RecentProjects* recents = nullptr;
   PrintPreview* preview = nullptr;
@@ -59,6 +63,7 @@ struct FileWindows {
 };
 
 // Call while the scene is being built, after EditingScene's regions exist.
-FileWindows BuildFileWindows(Scene& scene, MeshBuilder& builder, float ui);
+// `settings` is the session's: the settings window edits it, so it must outlive the scene.
+FileWindows BuildFileWindows(Scene& scene, MeshBuilder& builder, Settings& settings, float ui);
 
 }  // namespace vw

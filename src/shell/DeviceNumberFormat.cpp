@@ -2,17 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 namespace vw {
 
 namespace {
-
-std::optional<char>& Override() {
-  static std::optional<char> separator;
-  return separator;
-}
 
 char FromEnvironment() {
   try {
@@ -30,11 +24,10 @@ char DeviceNumberFormat::SeparatorOf(const std::locale& locale) {
 }
 
 char DeviceNumberFormat::DecimalSeparator() {
+  // The environment does not change while the editor runs.
   static const char environment = FromEnvironment();
-  return Override().value_or(environment);
+  return environment;
 }
-
-void DeviceNumberFormat::SetDecimalSeparator(char separator) { Override() = separator; }
 
 std::string DeviceNumberFormat::General(float value) { return General(value, DecimalSeparator()); }
 

@@ -7,7 +7,8 @@
 // "NaN", "Infinity" and "-Infinity".
 //
 // The device's separator is that of the user's locale (LC_ALL, LC_NUMERIC or LANG), read
-// once; a locale the system does not know gives a period. Digits are never grouped.
+// once; a locale the system does not know gives a period. Digits are never grouped. A
+// component that must show another separator (tests) takes it as an argument.
 #pragma once
 
 #include <locale>
@@ -21,9 +22,6 @@ class DeviceNumberFormat {
   static std::string General(float value, char decimalSeparator);
 
   static char DecimalSeparator();
-  // Replaces the device's separator for the rest of the process (tests, or a front-end that
-  // knows better than the environment).
-  static void SetDecimalSeparator(char separator);
   // The separator of a given locale; a period when it has none that fits in one byte.
   static char SeparatorOf(const std::locale& locale);
 };

@@ -7,7 +7,8 @@
 
 namespace vw {
 
-bool SetShow::Label(float value, bool special, bool roundToThree, const std::string& add, std::string& out) {
+bool SetShow::Label(float value, bool special, bool roundToThree, const std::string& add,
+                    char decimalSeparator, std::string& out) {
   if (special) {
     static const char* const kLevels[] = {"x0", "x2", "x4", "x8"};
     // Truncation toward zero: anything in (-1, 4) names a level; NaN fails both tests.
@@ -16,7 +17,8 @@ bool SetShow::Label(float value, bool special, bool roundToThree, const std::str
     return true;
   }
   if (roundToThree) value = RoundHalfEven(value * 100) / 100;
-  out = add + DeviceNumberFormat::General(value);
+  out = add + DeviceNumberFormat::General(
+                  value, decimalSeparator ? decimalSeparator : DeviceNumberFormat::DecimalSeparator());
   return true;
 }
 
@@ -24,7 +26,7 @@ void SetShow::Set() {
   Slider* slider = gameObject().GetComponent<Slider>();
   if (!slider || !Show) return;
   std::string label;
-  if (Label(slider->value(), special, RoundToThree, add, label)) Show->text = label;
+  if (Label(slider->value(), special, RoundToThree, add, decimalSeparator, label)) Show->text = label;
 }
 
 }  // namespace vw

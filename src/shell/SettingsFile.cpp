@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/Settings.h"
 #include "shell/DeviceNumberFormat.h"
-#include "shell/Settings.h"
 
 namespace vw {
 
@@ -52,18 +52,18 @@ bool SettingsFile::ParseInt(std::string_view text, int& out) {
   return true;
 }
 
-std::string SettingsFile::Format(char decimalSeparator) {
+std::string SettingsFile::Format(const Settings& settings, char decimalSeparator) {
   std::string text;
-  text += FormatFloat(Settings::pan, decimalSeparator) + "\n";
-  text += FormatFloat(Settings::look, decimalSeparator) + "\n";
-  text += std::to_string(Settings::antiAliasing) + "\n";
-  text += std::to_string(Settings::fps) + "\n";
-  text += std::to_string(Settings::volume) + "\n";
-  text += Settings::filepath() + "\n";
+  text += FormatFloat(settings.pan, decimalSeparator) + "\n";
+  text += FormatFloat(settings.look, decimalSeparator) + "\n";
+  text += std::to_string(settings.antiAliasing) + "\n";
+  text += std::to_string(settings.fps) + "\n";
+  text += std::to_string(settings.volume) + "\n";
+  text += settings.filepath + "\n";
   return text;
 }
 
-void SettingsFile::Parse(std::string_view text, char decimalSeparator) {
+void SettingsFile::Parse(std::string_view text, Settings& settings, char decimalSeparator) {
   std::vector<std::string_view> lines;
   while (!text.empty() && lines.size() < 6) {
     size_t end = text.find('\n');
@@ -74,13 +74,13 @@ void SettingsFile::Parse(std::string_view text, char decimalSeparator) {
     text.remove_prefix(end + 1);
   }
   lines.resize(6, std::string_view());
-  ParseFloat(lines[0], decimalSeparator, Settings::pan);
-  ParseFloat(lines[1], decimalSeparator, Settings::look);
-  ParseInt(lines[2], Settings::antiAliasing);
-  ParseInt(lines[3], Settings::fps);
-  ParseInt(lines[4], Settings::volume);
+  ParseFloat(lines[0], decimalSeparator, settings.pan);
+  ParseFloat(lines[1], decimalSeparator, settings.look);
+  ParseInt(lines[2], settings.antiAliasing);
+  ParseInt(lines[3], settings.fps);
+  ParseInt(lines[4], settings.volume);
   // An empty or missing path line would point the unit editor's files nowhere.
-  if (!lines[5].empty()) Settings::filepath() = std::string(lines[5]);
+  if (!lines[5].empty()) settings.filepath = std::string(lines[5]);
 }
 
 }  // namespace vw

@@ -10,15 +10,17 @@
 
 namespace vw {
 
+struct Settings;
+
 class SettingsFile {
  public:
   static constexpr std::string_view kFileName = ".settings";
 
-  // The current Settings as the file's text.
-  static std::string Format(char decimalSeparator = DeviceSeparator());
-  // Sets Settings from the lines of `text` (line feeds, with or without carriage returns).
+  // `settings` as the file's text.
+  static std::string Format(const Settings& settings, char decimalSeparator = DeviceSeparator());
+  // Sets `settings` from the lines of `text` (line feeds, with or without carriage returns).
   // A missing line, or a number line that does not parse, leaves its field as it was.
-  static void Parse(std::string_view text, char decimalSeparator = DeviceSeparator());
+  static void Parse(std::string_view text, Settings& settings, char decimalSeparator = DeviceSeparator());
 
   // A float in general format with up to 7 significant digits, and its inverse; Parse...
   // fails on anything but a whole number written with that separator.

@@ -7,8 +7,8 @@
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/Settings.h"
 #include "engine/Slider.h"
-#include "shell/Settings.h"
 #include "shell/SettingsFile.h"
 
 namespace vw {
@@ -22,11 +22,12 @@ char SettingsManager::Separator() const {
 }
 
 void SettingsManager::Start() {
+  if (!record) return;
   const std::string path = FilePath();
   if (FileSystem::Exists(path)) {
     std::string text, error;
     if (FileSystem::ReadTextFile(path, text, &error)) {
-      SettingsFile::Parse(text, Separator());
+      SettingsFile::Parse(text, *record, Separator());
       ApplyQualityAndRate();
     } else {
       Log::Error("Cannot read the settings file " + path + ": " + error);
@@ -50,18 +51,19 @@ void SettingsManager::CloseSettings() {
 }
 
 void SettingsManager::SaveSettings() {
-  if (panSlider) Settings::pan = panSlider->value();
-  if (lookSlider) Settings::look = lookSlider->value();
-  if (antiAliasingSlider) Settings::antiAliasing = int(antiAliasingSlider->value());
-  if (fpsSlider) Settings::fps = int(fpsSlider->value());
-  if (volumeSlider) Settings::volume = int(volumeSlider->value());
-  if (pathInputField) Settings::filepath() = pathInputField->text();
+  if (!record) return;
+  if (panSlider) record->pan = panSlider->value();
+  if (lookSlider) record->look = lookSlider->value();
+  if (antiAliasingSlider) record->antiAliasing = int(antiAliasingSlider->value());
+  if (fpsSlider) record->fps = int(fpsSlider->value());
+  if (volumeSlider) record->volume = int(volumeSlider->value());
+  if (pathInputField) record->filepath = pathInputField->text();
   ApplyQualityAndRate();
   ApplyVolume();
   const std::string path = FilePath();
   std::string error;
   if (!engine().services().EnsureDataFolder()) return;  // logged there
-  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(Separator()), &error)) {
+  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
     Log::Error("Cannot write the settings file " + path + ": " + error);
     return;
   }
@@ -70,19 +72,20 @@ void SettingsManager::SaveSettings() {
 
 void SettingsManager::ApplyQualityAndRate() {
   Services& services = engine().services();
-  services.targetFrameRate = Settings::fps;
-  services.antiAliasing = Settings::SamplesFor(Settings::antiAliasing);
+  services.targetFrameRate = record->fps;
+  services.antiAliasing = Settings::SamplesFor(record->antiAliasing);
 }
 
-void SettingsManager::ApplyVolume() { engine().services().volume = float(Settings::volume) / 100.0f; }
+void SettingsManager::ApplyVolume() { engine().services().volume = float(record->volume) / 100.0f; }
 
 void SettingsManager::ShowStored() {
-  if (panSlider) panSlider->SetValueWithoutNotify(Settings::pan);
-  if (lookSlider) lookSlider->SetValueWithoutNotify(Settings::look);
-  if (antiAliasingSlider) antiAliasingSlider->SetValueWithoutNotify(float(Settings::antiAliasing));
-  if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(Settings::fps));
-  if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(Settings::volume));
-  if (pathInputField) pathInputField->SetTextWithoutNotify(Settings::filepath());
+  if (!record) return;
+  if (panSlider) panSlider->SetValueWithoutNotify(record->pan);
+  if (lookSlider) lookSlider->SetValueWithoutNotify(record->look);
+  if (antiAliasingSlider) antiAliasingSlider->SetValueWithoutNotify(float(record->antiAliasing));
+  if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(record->fps));
+  if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(record->volume));
+  if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 
 }  // namespace vw

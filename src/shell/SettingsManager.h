@@ -1,5 +1,6 @@
-// The settings window: five sliders and a folder field over Settings. Loads ".settings" from
-// the persistent data folder when it starts and applies it to the engine; SaveSettings takes
+// The settings window: five sliders and a folder field over the session's Settings (`record`;
+// without one the window does nothing). Loads ".settings" from the persistent data folder
+// into the record when it starts and applies it to the engine; SaveSettings takes
 // the controls, applies and writes them (atomically: a failed write keeps the old file and
 // the window open); CloseSettings and the back key discard edits.
 #pragma once
@@ -13,11 +14,13 @@ namespace vw {
 class GameObject;
 class Slider;
 class InputField;
+struct Settings;
 
 class SettingsManager : public Component {
  public:
   // Set in the scene.
-  GameObject* settings = nullptr;
+  Settings* record = nullptr;
+  GameObject* settings = nullptr;  // the window
   Slider* panSlider = nullptr;
   Slider* lookSlider = nullptr;
   Slider* antiAliasingSlider = nullptr;

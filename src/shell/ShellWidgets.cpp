@@ -156,6 +156,7 @@ SetShow& ShellWidgets::ValueSlider(Scene& scene, Transform* parent, const std::s
   show.add = label.add;
   show.RoundToThree = label.roundToThree;
   show.special = label.special;
+  show.decimalSeparator = label.decimalSeparator;
   SetShow* s = &show;
   slider.onValueChanged.AddListener([s](float) { s->Set(); });
   show.Set();

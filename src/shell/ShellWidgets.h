@@ -62,6 +62,7 @@ struct ShellWidgets {
     std::string add;
     bool roundToThree = false;
     bool special = false;
+    char decimalSeparator = 0;  // 0: the device's
   };
   // A slider with its value label to its right: the slider's value-changed event calls
   // SetShow::Set, and the label shows the initial `value` at once. Special labels use whole

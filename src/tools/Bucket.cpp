@@ -1,6 +1,5 @@
 #include "tools/Bucket.h"
 
-#include "colour/ColorPicker.h"
 #include "engine/Scene.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
@@ -14,9 +13,9 @@ void Bucket::OnPointerDown(PointerEventData& data) {
 
 void Bucket::Request(Vector3 input) {
   RaycastHit hit;
-  if (!builder || !CastTouchRay(scene(), input, hit)) return;
+  if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->PaintVoxels(TouchedCell(hit), ColorPicker::color);
+  builder->PaintVoxels(TouchedCell(hit), *color);
 }
 
 }  // namespace vw

@@ -14,7 +14,8 @@ class Memory;
 class BucketByColor : public Component, public IPointerDownHandler {
  public:
   MeshBuilder* builder = nullptr;
-  Memory* memory = nullptr;  // records each use as one undo step; set in the scene
+  Memory* memory = nullptr;      // records each use as one undo step; set in the scene
+  const Color* color = nullptr;  // the current drawing colour, set in the scene; none: no change
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

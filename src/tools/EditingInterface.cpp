@@ -102,7 +102,7 @@ GameObject& CellMarker(Scene& s, const char* name) {
 
 }  // namespace
 
-EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory,
+EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory, Color& color,
                                        const EditingLayout& layout) {
   EditingInterface ui;
   const float k = layout.ui;
@@ -145,6 +145,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.fill->builder = ui.unfill->builder = ui.bucket->builder = ui.bucketByColor->builder = &builder;
   ui.add->memory = ui.remove->memory = ui.paint->memory = &memory;
   ui.fill->memory = ui.unfill->memory = ui.bucket->memory = ui.bucketByColor->memory = &memory;
+  ui.paint->color = ui.bucket->color = ui.bucketByColor->color = &color;
   ui.fill->placeMarker = &CellMarker(s, "Fill Marker");
   ui.unfill->placeMarker = &CellMarker(s, "Unfill Marker");
   const std::vector<Component*> tools = {ui.add,  ui.remove, ui.paint,  ui.pipette,
@@ -265,6 +266,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ringImage.color = Color::Black();
   ringImage.raycastTarget = false;
   ui.picker = &square.gameObject().AddComponent<ColorPicker>();
+  ui.picker->color = &color;
   ui.picker->marker = ui.pickerMarker;
   ui.picker->spectrum = spectrum;
   ui.picker->slider = ui.hueSlider;
@@ -277,6 +279,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   currentImage.cornerRadius = 28 * k;
   ui.colorDisplay = &current.gameObject().AddComponent<ColorDisplay>();
   ui.colorDisplay->picker = &panel.gameObject();
+  ui.colorDisplay->color = &color;
   ui.colorButton = &current.gameObject().AddComponent<Button>();
   ColorDisplay* display = ui.colorDisplay;
   ui.colorButton->onClick.AddListener([display] { display->TogglePicker(); });

@@ -11,6 +11,8 @@
 // resized; a missing region is made at the screen position the editing scene uses. With a
 // `touchSurface` the tools join that element (the catcher under the whole 3D view);
 // otherwise a transparent full-screen element behind everything else is made for them.
+// `color` is the current drawing colour (the session's): the picker sets it, the swatch shows
+// it and the painting tools paint with it; it must outlive the scene.
 #pragma once
 
 #include <vector>
@@ -90,7 +92,7 @@ struct EditingLayout {
   float ui = 1;                          // interface scale (pixels per 96 dpi pixel)
 };
 
-EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory,
+EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory, Color& color,
                                        const EditingLayout& layout = {});
 
 }  // namespace vw

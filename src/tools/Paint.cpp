@@ -1,6 +1,5 @@
 #include "tools/Paint.h"
 
-#include "colour/ColorPicker.h"
 #include "engine/Scene.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
@@ -34,9 +33,9 @@ void Paint::EndStroke() {
 
 void Paint::Request(Vector3 input) {
   RaycastHit hit;
-  if (!builder || !CastTouchRay(scene(), input, hit)) return;
+  if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->PaintVoxel(TouchedCell(hit), ColorPicker::color);
+  builder->PaintVoxel(TouchedCell(hit), *color);
 }
 
 }  // namespace vw

@@ -22,9 +22,9 @@ Vector3 Mirrored(Vector3 p, MirrorMode mode) {
 
 // Distance from `p` to the nearest unit cube; the holder's collider is a mesh, whose bounds
 // say nothing about the cells between its units, so the units are measured directly.
-float DistanceToUnits(Vector3 p) {
+float DistanceToUnits(const UnitList& units, Vector3 p) {
   float best = INFINITY;
-  for (const auto& u : Holder::units) {
+  for (const auto& u : units) {
     Vector3 d = p - u->GetPosition();
     Vector3 out(std::max(std::fabs(d.x) - 1, 0.0f), std::max(std::fabs(d.y) - 1, 0.0f),
                 std::max(std::fabs(d.z) - 1, 0.0f));
@@ -68,21 +68,23 @@ void Building::Request(Vector3 inp) {
 }
 
 void Building::Place(Vector3 position) {
+  if (!holder) return;
   auto* coloring = gameObject().GetComponent<Coloring>();
-  Holder::Add(position, coloring ? coloring->lastColor : Color::White());
+  holder->Add(position, coloring ? coloring->lastColor : Color::White());
   prevPos = position;
   onPlace.Invoke();
 }
 
 void Building::Mirror(MirrorMode mode) {
+  if (!holder) return;
   Vector3 original = prevPos;
   prevPos = Mirrored(prevPos, mode);
   if (Vector3::ApproxEqual(prevPos, original)) return;
   for (Collider* c : scene().physics().OverlapSphere(prevPos, kClearance))
-    if (c != Holder::meshCollider) return;
-  if (DistanceToUnits(prevPos) <= kClearance) return;
+    if (c != holder->meshCollider()) return;
+  if (DistanceToUnits(holder->Units(), prevPos) <= kClearance) return;
   auto* coloring = gameObject().GetComponent<Coloring>();
-  Holder::Add(prevPos, coloring ? coloring->lastColor : Color::White());
+  holder->Add(prevPos, coloring ? coloring->lastColor : Color::White());
 }
 
 }  // namespace vw

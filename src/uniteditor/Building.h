@@ -12,9 +12,11 @@
 namespace vw {
 
 class GameObject;
+class Holder;
 
 class Building : public Component, public ITool {
  public:
+  Holder* holder = nullptr;  // the model, set in the scene
   GameObject* inspectorPanel = nullptr;
   GameObject* inspectorHolder = nullptr;
   bool active = false;

@@ -33,23 +33,25 @@ void Coloring::Request(Vector3 inp) {
 }
 
 void Coloring::ApplyAt(Vector3 cell) {
+  if (!holder) return;
   auto* pipette = Panel<ShadePipette>();
   auto* finalColor = Panel<FinalColor>();
   if (pipette && pipette->going) {
-    lastColor = Holder::GetColor(cell);
+    lastColor = holder->GetColor(cell);
     if (finalColor) finalColor->color = lastColor;
     pipette->going = false;
     if (auto* preview = Panel<ColorPreviewUpdater>()) preview->Force(lastColor);
     return;
   }
   Color c = finalColor ? finalColor->color : lastColor;
-  Holder::Color(cell, c);
+  holder->Color(cell, c);
   lastColor = c;
   prevPos = cell;
   onPaint.Invoke();
 }
 
 void Coloring::Mirror(MirrorMode mode) {
+  if (!holder) return;
   Vector3 original = prevPos;
   Vector3 m = prevPos;
   m[static_cast<int>(mode)] = -m[static_cast<int>(mode)];
@@ -58,7 +60,7 @@ void Coloring::Mirror(MirrorMode mode) {
     return;
   }
   prevPos = UnitToolRay::Round(m);
-  if (Holder::Exists(prevPos)) Holder::Color(prevPos, lastColor);
+  if (holder->Exists(prevPos)) holder->Color(prevPos, lastColor);
 }
 
 }  // namespace vw

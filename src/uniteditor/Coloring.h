@@ -11,12 +11,14 @@
 namespace vw {
 
 class GameObject;
+class Holder;
 class FinalColor;
 class ShadePipette;
 class ColorPreviewUpdater;
 
 class Coloring : public Component, public ITool {
  public:
+  Holder* holder = nullptr;              // the model, set in the scene
   GameObject* inspectorPanel = nullptr;  // holds the shade grid panel
   GameObject* inspectorHolder = nullptr;
   Color lastColor = Color::White();

@@ -9,11 +9,58 @@
 
 namespace vw {
 
+void Holder::Start() {
+  target_ = gameObject().GetComponent<MeshFilter>();
+  meshCollider_ = gameObject().GetComponent<MeshCollider>();
+  meshRenderer_ = gameObject().GetComponent<MeshRenderer>();
+  // The set outlives the scene: only a model that has none yet starts with the white unit,
+  // so coming back to the editor does not stack another unit at the origin.
+  if (Units().empty()) Add(Vector3::Zero());
+  RecalculateAll();
+}
+
+void Holder::Add(Vector3 position, vw::Color color) {
+  Units().push_back(std::make_shared<Unit>(position, color));
+  RecalculateAll();
+}
+
+void Holder::Remove(Vector3 position) {
+  UnitList& list = Units();
+  if (list.size() < 2) return;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (Vector3::ApproxEqual((*it)->GetPosition(), position)) {
+      list.erase(it);
+      RecalculateAll();
+      return;
+    }
+  }
+}
+
+void Holder::Color(Vector3 position, vw::Color color) {
+  for (const auto& u : Units()) {
+    if (!Vector3::ApproxEqual(u->GetPosition(), position)) continue;
+    u->color = {color.r, color.g, color.b};
+    RecalculateAllMaterials();
+  }
+}
+
+vw::Color Holder::GetColor(Vector3 position) const {
+  const Unit* u = UnitGeometry::Find(Units(), position);
+  return u ? u->GetColor() : vw::Color::White();
+}
+
+void Holder::Hollow(HollowMode mode) {
+  Log::Info("Hollow!");
+  UnitList& list = Units();
+  if (UnitGeometry::RemoveUnits(list, UnitGeometry::Interior(list, mode)) > 0) RecalculateAll();
+}
+
 void Holder::Scale() {
-  if (units.size() * 27 >= kScaleLimit) return;
+  UnitList& list = Units();
+  if (list.size() * 27 >= kScaleLimit) return;
   UnitList scaled;
-  scaled.reserve(units.size() * 27);
-  for (const auto& u : units) {
+  scaled.reserve(list.size() * 27);
+  for (const auto& u : list) {
     Vector3 p = u->GetPosition() * 3.0f;
     for (int a = -2; a <= 2; a += 2)
       for (int b = -2; b <= 2; b += 2)
@@ -27,17 +74,23 @@ void Holder::Scale() {
               vw::Color::White()));
         }
   }
-  units = std::move(scaled);
+  list = std::move(scaled);
   RecalculateAll();
 }
 
 void Holder::RecalculateAll() {
-  mesh_ = UnitGeometry::BuildMesh(units);
-  if (target) target->mesh = mesh_;
-  if (meshCollider) meshCollider->SetSharedMesh(mesh_);
+  mesh_ = UnitGeometry::BuildMesh(Units());
+  if (target_) target_->mesh = mesh_;
+  if (meshCollider_) meshCollider_->SetSharedMesh(mesh_);
   RecalculateAllMaterials();
 }
 
-std::shared_ptr<const Mesh> Holder::GetMesh() { return target && target->mesh ? target->mesh : mesh_; }
+void Holder::RecalculateAllMaterials() {
+  if (meshRenderer_) meshRenderer_->materials = UnitGeometry::BuildMaterials(Units(), defMaterial);
+}
+
+std::shared_ptr<const Mesh> Holder::GetMesh() const {
+  return target_ && target_->mesh ? target_->mesh : mesh_;
+}
 
 }  // namespace vw

@@ -1,6 +1,7 @@
-// The unit editor's model: a set of cubes of edge 2, kept as process-wide state so that it
-// outlives scene changes, and shown as one mesh with one sub-mesh and one material per unit.
-// The tools and commands change the set only through these operations; every change
+// The unit editor's model on screen: a set of cubes of edge 2, shown as one mesh with one
+// sub-mesh and one material per unit. The set is `*units`, which the scene points at the
+// session's model so that it outlives scene changes (without it the holder keeps a set of its
+// own). The tools and commands change the set only through these operations; every change
 // rebuilds the whole mesh (the mesh collider gets it at once, so the next ray cast sees it).
 //
 // The set is walked in insertion order; unit i owns vertex block i, sub-mesh i and material
@@ -11,23 +12,62 @@
 
 #include <memory>
 
-#include "uniteditor/UnitHolder.h"
+#include "engine/Component.h"
+#include "uniteditor/UnitGeometry.h"
 
 namespace vw {
 
-class Holder : public UnitHolder<Holder> {
+class Material;
+class MeshCollider;
+class MeshFilter;
+class MeshRenderer;
+
+class Holder : public Component {
  public:
+  // The model, set in the scene before the holder starts; null: the holder's own set.
+  UnitList* units = nullptr;
+  std::shared_ptr<Material> defMaterial;
+
+  UnitList& Units() { return units ? *units : own_; }
+  const UnitList& Units() const { return units ? *units : own_; }
+
+  // Empties the set without rebuilding; the caller adds a unit and rebuilds.
+  void Clear() { Units().clear(); }
+  void Add(Vector3 position) { Add(position, vw::Color::White()); }
+  void Add(Vector3 position, vw::Color color);
+  // Removes the first unit at `position`; refused while fewer than 2 units remain.
+  void Remove(Vector3 position);
+  // Recolours every unit at `position`; the mesh is kept.
+  void Color(Vector3 position, vw::Color color);
+  // First unit's colour at `position` (opaque); white when none.
+  vw::Color GetColor(Vector3 position) const;
+  bool Exists(Vector3 position) const { return UnitGeometry::Exists(Units(), position); }
+  // Removes the interior units; the test runs on the set as it was before any removal.
+  void Hollow(HollowMode mode);
   // Replaces every unit at p by a white 3 x 3 x 3 block around 3p; refused from 30 units on,
   // so that the result stays below 800 units.
-  static void Scale();
-  static void RecalculateAll();
-  // The mesh last built by RecalculateAll.
-  static std::shared_ptr<const Mesh> GetMesh();
+  void Scale();
+  void RecalculateAll();
+  void RecalculateAllMaterials();
+  float GetMeshSize() const { return UnitGeometry::MeshSize(Units()); }
+  Vector3 GetCenter() const { return UnitGeometry::Center(Units()); }
+  // The mesh shown, or the one last built by RecalculateAll before the holder started.
+  std::shared_ptr<const Mesh> GetMesh() const;
+  // The holder element's collider; null until the holder starts.
+  const MeshCollider* meshCollider() const { return meshCollider_; }
 
   static constexpr size_t kScaleLimit = 800;
 
+ protected:
+  void Start() override;
+
  private:
-  static inline std::shared_ptr<const Mesh> mesh_;
+  UnitList own_;
+  std::shared_ptr<const Mesh> mesh_;
+  // The element's display, collider and renderer, taken when the holder starts.
+  MeshFilter* target_ = nullptr;
+  MeshCollider* meshCollider_ = nullptr;
+  MeshRenderer* meshRenderer_ = nullptr;
 };
 
 }  // namespace vw

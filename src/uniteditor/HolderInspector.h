@@ -1,4 +1,4 @@
-// Hands the scene's unit material to Holder when it starts.
+// Hands the scene's unit material to the Holder on its object when it starts.
 #pragma once
 
 #include <memory>

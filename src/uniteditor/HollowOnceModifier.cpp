@@ -4,6 +4,8 @@
 
 namespace vw {
 
-void HollowOnceModifier::Act() { Holder::Hollow(HollowMode::All); }
+void HollowOnceModifier::Act() {
+  if (holder) holder->Hollow(HollowMode::All);
+}
 
 }  // namespace vw

@@ -5,7 +5,12 @@
 
 namespace vw {
 
+class Holder;
+
 class HollowOnceModifier : public OneShotModifier {
+ public:
+  Holder* holder = nullptr;  // the model, set in the scene
+
  protected:
   void Act() override;
 };

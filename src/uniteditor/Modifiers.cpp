@@ -30,7 +30,7 @@ void Modifiers::activation(bool on) {
 }
 
 void Modifiers::HollowRequest() {
-  if (hollow) Holder::Hollow(hollowMode);
+  if (hollow && holder) holder->Hollow(hollowMode);
 }
 
 void Modifiers::OnBuild() {

@@ -14,11 +14,13 @@ class GameObject;
 class Building;
 class Removing;
 class Coloring;
+class Holder;
 
 class Modifiers : public Component, public ITool {
  public:
   static constexpr float kHollowInterval = 5;
 
+  Holder* holder = nullptr;  // the model, set in the scene
   Building* building = nullptr;
   Removing* removing = nullptr;
   Coloring* coloring = nullptr;

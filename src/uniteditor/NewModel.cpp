@@ -18,19 +18,21 @@ void NewModel::Prompt() {
 }
 
 void NewModel::Save(const std::optional<std::string>& answer) {
-  if (answer && !ToProject::SaveProject(*answer)) return;
+  if (answer && !(saver && saver->SaveProject(*answer))) return;
   New();
 }
 
 void NewModel::New() {
-  Holder::Clear();
-  Holder::Add(Vector3::Zero(), Color::White());
+  if (holder) {
+    holder->Clear();
+    holder->Add(Vector3::Zero(), Color::White());
+  }
   ResetCam();
 }
 
 Vector3 NewModel::ResetTarget() const {
-  const float s = Holder::GetMeshSize();
-  const Vector3 c = Holder::GetCenter();
+  const float s = holder ? holder->GetMeshSize() : 0;
+  const Vector3 c = holder ? holder->GetCenter() : Vector3::Zero();
   return {pos.x - 0.6f * s + c.x, pos.y + 0.4f * s + c.y, pos.z - s + c.z};
 }
 

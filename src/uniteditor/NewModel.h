@@ -2,8 +2,9 @@
 // the model. The camera heads for `pos` scaled out by the model's reach and shifted by its
 // centre, and `look` is turned to `rot`.
 //
-// A typed name saves the model as ToProject does; a cancel discards it. A save that fails
-// keeps the model (the log says why) instead of throwing it away with the new one.
+// A typed name saves the model through `saver`; a cancel discards it. A save that fails
+// keeps the model (the log says why) instead of throwing it away with the new one; so does a
+// typed name without a saver.
 #pragma once
 
 #include <optional>
@@ -15,12 +16,17 @@
 
 namespace vw {
 
+class Holder;
 class Prompt;
+class ToProject;
 class look;
 
 class NewModel : public Component {
  public:
-  vw::Prompt* prompt = nullptr;  // the text question, set in the scene
+  // Set in the scene.
+  Holder* holder = nullptr;
+  ToProject* saver = nullptr;
+  vw::Prompt* prompt = nullptr;  // the text question
   Vector3 pos;                   // camera offset from the model's centre, before scaling by its size
   Vector3 rot;                   // the camera's reset orientation, Euler angles in degrees
   vw::look* look = nullptr;      // the view surface's turn control
@@ -28,7 +34,8 @@ class NewModel : public Component {
   // Bound to the new-model button: "Save project first?".
   void Prompt();
   void Save(const std::optional<std::string>& answer);
-  // One white unit at the origin, and the camera re-aimed.
+  // One white unit at the origin, and the camera re-aimed (the model is left alone without a
+  // holder).
   void New();
   void ResetCam();
   // Moves the main camera toward `target` in up to `steps` frames, taking a growing share of

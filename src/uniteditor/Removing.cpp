@@ -13,21 +13,22 @@ void Removing::activation(bool on) {
 }
 
 void Removing::Request(Vector3 inp) {
-  if (!active) return;
+  if (!active || !holder) return;
   RaycastHit hit;
   if (!UnitToolRay::Cast(scene(), inp, hit)) return;
   Vector3 cell = UnitToolRay::TouchedCell(hit.point, hit.normal);
-  Holder::Remove(cell);
+  holder->Remove(cell);
   prevPos = cell;
   onRemove.Invoke();
 }
 
 void Removing::Mirror(MirrorMode mode) {
+  if (!holder) return;
   Vector3 original = prevPos;
   Vector3 m = prevPos;
   m[static_cast<int>(mode)] = -m[static_cast<int>(mode)];
   prevPos = UnitToolRay::Round(m);
-  if (!Vector3::ApproxEqual(prevPos, original) && Holder::Exists(prevPos)) Holder::Remove(prevPos);
+  if (!Vector3::ApproxEqual(prevPos, original) && holder->Exists(prevPos)) holder->Remove(prevPos);
 }
 
 }  // namespace vw

@@ -9,10 +9,12 @@
 namespace vw {
 
 class GameObject;
+class Holder;
 
 class Removing : public Component, public ITool {
  public:
-  Event<> onRemove;  // invoked after each removal; bound to Modifiers.OnRemove
+  Holder* holder = nullptr;  // the model, set in the scene
+  Event<> onRemove;          // invoked after each removal; bound to Modifiers.OnRemove
   GameObject* inspectorHolder = nullptr;
   bool active = true;
   Vector3 prevPos;

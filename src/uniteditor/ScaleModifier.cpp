@@ -4,6 +4,8 @@
 
 namespace vw {
 
-void ScaleModifier::Act() { Holder::Scale(); }
+void ScaleModifier::Act() {
+  if (holder) holder->Scale();
+}
 
 }  // namespace vw

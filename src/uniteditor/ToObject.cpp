@@ -4,6 +4,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ToProject.h"
@@ -22,7 +23,8 @@ void ToObject::Save(const std::optional<std::string>& answer) {
 }
 
 bool ToObject::LoadProject(const std::string& filename) {
-  std::string path = ToProject::PathFor(filename, ".project");
+  if (!holder || !settings) return false;
+  std::string path = ToProject::PathFor(settings->filepath, filename, ".project");
   if (!FileSystem::Exists(path)) return false;
   std::vector<uint8_t> bytes;
   std::string error;
@@ -31,8 +33,8 @@ bool ToObject::LoadProject(const std::string& filename) {
     Log::Error("Could not open the unit project " + path + ": " + error);
     return false;
   }
-  Holder::units = std::move(data.units);
-  Holder::RecalculateAll();
+  holder->Units() = std::move(data.units);
+  holder->RecalculateAll();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // missing file does nothing; a file that is no unit project (a voxel-editor project, a
 // damaged stream, a project without units) is refused with a logged error and the model
 // stays as it was. The whole file is read before the model changes; the camera stays.
+// Without a holder or settings nothing is opened.
 #pragma once
 
 #include <optional>
@@ -11,17 +12,22 @@
 
 namespace vw {
 
+class Holder;
 class Prompt;
+struct Settings;
 
 class ToObject : public Component {
  public:
-  vw::Prompt* prompt = nullptr;  // the text question, set in the scene
+  // Set in the scene.
+  vw::Prompt* prompt = nullptr;  // the text question
+  Holder* holder = nullptr;
+  const Settings* settings = nullptr;
 
   // Bound to the command's button: asks for the file name ("Import project").
   void Prompt();
   void Save(const std::optional<std::string>& answer);
   // True when the model was replaced.
-  static bool LoadProject(const std::string& filename);
+  bool LoadProject(const std::string& filename);
 };
 
 }  // namespace vw

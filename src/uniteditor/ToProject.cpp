@@ -5,15 +5,17 @@
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
+#include "projects/NrbfFormat.h"
 #include "shell/Prompt.h"
-#include "shell/Settings.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 
-std::string ToProject::PathFor(const std::string& filename, const std::string& extension) {
-  return (std::filesystem::path(Settings::filepath()) / (filename + extension)).string();
+std::string ToProject::PathFor(const std::string& folder, const std::string& filename,
+                               const std::string& extension) {
+  return (std::filesystem::path(folder) / (filename + extension)).string();
 }
 
 void ToProject::Prompt() {
@@ -27,7 +29,8 @@ void ToProject::Save(const std::optional<std::string>& answer) {
 }
 
 bool ToProject::SaveProject(const std::string& filename) {
-  std::string path = PathFor(filename, ".project");
+  if (!holder || !settings) return false;
+  std::string path = PathFor(settings->filepath, filename, ".project");
   Log::Info(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
   // The default folder is the application's own and may not exist before its first save;
@@ -35,7 +38,7 @@ bool ToProject::SaveProject(const std::string& filename) {
   std::error_code ec;
   if (!folder.empty() && !FileSystem::IsDirectory(folder) &&
       std::filesystem::path(folder).lexically_normal() ==
-          std::filesystem::path(Settings::filepath()).lexically_normal())
+          std::filesystem::path(settings->filepath).lexically_normal())
     std::filesystem::create_directories(folder, ec);
   if (!folder.empty() && !FileSystem::IsDirectory(folder)) {
     Log::Error("Could not save the unit project " + path + ": the folder does not exist");
@@ -43,7 +46,7 @@ bool ToProject::SaveProject(const std::string& filename) {
   }
   std::string error;
   if (!FileSystem::WriteFileAtomic(
-          path, UnitProjectCodec::Write(Data(Holder::units), Settings::libraryName()), &error)) {
+          path, UnitProjectCodec::Write(Data(holder->Units()), nrbf::kDefaultLibraryName), &error)) {
     Log::Error("Could not save the unit project " + path + ": " + error);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "export/StlWriter.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Holder.h"
@@ -22,7 +23,8 @@ void ToSTL::Save(const std::optional<std::string>& answer) {
 }
 
 bool ToSTL::SaveSTL(const std::string& filename) {
-  const std::string path = ToProject::PathFor(filename, ".stl");
+  if (!holder || !settings) return false;
+  const std::string path = ToProject::PathFor(settings->filepath, filename, ".stl");
   Log::Info(path);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
@@ -33,7 +35,7 @@ bool ToSTL::SaveSTL(const std::string& filename) {
       return false;
     }
   }
-  std::shared_ptr<const Mesh> mesh = Holder::GetMesh();
+  std::shared_ptr<const Mesh> mesh = holder->GetMesh();
   if (!mesh) {
     Log::Error("Could not export " + path + ": there is no unit mesh");
     return false;

@@ -1,6 +1,7 @@
-// Exports the unit model as a text STL file: Settings.filepath joined with the typed name
+// Exports the unit model as a text STL file: the settings' filepath joined with the typed name
 // (an absolute name replaces the folder) and ".stl". Missing folders are created. Every unit
-// gives its 12 facets, faces between touching units included.
+// gives its 12 facets, faces between touching units included. Without a holder or settings
+// nothing is written.
 #pragma once
 
 #include <optional>
@@ -10,17 +11,22 @@
 
 namespace vw {
 
+class Holder;
 class Prompt;
+struct Settings;
 
 class ToSTL : public Component {
  public:
-  vw::Prompt* prompt = nullptr;  // the text question, set in the scene
+  // Set in the scene.
+  vw::Prompt* prompt = nullptr;  // the text question
+  Holder* holder = nullptr;
+  const Settings* settings = nullptr;
 
   // Bound to the export button: "Export as stl".
   void Prompt();
   void Save(const std::optional<std::string>& answer);
   // False (with the reason in the log) when the file could not be written.
-  static bool SaveSTL(const std::string& filename);
+  bool SaveSTL(const std::string& filename);
 };
 
 }  // namespace vw

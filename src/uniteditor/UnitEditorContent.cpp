@@ -114,7 +114,7 @@ CheckMark& CheckButton(Scene& scene, RectTransform& parent, const std::string& n
   return e.gameObject().AddComponent<CheckMark>();
 }
 
-void BuildWorld(Scene& scene) {
+Holder& BuildWorld(Scene& scene, UnitList& units) {
   GameObject& cam = scene.CreateGameObject("Main Camera");
   cam.tag = "MainCamera";
   Camera& camera = cam.AddComponent<Camera>();
@@ -139,12 +139,14 @@ void BuildWorld(Scene& scene) {
   material->name = "Unit";
   // The inspector hands the material over before the holder's start builds the materials.
   holder.AddComponent<HolderInspector>().defMaterial = material;
-  holder.AddComponent<Holder>();
+  Holder& model = holder.AddComponent<Holder>();
+  model.units = &units;
+  return model;
 }
 
 // The two halves of the 3D view: joystick pan on the left, turn on the right; a double tap
 // on either lifts or lowers the camera. Both forward stationary taps to the tools.
-look& BuildViewSurface(Scene& scene) {
+look& BuildViewSurface(Scene& scene, const Settings& settings) {
   RectTransform& left = Element(scene, UnitEditorContent::kTouchSurface);
   left.Stretch({0, 0}, {0.5f, 1});
   left.gameObject().AddComponent<Image>().color = Color::Clear();
@@ -153,10 +155,12 @@ look& BuildViewSurface(Scene& scene) {
   right.gameObject().AddComponent<Image>().color = Color::Clear();
   pan& p = left.gameObject().AddComponent<pan>();
   look& l = right.gameObject().AddComponent<look>();
+  p.settings = l.settings = &settings;
   for (RectTransform* half : {&left, &right}) {
     UpDown& lift = half->gameObject().AddComponent<UpDown>();
     lift.pan = &p;
     lift.look = &l;
+    lift.settings = &settings;
   }
   return l;
 }
@@ -168,11 +172,12 @@ struct Toolkit {
   Coloring* coloring;
 };
 
-Toolkit BuildToolkit(Scene& scene) {
+Toolkit BuildToolkit(Scene& scene, Holder& holder) {
   GameObject& kit = scene.CreateGameObject(UnitEditorContent::kToolkit);
   kit.tag = "Toolkit";
   Toolkit t{&kit.AddComponent<Building>(), &kit.AddComponent<Removing>(), &kit.AddComponent<Modifiers>(),
             &kit.AddComponent<Coloring>()};
+  t.building->holder = t.removing->holder = t.coloring->holder = t.modifiers->holder = &holder;
   t.building->unitSize = UnitEditorContent::kUnitSize;
   t.building->active = true;
   t.removing->active = false;
@@ -374,10 +379,10 @@ T& OneShot(Scene& scene, RectTransform& parent, const std::string& label, Vector
   return shot;
 }
 
-GameObject& BuildModifierPanel(Scene& scene, RectTransform& inspector) {
+GameObject& BuildModifierPanel(Scene& scene, RectTransform& inspector, Holder& holder) {
   RectTransform& panel = Panel(scene, inspector, UnitEditorContent::kModifierPanel, "Modifiers");
-  OneShot<HollowOnceModifier>(scene, panel, "Hollow", {12, -48});
-  OneShot<ScaleModifier>(scene, panel, "Scale", {106, -48});
+  OneShot<HollowOnceModifier>(scene, panel, "Hollow", {12, -48}).holder = &holder;
+  OneShot<ScaleModifier>(scene, panel, "Scale", {106, -48}).holder = &holder;
   OneShot<OptimizeModifier>(scene, panel, "Optimize", {200, -48});
 
   RectTransform& slots = Element(scene, "Slots", &panel);
@@ -444,7 +449,7 @@ Prompt& BuildPrompt(Scene& scene) {
   return prompt;
 }
 
-void BuildCommands(Scene& scene, Prompt& prompt, look& turn) {
+void BuildCommands(Scene& scene, Prompt& prompt, look& turn, Holder& holder, const Settings& settings) {
   RectTransform& strip = Element(scene, UnitEditorContent::kCommands);
   strip.Place({0, 0}, {124, 12}, {5 * 144 + 4 * 12, 48});
   strip.pivot = {0, 0};
@@ -454,6 +459,9 @@ void BuildCommands(Scene& scene, Prompt& prompt, look& turn) {
   ToObject& open = strip.gameObject().AddComponent<ToObject>();
   ToSTL& stl = strip.gameObject().AddComponent<ToSTL>();
   fresh.prompt = save.prompt = open.prompt = stl.prompt = &prompt;
+  fresh.holder = save.holder = open.holder = stl.holder = &holder;
+  save.settings = open.settings = stl.settings = &settings;
+  fresh.saver = &save;
   fresh.look = &turn;
   fresh.pos = UnitEditorContent::kCameraOffset;
   fresh.rot = Quaternion::LookRotation(Vector3::Zero() - UnitEditorContent::kCameraOffset).EulerAngles();
@@ -479,10 +487,11 @@ void BuildCommands(Scene& scene, Prompt& prompt, look& turn) {
 
 }  // namespace
 
-void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
-  BuildWorld(scene);
-  look& turn = BuildViewSurface(scene);
-  Toolkit kit = BuildToolkit(scene);
+void UnitEditorContent::Build(Scene& scene, UnitList& units, const Settings& settings,
+                              int editingSceneIndex) {
+  Holder& holder = BuildWorld(scene, units);
+  look& turn = BuildViewSurface(scene, settings);
+  Toolkit kit = BuildToolkit(scene, holder);
   BuildToolBar(scene);
 
   RectTransform& inspector = Element(scene, kInspector);
@@ -490,7 +499,7 @@ void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
   inspector.sortOrder = 10;
   kit.coloring->inspectorPanel = &BuildShadePanel(scene, inspector);
   kit.coloring->inspectorHolder = &inspector.gameObject();
-  kit.modifiers->inspectorPanel = &BuildModifierPanel(scene, inspector);
+  kit.modifiers->inspectorPanel = &BuildModifierPanel(scene, inspector, holder);
   kit.modifiers->inspectorHolder = &inspector.gameObject();
   kit.removing->inspectorHolder = &inspector.gameObject();
   kit.building->inspectorHolder = &inspector.gameObject();
@@ -515,7 +524,7 @@ void UnitEditorContent::Build(Scene& scene, int editingSceneIndex) {
   back.sortOrder = 10;
   Backing(back, kButton, 10);
   Label(scene, back, kBackLabel, 14).wrap = true;
-  BuildCommands(scene, BuildPrompt(scene), turn);
+  BuildCommands(scene, BuildPrompt(scene), turn, holder, settings);
 
   Engine* engine = &scene.engine();
   back.gameObject().AddComponent<Button>().onClick.AddListener(

@@ -5,13 +5,18 @@
 // stationary taps forwarded to the tools), the tool bar, the shade grid panel, the modifier
 // panel, the command strip (new model, camera reset, save, open, STL export) with their text
 // question, and a labelled button back to the voxel editor.
+//
+// The holder edits `units` and the commands save into the folder of `settings` (both the
+// session's, which outlive the scene); the view surface takes its speeds from `settings`.
 #pragma once
 
 #include "engine/Math.h"
+#include "uniteditor/UnitGeometry.h"
 
 namespace vw {
 
 class Scene;
+struct Settings;
 
 class UnitEditorContent {
  public:
@@ -37,7 +42,7 @@ class UnitEditorContent {
   static constexpr Vector3 kCameraOffset{-9, 8, -13};
 
   // `editingSceneIndex` is the build index the back button loads.
-  static void Build(Scene& scene, int editingSceneIndex = 1);
+  static void Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex = 1);
 };
 
 }  // namespace vw

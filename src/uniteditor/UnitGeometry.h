@@ -1,5 +1,5 @@
-// The work that Holder and HolderCopy share: the unit mesh, position look-ups, the interior
-// test of hollowing and the size measures. Stateless; the holders own their unit sets.
+// The geometry of a unit set: the unit mesh, position look-ups, the interior test of
+// hollowing and the size measures. Stateless; the caller owns the set.
 //
 // Mesh layout: unit i of the list owns vertices 24i..24i+23 (four per face, faces +z, -z,
 // -x, +x, +y, -y) and sub-mesh i (36 indices, two triangles a face wound so that every

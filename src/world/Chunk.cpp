@@ -271,7 +271,8 @@ Voxel* Chunk::FindInWorld(Vector3 p) const {
 
 Chunk* Chunk::Adjacent(int slot) const {
   const ChunkSet& set = builder->chunks;
-  if (adjacentVersion_ != set.version()) {
+  if (adjacentSet_ != &set || adjacentVersion_ != set.version()) {
+    adjacentSet_ = &set;
     adjacentVersion_ = set.version();
     adjacentKnown_ = 0;
   }

@@ -33,6 +33,7 @@
 
 namespace vw {
 
+class ChunkSet;
 class MeshBuilder;
 class MeshFilter;
 class MeshCollider;
@@ -207,6 +208,8 @@ class Chunk {
   bool tiled_ = false;
   mutable std::array<Chunk*, 27> adjacent_{};
   mutable uint32_t adjacentKnown_ = 0;  // bit per slot of adjacent_
+  // The set and version the known slots were looked up in (versions count per set).
+  mutable const ChunkSet* adjacentSet_ = nullptr;
   mutable uint64_t adjacentVersion_ = 0;
   bool haloFilled_ = false;
 

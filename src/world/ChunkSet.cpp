@@ -1,25 +1,34 @@
 #include "world/ChunkSet.h"
 
-#include <atomic>
+#include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "world/Chunk.h"
 
 namespace vw {
 
-namespace {
+ChunkSet::ChunkSet() = default;
+ChunkSet::~ChunkSet() = default;
 
-uint64_t NextVersion() {
-  static std::atomic<uint64_t> counter{0};
-  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+ChunkSet::ChunkSet(ChunkSet&& other) noexcept { TakeFrom(other); }
+
+ChunkSet& ChunkSet::operator=(ChunkSet&& other) noexcept {
+  if (this != &other) TakeFrom(other);
+  return *this;
 }
 
-}  // namespace
-
-ChunkSet::ChunkSet() : version_(NextVersion()) {}
-ChunkSet::~ChunkSet() = default;
-ChunkSet::ChunkSet(ChunkSet&&) noexcept = default;
-ChunkSet& ChunkSet::operator=(ChunkSet&&) noexcept = default;
+void ChunkSet::TakeFrom(ChunkSet& other) noexcept {
+  places_ = std::move(other.places_);
+  index_ = std::move(other.index_);
+  other.places_.clear();
+  other.index_.clear();
+  free_ = std::exchange(other.free_, -1);
+  count_ = std::exchange(other.count_, 0);
+  strayCount_ = std::exchange(other.strayCount_, 0);
+  // Both sets change: each moves past every value either has had, so neither repeats one.
+  version_ = other.version_ = std::max(version_, other.version_) + 1;
+}
 
 size_t ChunkSet::KeyHash::operator()(const Key& k) const {
   uint64_t h = std::bit_cast<uint32_t>(k.x);
@@ -50,7 +59,7 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   index_.emplace(p.key, place);
   ++count_;
   strayCount_ += static_cast<int64_t>(p.chunk->strays_.size());
-  version_ = NextVersion();
+  ++version_;
   return place;
 }
 
@@ -65,7 +74,7 @@ std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   p.nextFree = free_;
   free_ = place;
   --count_;
-  version_ = NextVersion();
+  ++version_;
   return out;
 }
 

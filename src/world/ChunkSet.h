@@ -72,8 +72,9 @@ class ChunkSet {
   Chunk* At(int32_t place) const;
   int32_t PlaceCount() const { return static_cast<int32_t>(places_.size()); }
 
-  // Changes whenever a chunk enters or leaves this set; never repeats, in any set, so a
-  // cached lookup tagged with it stays valid exactly while the value is the same.
+  // Changes whenever a chunk enters or leaves this set, or the set is moved into or out of;
+  // never repeats for one set object (it only grows, from 1), so a lookup in this set cached
+  // with it stays valid exactly while the value is the same.
   uint64_t version() const { return version_; }
 
   // Bytes of the set's own bookkeeping (places and index), not of the chunks.
@@ -100,9 +101,11 @@ class ChunkSet {
   std::unordered_map<Key, int32_t, KeyHash> index_;
   int32_t free_ = -1;  // most recently freed place first
   size_t count_ = 0;
-  uint64_t version_;
+  uint64_t version_ = 1;
   // Voxels of the set's chunks kept off their cell tables.
   int64_t strayCount_ = 0;
+
+  void TakeFrom(ChunkSet& other) noexcept;
 };
 
 }  // namespace vw

@@ -14,7 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 #include "uniteditor/ITool.h"
 
 namespace vw {
@@ -37,7 +37,6 @@ constexpr float kFrame = 0.02f;
 class CameraControls : public ::testing::Test {
  protected:
   void SetUp() override {
-    Settings::Reset();
     engine.services().screenWidth = 1000;
     engine.services().screenHeight = 500;
     engine.RegisterScene(1, "camera", [this](Scene& s) {
@@ -55,6 +54,7 @@ class CameraControls : public ::testing::Test {
       looker = &surface.AddComponent<look>();
       upDown->pan = panner;
       upDown->look = looker;
+      upDown->settings = panner->settings = looker->settings = &settings;
       auto& pads = s.CreateGameObject("Pads");
       rotatePad = &pads.AddComponent<Rotate>();
       movePad = &pads.AddComponent<Move>();
@@ -82,6 +82,7 @@ class CameraControls : public ::testing::Test {
     camera->SetEulerAngles(euler);
   }
 
+  Settings settings;
   Engine engine;
   Scene* scene = nullptr;
   Transform* camera = nullptr;
@@ -142,6 +143,12 @@ TEST_F(CameraControls, LookEasesTowardTheDraggedTurn) {
   EXPECT_LT(first, 18.5f / 4);  // a fifth of the way, give or take the blend's curvature
   Frames(200);
   EXPECT_NEAR(camera->eulerAngles().y, 18.5f, 1e-2);
+
+  // The factor is read at every drag: twice the look speed turns twice as far.
+  settings.look = 3.7f;
+  auto further = At(520, 250);
+  looker->OnDrag(further);
+  EXPECT_NEAR(looker->rot.EulerAngles().y, 18.5f + 37, 1e-3);
 }
 
 TEST_F(CameraControls, PanDeflectionIsCappedAndScaledByDistance) {
@@ -152,14 +159,17 @@ TEST_F(CameraControls, PanDeflectionIsCappedAndScaledByDistance) {
     Vector3 start;
     float dragX;
     float expectedStep;  // along +x in one frame: speed 2 * pan 2.2 * 0.5 * D / 20
+    float factor = Settings::kDefaultPan;
   } cases[] = {
       {"at maxDrag, distance 10", {0, 0, -10}, 200, 1.1f},
       {"beyond maxDrag moves the same", {0, 0, -10}, 600, 1.1f},
       {"twice as far away moves twice as far", {0, 0, -20}, 200, 2.2f},
       {"half deflection", {0, 0, -10}, 100, 0.55f},
       {"at the origin nothing moves", {0, 0, 0}, 200, 0.0f},
+      {"twice the pan setting moves twice as far", {0, 0, -10}, 200, 2.2f, 4.4f},
   };
   for (const auto& c : cases) {
+    settings.pan = c.factor;
     SetCamera(c.start, {0, 0, 0});
     auto down = At(500, 250);
     panner->OnPointerDown(down);

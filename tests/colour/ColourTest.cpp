@@ -36,7 +36,6 @@ const std::vector<Color> kStart = {Color::Red(), Color::Green(), Color::Blue(), 
 class Colour : public ::testing::Test {
  protected:
   void SetUp() override {
-    ColorPicker::color = Color::Clear();
     engine.services().screenWidth = 800;
     engine.services().screenHeight = 600;
     engine.RegisterScene(1, "colour", [this](Scene& s) { Build(s); });
@@ -75,6 +74,7 @@ class Colour : public ::testing::Test {
     picker = &square.gameObject().AddComponent<ColorPicker>();
     marker = &Element(s, "Marker", &square.transform(), {0.5f, 0.5f}, {0, 0}, {12, 12});
     marker->gameObject().AddComponent<Image>().raycastTarget = false;
+    picker->color = &drawing;
     picker->marker = marker;
     picker->spectrum = spectrum;
     picker->slider = slider;
@@ -84,12 +84,14 @@ class Colour : public ::testing::Test {
     swatch.gameObject().AddComponent<Image>();
     display = &swatch.gameObject().AddComponent<ColorDisplay>();
     display->picker = &panel.gameObject();
+    display->color = &drawing;
   }
 
   // The marker's offset from the square's centre (square: x 100..300, y 100..200).
   Vector2 MarkerLocal() const { return marker->position() - Vector2(200, 150); }
   Color SlotColor(int j) const { return palette->Swatch(j)->color; }
 
+  Color drawing = Color::Clear();  // the session's current colour
   Engine engine;
   Scene* scene = nullptr;
   EventSystem* events = nullptr;
@@ -104,8 +106,8 @@ class Colour : public ::testing::Test {
 
 TEST_F(Colour, PickerWakesAtStartWithHalfSaturationAndValueIntoSlotZero) {
   EXPECT_TRUE(picker_->activeSelf());
-  ExpectColor(ColorPicker::color, Color::HSVToRGB(0.25f, 0.5f, 0.5f));
-  ExpectColor(SlotColor(0), ColorPicker::color);
+  ExpectColor(drawing, Color::HSVToRGB(0.25f, 0.5f, 0.5f));
+  ExpectColor(SlotColor(0), drawing);
   ExpectColor(SlotColor(1), Color::Green());
   EXPECT_EQ(MarkerLocal(), Vector2(0, 0));
   EXPECT_FLOAT_EQ(spectrum->GetFloat("_H"), 0.25f);
@@ -114,7 +116,7 @@ TEST_F(Colour, PickerWakesAtStartWithHalfSaturationAndValueIntoSlotZero) {
   EXPECT_EQ(palette->slots[3]->color, kPassive);
 
   engine.Frame(0.02f);
-  ExpectColor(display->image->color, ColorPicker::color);
+  ExpectColor(display->image->color, drawing);
   display->TogglePicker();
   EXPECT_FALSE(picker_->activeSelf());
   display->TogglePicker();
@@ -146,7 +148,7 @@ TEST_F(Colour, SetColorConvertsToHueSaturationAndValue) {
     EXPECT_NEAR(slider->value(), c.hue, kEps);
     EXPECT_NEAR(MarkerLocal().x, c.marker.x, 1e-3f);
     EXPECT_NEAR(MarkerLocal().y, c.marker.y, 1e-3f);
-    ExpectColor(ColorPicker::color, c.current);
+    ExpectColor(drawing, c.current);
     ExpectColor(SlotColor(0), c.current);
     EXPECT_NEAR(spectrum->GetFloat("_H"), c.hue, kEps);
   }
@@ -172,7 +174,7 @@ TEST_F(Colour, MarkerFollowsThePointerClampedToTheSquare) {
     events->PointerMove(0, c.pointer);
     events->PointerUp(0, c.pointer);
     EXPECT_EQ(MarkerLocal(), c.marker);
-    ExpectColor(ColorPicker::color, c.current);
+    ExpectColor(drawing, c.current);
   }
 }
 
@@ -185,18 +187,18 @@ TEST_F(Colour, HueSliderKeepsTheMarkerAndTheSelectedSlotFollowsEvenWhilePaletteH
   EXPECT_EQ(MarkerLocal(), Vector2(100, 50));
   EXPECT_FLOAT_EQ(picker->lastS, 1);
   EXPECT_FLOAT_EQ(picker->lastV, 1);
-  ExpectColor(ColorPicker::color, Color::Green());
+  ExpectColor(drawing, Color::Green());
   ExpectColor(SlotColor(0), Color::Green());
   EXPECT_NEAR(spectrum->GetFloat("_H"), 1.0f / 3, kEps);
 
   slider->SetValue(5);  // out of range: held at 1, which is red again
   EXPECT_EQ(slider->value(), 1);
-  ExpectColor(ColorPicker::color, Color::Red());
+  ExpectColor(drawing, Color::Red());
 }
 
 TEST_F(Colour, SelectingASlotMakesItsColourCurrentThroughAShownPicker) {
   palette->SelectSlot(2);
-  ExpectColor(ColorPicker::color, Color::Blue());
+  ExpectColor(drawing, Color::Blue());
   EXPECT_NEAR(slider->value(), 2.0f / 3, kEps);
   EXPECT_EQ(palette->slots[2]->color, kActive);
   EXPECT_EQ(palette->slots[0]->color, kPassive);
@@ -207,7 +209,7 @@ TEST_F(Colour, SelectingASlotMakesItsColourCurrentThroughAShownPicker) {
   palette->SelectSlot(3);
   EXPECT_EQ(palette->index, 3);
   EXPECT_EQ(palette->slots[3]->color, kActive);
-  ExpectColor(ColorPicker::color, Color::Blue());
+  ExpectColor(drawing, Color::Blue());
   display->TogglePicker();
   slider->SetValue(0);
   ExpectColor(SlotColor(3), Color::Red());
@@ -227,25 +229,25 @@ TEST_F(Colour, DataRoundTripAndPartialRecords) {
   EXPECT_EQ(SlotColor(1), Color(0.1f, 0.2f, 0.3f, 1));
   EXPECT_EQ(SlotColor(2), Color::Blue());
 
-  Color current = ColorPicker::color;
+  Color current = drawing;
   palette->SetData(PaletteData{{0.5f, 0.6f}, {0.5f, 0.6f}, {0.5f, 0.6f}});
   EXPECT_EQ(SlotColor(0), Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_EQ(SlotColor(1), Color(0.6f, 0.6f, 0.6f, 1));
   EXPECT_EQ(SlotColor(2), Color::Blue());
-  EXPECT_EQ(ColorPicker::color, current);
+  EXPECT_EQ(drawing, current);
   palette->SetData(PaletteData{std::vector<float>(9, 1), std::vector<float>(9, 0), std::vector<float>(9, 0)});
   EXPECT_EQ(SlotColor(3), Color::Red());
 }
 
 TEST_F(Colour, ResetRunsAtOnceWhenShownAndOnceOnTheNextShowWhenHidden) {
   palette->SelectSlot(1);
-  Color current = ColorPicker::color;
+  Color current = drawing;
   palette->ResetData();
   EXPECT_EQ(SlotColor(0), kDefColor);
   EXPECT_EQ(SlotColor(1), kPassive);
   EXPECT_EQ(SlotColor(3), kPassive);
   EXPECT_EQ(palette->index, 1);
-  EXPECT_EQ(ColorPicker::color, current);
+  EXPECT_EQ(drawing, current);
 
   palette->SetData(PaletteData{{0.5f}, {0.5f}, {0.5f}});
   palette->gameObject().SetActive(false);

@@ -11,10 +11,11 @@ class CheckPathTest : public test::ShellFixture {};
 TEST_F(CheckPathTest, KeepsFoldersAndRevertsAnythingElse) {
   std::filesystem::create_directories(data / "a");
   std::filesystem::create_directories(data / "b");
-  Settings::filepath() = "/saved/setting";
+  settings.filepath = "/saved/setting";
   GameObject& o = Object("path field");
   InputField& field = o.AddComponent<InputField>();
   CheckPath& check = o.AddComponent<CheckPath>();
+  check.settings = &settings;
   const std::string a = (data / "a").string(), b = (data / "b").string(), missing = (data / "no").string();
   const std::string file = (data / "file").string();
   FileSystem::WriteTextFileAtomic(file, "x");
@@ -37,7 +38,7 @@ TEST_F(CheckPathTest, KeepsFoldersAndRevertsAnythingElse) {
     EXPECT_EQ(field.text(), s.shown);
   }
   EXPECT_EQ(check.prevLegitPath, b);
-  EXPECT_EQ(Settings::filepath(), "/saved/setting");  // only the settings window's save changes it
+  EXPECT_EQ(settings.filepath, "/saved/setting");  // only the settings window's save changes it
 }
 
 }  // namespace

@@ -17,16 +17,14 @@ class FileCommandsTest : public test::ProjectsFixture {
     picker = std::make_shared<test::ScriptedFilePicker>();
     engine.services().filePicker = picker;
     GameObject& bar = scene->CreateGameObject("File commands");
+    explorer = &bar.AddComponent<FileExplorer>();
     exporter = &bar.AddComponent<Exporter>();
     importer = &bar.AddComponent<Importer>();
+    exporter->explorer = importer->explorer = explorer;
     commands->setPalette = [this](const ProjectFile::Palette& p) { palette = p; };
   }
-  void TearDown() override {
-    FileExplorer::callback = nullptr;
-    ProjectsFixture::TearDown();
-  }
-
   std::shared_ptr<test::ScriptedFilePicker> picker;
+  FileExplorer* explorer = nullptr;
   Exporter* exporter = nullptr;
   Importer* importer = nullptr;
   ProjectFile::Palette palette;
@@ -57,8 +55,9 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
     EXPECT_FALSE(picker->request->multiple);
     EXPECT_TRUE(picker->request->initialFolder.empty());
     EXPECT_TRUE(picker->request->extensions.empty());
+    EXPECT_TRUE(explorer->pending());
     picker->Cancel();
-    EXPECT_FALSE(FileExplorer::callback);
+    EXPECT_FALSE(explorer->pending());
   }
   EXPECT_FALSE(prompt->gameObject().activeSelf());  // a cancelled open asks nothing
 }
@@ -107,9 +106,20 @@ TEST_F(FileCommandsTest, WithoutAPickerTheRequestIsCancelled) {
   engine.services().filePicker = nullptr;
   LogCapture log;
   std::vector<std::optional<std::string>> answers;
-  FileExplorer::GetSavePath(engine, [&](const std::optional<std::string>& p) { answers.push_back(p); });
+  explorer->GetSavePath([&](const std::optional<std::string>& p) { answers.push_back(p); });
   EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
   EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_FALSE(explorer->pending());
+}
+
+// The commands that asked are gone with their scene: a late answer must not reach them.
+TEST_F(FileCommandsTest, AnAnswerAfterTheSceneIsGoneReachesNobody) {
+  b().AddVoxel({1, 1, 1}, true);
+  exporter->SaveProject();
+  ASSERT_TRUE(picker->request);
+  engine.LoadScene(1);
+  picker->Choose(Path("late.project"));
+  EXPECT_FALSE(FileSystem::Exists(Path("late.project")));
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "projects/VoxFile.h"
-#include "shell/Settings.h"
-#include "uniteditor/Holder.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
@@ -106,15 +104,6 @@ class ProjectCliUnitTest : public ProjectCliTest {
                   std::make_shared<Unit>(Vector3(2, 0, 0), Color::Red()),
                   std::make_shared<Unit>(Vector3(2, 4, -2), Color::White())};
     ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("units.project"), UnitProjectCodec::Write(data, "x")));
-    // The editor's own model is process-wide; the command line must leave it alone.
-    Holder::Clear();
-    Holder::Add(Vector3(8, 8, 8), Color::Blue());
-  }
-  void TearDown() override {
-    EXPECT_EQ(Holder::units.size(), 1u);
-    EXPECT_EQ(Holder::GetColor(Vector3(8, 8, 8)), Color::Blue());
-    Holder::Clear();
-    ProjectCliTest::TearDown();
   }
   static Data Read(const std::string& path) {
     std::vector<uint8_t> bytes;

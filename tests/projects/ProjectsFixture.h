@@ -18,7 +18,6 @@
 #include "projects/ProjectCommands.h"
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
-#include "shell/Settings.h"
 #include "shell/UIPrompt.h"
 #include "support/TestFolder.h"
 #include "world/MeshBuilder.h"
@@ -30,7 +29,6 @@ class ProjectsFixture : public ::testing::Test {
   void SetUp() override {
     data = FreshTestFolder("vw-projects");
     engine.services().persistentDataPath = data.string();
-    Settings::Reset();
     engine.RegisterScene(1, "Editing", [this](Scene& s) {
       auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
       b.voxelMaterial = material;
@@ -58,10 +56,7 @@ class ProjectsFixture : public ::testing::Test {
     scene = &engine.LoadScene(1);
     builder = scene->FindObjectOfType<MeshBuilder>();
   }
-  void TearDown() override {
-    Settings::Reset();
-    std::filesystem::remove_all(data);
-  }
+  void TearDown() override { std::filesystem::remove_all(data); }
   std::string Path(const char* name) const { return (data / name).string(); }
   MeshBuilder& b() { return *builder; }
 

@@ -20,6 +20,7 @@
 #include "engine/Toggle.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "scenes/EditorSession.h"
 #include "shell/LoadStudio.h"
 #include "undo/Memory.h"
 #include "uniteditor/Holder.h"
@@ -46,7 +47,7 @@ class EditingSceneTest : public ::testing::Test {
     engine_->services().screenWidth = width;
     engine_->services().screenHeight = height;
     engine_->services().dpi = dpi;
-    BuildSettings::RegisterScenes(*engine_);
+    BuildSettings::RegisterScenes(*engine_, session);
     scene = &engine_->LoadScene(BuildSettings::kEditingScene);
     engine_->Frame(kFrame);
   }
@@ -64,14 +65,16 @@ class EditingSceneTest : public ::testing::Test {
     events().PointerUp(id, p);
   }
 
+  EditorSession session;  // outlives every engine of the test
   std::unique_ptr<Engine> engine_;
   Scene* scene = nullptr;
 };
 
 TEST(StartupSceneTest, ShowsTheIdleAnimationThenHandsOverToTheEditingScene) {
+  EditorSession session;
   Engine engine;
   engine.services().persistentDataPath = test::SeenDataFolder();
-  BuildSettings::RegisterScenes(engine);
+  BuildSettings::RegisterScenes(engine, session);
   engine.LoadScene(BuildSettings::kStartupScene);
   Scene* startup = engine.activeScene();
   ASSERT_NE(startup->mainCamera(), nullptr);
@@ -223,7 +226,6 @@ TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
 // The labelled button opens the unit editor under its own build index; its back button
 // returns to a fresh editing scene, and the unit model outlives both trips.
 TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonReturns) {
-  Holder::Clear();
   Open();
   Rect button = RectOf(EditingScene::kUnitEditorButton);
   for (const char* other :
@@ -236,7 +238,8 @@ TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonRe
   ASSERT_EQ(scene->buildIndex(), BuildSettings::kUnitEditorScene);
   ASSERT_EQ(ITool::FindTools(*scene).size(), 4u);
   engine().Frame(kFrame);  // the holder starts with its white unit
-  Holder::Add(Vector3(2, 0, 0));
+  ASSERT_EQ(session.units.size(), 1u);
+  scene->FindObjectOfType<Holder>()->Add(Vector3(2, 0, 0));
 
   Press(RectOf(UnitEditorContent::kBackButton).center());
   engine().Frame(kFrame);
@@ -247,8 +250,8 @@ TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonRe
   engine().Frame(kFrame);
   engine().Frame(kFrame);
   EXPECT_EQ(engine().activeScene()->buildIndex(), BuildSettings::kUnitEditorScene);
-  EXPECT_EQ(Holder::units.size(), 2u);
-  Holder::Clear();
+  EXPECT_EQ(session.units.size(), 2u);
+  EXPECT_EQ(engine().activeScene()->FindObjectOfType<Holder>()->GetMesh()->SubMeshCount(), 2);
 }
 
 }  // namespace

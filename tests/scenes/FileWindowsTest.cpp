@@ -24,8 +24,8 @@
 #include "projects/RecentSlot.h"
 #include "projects/ScriptedFilePicker.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
-#include "shell/Settings.h"
 #include "shell/SettingsFile.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
@@ -45,17 +45,13 @@ class FileWindowsTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
-    Settings::Reset();
     engine.services().persistentDataPath = data.string();
     engine.services().filePicker = picker;
-    BuildSettings::RegisterScenes(engine);
+    BuildSettings::RegisterScenes(engine, session);
     scene = &engine.LoadScene(BuildSettings::kEditingScene);
     engine.Frame(kFrame);
   }
-  void TearDown() override {
-    Settings::Reset();
-    std::filesystem::remove_all(data);
-  }
+  void TearDown() override { std::filesystem::remove_all(data); }
   MeshBuilder& builder() { return *scene->FindObjectOfType<MeshBuilder>(); }
   Memory& memory() { return *scene->FindObjectOfType<Memory>(); }
   // The first object of that name, shown or not.
@@ -85,6 +81,7 @@ class FileWindowsTest : public ::testing::Test {
     builder().AddVoxel(p, c, true);
   }
 
+  EditorSession session;
   Engine engine;
   std::shared_ptr<test::ScriptedFilePicker> picker = std::make_shared<test::ScriptedFilePicker>();
   Scene* scene = nullptr;
@@ -225,13 +222,13 @@ TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {
   volume->SetValue(55);
   EXPECT_EQ(label->text, "55");
   Press("Close Settings");
-  EXPECT_EQ(Settings::volume, 80);
+  EXPECT_EQ(session.settings.volume, 80);
   EXPECT_FALSE(Window("Settings")->activeSelf());
   Press(FileWindows::kSettingsTab);
   EXPECT_EQ(label->text, "80");
   volume->SetValue(55);
   Press("Save Settings");
-  EXPECT_EQ(Settings::volume, 55);
+  EXPECT_EQ(session.settings.volume, 55);
   EXPECT_TRUE(FileSystem::Exists(Path(".settings")));
   EXPECT_FALSE(Window("Settings")->activeSelf());
 }

@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "scenes/EditorSession.h"
 #include "scenes/ShellInScene.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
@@ -52,7 +53,7 @@ class ShellInSceneTest : public ::testing::Test {
     engine->services().screenWidth = 1280;
     engine->services().screenHeight = 720;
     engine->services().dpi = 96;
-    BuildSettings::RegisterScenes(*engine);
+    BuildSettings::RegisterScenes(*engine, session);
     scene = &engine->LoadScene(BuildSettings::kEditingScene);
     engine->Frame(kFrame);
   }
@@ -83,6 +84,7 @@ class ShellInSceneTest : public ::testing::Test {
   }
 
   std::filesystem::path data;
+  EditorSession session;
   std::unique_ptr<Engine> engine;
   Scene* scene = nullptr;
 };

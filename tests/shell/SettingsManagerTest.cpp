@@ -18,6 +18,7 @@ class SettingsManagerTest : public test::ShellFixture {
     window = &Object("settings window");
     GameObject& holder = Object("manager");
     manager = &holder.AddComponent<SettingsManager>();
+    manager->record = &settings;
     manager->settings = window;
     auto slider = [&](const char* name, float lo, float hi) {
       Slider& s = Object(name, &window->transform()).AddComponent<Slider>();
@@ -50,7 +51,7 @@ TEST_F(SettingsManagerTest, FreshInstallShowsTheDefaultsAndWritesNothing) {
   EXPECT_EQ(manager->antiAliasingSlider->value(), 0);
   EXPECT_EQ(manager->fpsSlider->value(), 45);
   EXPECT_EQ(manager->volumeSlider->value(), 80);
-  EXPECT_EQ(manager->pathInputField->text(), Settings::filepath());
+  EXPECT_EQ(manager->pathInputField->text(), settings.filepath);
   EXPECT_FLOAT_EQ(engine.services().volume, 0.8f);
   EXPECT_EQ(engine.services().targetFrameRate, 60);  // no file: the rate set at start stands
   EXPECT_FALSE(FileSystem::Exists(manager->FilePath()));
@@ -65,7 +66,7 @@ TEST_F(SettingsManagerTest, SaveTruncatesAppliesWritesAndCloses) {
   manager->panSlider->SetValue(3.25f);
   manager->pathInputField->SetText("/some/folder");
   manager->SaveSettings();
-  EXPECT_EQ(Settings::volume, 55);
+  EXPECT_EQ(settings.volume, 55);
   EXPECT_FLOAT_EQ(engine.services().volume, 0.55f);
   EXPECT_EQ(engine.services().targetFrameRate, 30);
   EXPECT_EQ(engine.services().antiAliasing, 4);
@@ -100,9 +101,9 @@ TEST_F(SettingsManagerTest, CloseAndBackKeyDiscardEdits) {
       manager->CloseSettings();
     }
     EXPECT_FALSE(window->activeSelf());
-    EXPECT_FLOAT_EQ(Settings::look, 1.85f);
+    EXPECT_FLOAT_EQ(settings.look, 1.85f);
     EXPECT_FLOAT_EQ(manager->lookSlider->value(), 1.85f);
-    EXPECT_EQ(manager->pathInputField->text(), Settings::filepath());
+    EXPECT_EQ(manager->pathInputField->text(), settings.filepath);
     EXPECT_FALSE(FileSystem::Exists(manager->FilePath()));
   }
 }
@@ -117,14 +118,16 @@ TEST_F(SettingsManagerTest, DecimalCommaRoundTrip) {
   EXPECT_EQ(text.substr(0, text.find('\n', 4) + 1), "2,2\n1,5\n");
   EXPECT_NE(text.find("\n120\n"), std::string::npos);  // integers are not grouped
 
-  Settings::Reset();
+  // The next run starts from the defaults and reads the file back.
+  Settings next;
   GameObject& again = Object("manager 2");
   SettingsManager& second = again.AddComponent<SettingsManager>();
+  second.record = &next;
   second.decimalSeparator = ',';
   Frame();
-  EXPECT_FLOAT_EQ(Settings::pan, 2.2f);
-  EXPECT_FLOAT_EQ(Settings::look, 1.5f);
-  EXPECT_EQ(Settings::fps, 120);
+  EXPECT_FLOAT_EQ(next.pan, 2.2f);
+  EXPECT_FLOAT_EQ(next.look, 1.5f);
+  EXPECT_EQ(next.fps, 120);
   EXPECT_EQ(engine.services().targetFrameRate, 120);
 }
 
@@ -159,17 +162,16 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings::Reset();
-    const std::string defaultPath = Settings::filepath();
-    SettingsFile::Parse(c.text, '.');
-    EXPECT_FLOAT_EQ(Settings::pan, c.pan);
-    EXPECT_FLOAT_EQ(Settings::look, c.look);
-    EXPECT_EQ(Settings::antiAliasing, c.aa);
-    EXPECT_EQ(Settings::fps, c.fps);
-    EXPECT_EQ(Settings::volume, c.volume);
-    EXPECT_EQ(Settings::filepath(), c.path ? c.path : defaultPath);
+    Settings s;
+    const std::string defaultPath = s.filepath;
+    SettingsFile::Parse(c.text, s, '.');
+    EXPECT_FLOAT_EQ(s.pan, c.pan);
+    EXPECT_FLOAT_EQ(s.look, c.look);
+    EXPECT_EQ(s.antiAliasing, c.aa);
+    EXPECT_EQ(s.fps, c.fps);
+    EXPECT_EQ(s.volume, c.volume);
+    EXPECT_EQ(s.filepath, c.path ? c.path : defaultPath);
   }
-  Settings::Reset();
 }
 
 TEST(SettingsFile, FloatsInGeneralFormat) {
@@ -182,9 +184,8 @@ TEST(SettingsFile, FloatsInGeneralFormat) {
   EXPECT_TRUE(SettingsFile::ParseFloat("2,2", ',', f));
   EXPECT_FLOAT_EQ(f, 2.2f);
   // The device's separator is the default, as the window uses it.
-  DeviceNumberFormat::SetDecimalSeparator(',');
-  EXPECT_EQ(SettingsFile::Format().substr(0, 4), "2,2\n");
-  DeviceNumberFormat::SetDecimalSeparator('.');
+  EXPECT_EQ(SettingsFile::Format(Settings()).substr(0, 4),
+            std::string("2") + DeviceNumberFormat::DecimalSeparator() + "2\n");
 }
 
 }  // namespace

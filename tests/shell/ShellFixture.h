@@ -1,5 +1,5 @@
-// An engine with one empty scene and a private persistent data folder, for the shell's and
-// the projects' component tests.
+// An engine with one empty scene, a private persistent data folder and the session's
+// settings, for the shell's and the projects' component tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
-#include "shell/Settings.h"
+#include "engine/Settings.h"
 #include "support/TestFolder.h"
 
 namespace vw::test {
@@ -23,19 +23,16 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     data = FreshTestFolder("vw-shell");
     engine.services().persistentDataPath = data.string();
-    Settings::Reset();
     engine.RegisterScene(0, "test", [](Scene&) {});
     scene = &engine.LoadScene(0);
   }
-  void TearDown() override {
-    Settings::Reset();
-    std::filesystem::remove_all(data);
-  }
+  void TearDown() override { std::filesystem::remove_all(data); }
   void Frame() { engine.Frame(1.0f / 60); }
   GameObject& Object(const char* name, Transform* parent = nullptr) {
     return scene->CreateGameObject(name, parent);
   }
 
+  Settings settings;
   Engine engine;
   Scene* scene = nullptr;
   std::filesystem::path data;

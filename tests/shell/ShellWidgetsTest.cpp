@@ -13,7 +13,6 @@
 #include "engine/Text.h"
 #include "shell/CheckMark.h"
 #include "shell/Cleaner.h"
-#include "shell/DeviceNumberFormat.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
 #include "shell/MenuButton.h"
@@ -128,10 +127,9 @@ TEST_F(Built, CheckMarkFollowsItsState) {
 }
 
 TEST_F(Built, ValueSlidersLabelTheirValuesFromTheStart) {
-  DeviceNumberFormat::SetDecimalSeparator('.');
-  SetShow& look = ShellWidgets::ValueSlider(*scene, canvas, "Look", 0.5f, 4, 1.85f, {"", true, false});
-  SetShow& aa = ShellWidgets::ValueSlider(*scene, canvas, "AntiAliasing", 0, 3, 0, {"", false, true});
-  SetShow& fps = ShellWidgets::ValueSlider(*scene, canvas, "FPS", 20, 120, 45, {"fps ", false, false});
+  SetShow& look = ShellWidgets::ValueSlider(*scene, canvas, "Look", 0.5f, 4, 1.85f, {"", true, false, '.'});
+  SetShow& aa = ShellWidgets::ValueSlider(*scene, canvas, "AntiAliasing", 0, 3, 0, {"", false, true, '.'});
+  SetShow& fps = ShellWidgets::ValueSlider(*scene, canvas, "FPS", 20, 120, 45, {"fps ", false, false, '.'});
   EXPECT_EQ(look.Show->text, "1.85");
   EXPECT_EQ(aa.Show->text, "x0");
   EXPECT_EQ(fps.Show->text, "fps 45");

@@ -218,7 +218,6 @@ TEST_F(ShellWidgets, TogglShowsItsMarkWhenOn) {
 }
 
 TEST(SetShowLabel, SpecialAndRoundingForms) {
-  DeviceNumberFormat::SetDecimalSeparator('.');
   struct Case {
     float value;
     bool special, round;
@@ -246,7 +245,7 @@ TEST(SetShowLabel, SpecialAndRoundingForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value));
     std::string out = "before";
-    bool changed = SetShow::Label(c.value, c.special, c.round, c.add, out);
+    bool changed = SetShow::Label(c.value, c.special, c.round, c.add, '.', out);
     EXPECT_EQ(changed, c.want != nullptr);
     EXPECT_EQ(out, c.want ? c.want : "before");
   }
@@ -262,12 +261,12 @@ TEST_F(ShellWidgets, SetShowLabelsItsSliderInTheDeviceFormat) {
   show.RoundToThree = true;
   s.onValueChanged.AddListener([&](float) { show.Set(); });
 
-  DeviceNumberFormat::SetDecimalSeparator(',');
+  show.decimalSeparator = ',';
   s.SetValue(1.8500001f);
   EXPECT_EQ(label.text, "1,85");
-  DeviceNumberFormat::SetDecimalSeparator('.');
+  show.decimalSeparator = 0;  // the device's
   s.SetValue(2.2f);
-  EXPECT_EQ(label.text, "2.2");
+  EXPECT_EQ(label.text, std::string("2") + DeviceNumberFormat::DecimalSeparator() + "2");
 
   show.special = true;
   s.SetValue(7);  // no level of that number

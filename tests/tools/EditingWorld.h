@@ -61,7 +61,7 @@ struct ModelState {
 class EditingWorld {
  public:
   // With `withInterface` the scene also gets the tools, tool bar, picker, palette and undo
-  // buttons, and has run its first frame (the tool bar has selected tool 0).
+  // buttons over `color`, and has run its first frame (the tool bar has selected tool 0).
   explicit EditingWorld(bool withInterface = false) {
     engine.services().screenWidth = 800;
     engine.services().screenHeight = 600;
@@ -74,7 +74,7 @@ class EditingWorld {
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
       memory = &world.AddComponent<Memory>();
       memory->Follow(*builder);
-      if (withInterface) ui = BuildEditingInterface(s, *builder, *memory);
+      if (withInterface) ui = BuildEditingInterface(s, *builder, *memory, color);
     });
     scene = &engine.LoadScene(1);
     camera = scene->mainCamera();
@@ -121,6 +121,7 @@ class EditingWorld {
         for (float z = lo.z; z <= hi.z; ++z) builder->AddVoxel({x, y, z}, color, true);
   }
 
+  Color color = Color::Clear();  // the session's drawing colour
   Engine engine;
   Scene* scene = nullptr;
   Camera* camera = nullptr;

@@ -2,7 +2,6 @@
 // the event system to the selected tool, which casts from the main camera.
 #include <gtest/gtest.h>
 
-#include "colour/ColorPicker.h"
 #include "colour/Palette.h"
 #include "engine/Button.h"
 #include "engine/Collider.h"
@@ -59,7 +58,7 @@ TEST_F(Tools, PointerToolsActOnTheCellInFrontOrBehindTheTouchedFace) {
   for (const Case& c : cases) {
     EditingWorld w2(true);
     w2.b().AddVoxel({0, 0, 0}, true);
-    ColorPicker::color = kRed;
+    w2.color = kRed;
     w2.ui.toolSelection->SetTool(c.tool);
     w2.Tap(w2.AimAtFace({0, 0, 0}, c.normal));
     EXPECT_EQ(w2.b().HasVoxel(c.changed), c.present) << c.name;
@@ -133,7 +132,7 @@ TEST_F(Tools, PaintStrokeIsOneStepAndPaintsOnlyTheCellsUnderEvents) {
   w.Box({0, 0, 0}, {9, 0, 0}, Voxel::kDefaultColor);
   const ModelState before = w.State();
   Select(kPaint);
-  ColorPicker::color = kBlue;
+  w.color = kBlue;
   Vector3 a = w.AimAtFace({0, 0, 0}, kUp);
   Vector3 b = w.TouchAt({3.1f, 0.5f, 0.2f});
   Vector3 c = w.TouchAt({8.1f, 0.5f, 0.2f});
@@ -154,17 +153,17 @@ TEST_F(Tools, PipetteTakesTheColourThroughAShownPicker) {
   w.b().AddVoxel({0, 0, 0}, true);
   Select(kPipette);
   TouchFace({0, 0, 0}, kUp);
-  EXPECT_EQ(ColorPicker::color, Color(0.8f, 0.8f, 0.8f, 1)) << "alpha dropped by the picker";
-  EXPECT_EQ(w.ui.palette->Swatch(0)->color, ColorPicker::color);
+  EXPECT_EQ(w.color, Color(0.8f, 0.8f, 0.8f, 1)) << "alpha dropped by the picker";
+  EXPECT_EQ(w.ui.palette->Swatch(0)->color, w.color);
 
   w.b().PaintVoxel({0, 0, 0}, kRed);
   w.ui.pickerPanel->SetActive(false);
   TouchFace({0, 0, 0}, kUp);
-  EXPECT_EQ(ColorPicker::color, Color(0.8f, 0.8f, 0.8f, 1)) << "hidden picker: nothing";
+  EXPECT_EQ(w.color, Color(0.8f, 0.8f, 0.8f, 1)) << "hidden picker: nothing";
   w.ui.pickerPanel->SetActive(true);
   Select(kPipette);
   w.Tap(w.AimAtFace({0, 5, 0}, kUp));
-  EXPECT_EQ(ColorPicker::color, Color(0.8f, 0.8f, 0.8f, 1)) << "no voxel: nothing";
+  EXPECT_EQ(w.color, Color(0.8f, 0.8f, 0.8f, 1)) << "no voxel: nothing";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -312,7 +311,7 @@ TEST_F(Tools, FloodPaintsTheJoinedRegion) {
     EditingWorld w2(true);
     for (const auto& [p, color] : c.voxels) w2.b().AddVoxel(p, color, true);
     w2.ui.toolSelection->SetTool(c.tool);
-    ColorPicker::color = paint;
+    w2.color = paint;
     w2.Tap(w2.AimAtFace(c.touched, kFwd * -1));
     for (const auto& [p, color] : c.voxels) {
       bool painted = std::find(c.painted.begin(), c.painted.end(), p) != c.painted.end();
@@ -345,7 +344,7 @@ TEST_F(Tools, BucketOnACellWithoutAVoxelChangesNothing) {
   const ModelState before = w.State();
   for (Tool t : {kBucket, kBucketByColor}) {
     Select(t);
-    ColorPicker::color = kBlue;
+    w.color = kBlue;
     w.Tap(w.AimAtFace({0, -1, 0}, kUp));  // the floor's top: cell (0, -1, 0), inside chunk 0's span
     EXPECT_EQ(w.State(), before) << t;
     w.b().PaintVoxels({0, 0, 0}, kBlue);
@@ -377,7 +376,7 @@ TEST_F(Tools, EveryEditIsOneUndoStep) {
     EditingWorld w2(true);
     w2.Box({0, 0, 0}, {8, 0, 0}, Voxel::kDefaultColor);
     w2.b().PaintVoxel({8, 0, 0}, kRed);
-    ColorPicker::color = kBlue;
+    w2.color = kBlue;
     const ModelState before = w2.State();
     w2.ui.toolSelection->SetTool(c.tool);
     for (const auto& [voxel, normal] : c.touches) w2.Tap(w2.AimAtFace(voxel, normal));

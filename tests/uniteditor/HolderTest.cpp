@@ -4,7 +4,6 @@
 
 #include "UnitSceneFixture.h"
 #include "export/StlWriter.h"
-#include "uniteditor/HolderCopy.h"
 #include "uniteditor/UnitGeometry.h"
 
 namespace vw {
@@ -58,11 +57,11 @@ using HolderScene = UnitScene;
 
 TEST_F(HolderScene, StartsWithOneWhiteUnitThatCannotBeRemoved) {
   Load();
-  ASSERT_EQ(Holder::units.size(), 1u);
-  EXPECT_EQ(Holder::units[0]->GetPosition(), Vector3::Zero());
-  EXPECT_EQ(Holder::units[0]->GetColor(), Color::White());
-  Holder::Remove(Vector3::Zero());
-  EXPECT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0]->GetPosition(), Vector3::Zero());
+  EXPECT_EQ(units[0]->GetColor(), Color::White());
+  holder->Remove(Vector3::Zero());
+  EXPECT_EQ(units.size(), 1u);
   // The display, the collider and the renderer all got the model.
   auto* filter = scene->Find("Holder")->GetComponent<MeshFilter>();
   auto* collider = scene->Find("Holder")->GetComponent<MeshCollider>();
@@ -70,7 +69,7 @@ TEST_F(HolderScene, StartsWithOneWhiteUnitThatCannotBeRemoved) {
   ASSERT_TRUE(filter->mesh);
   EXPECT_EQ(filter->mesh->vertices.size(), 24u);
   EXPECT_EQ(collider->sharedMesh(), filter->mesh);
-  EXPECT_EQ(Holder::GetMesh(), filter->mesh);
+  EXPECT_EQ(holder->GetMesh(), filter->mesh);
   ASSERT_EQ(renderer->materials.size(), 1u);
   EXPECT_EQ(renderer->materials[0]->name, "Unit");
   EXPECT_NE(renderer->materials[0], material);  // an instance, not the shared material
@@ -78,26 +77,26 @@ TEST_F(HolderScene, StartsWithOneWhiteUnitThatCannotBeRemoved) {
 
 TEST_F(HolderScene, UnitsAtOnePositionAndTheirMaterials) {
   Load();
-  Holder::Add(Vector3::Zero(), Color::Red());  // a second unit where one is
-  Holder::Add(Vector3(2, 0, 0), Color(0.2f, 0.4f, 0.6f, 0.5f));
-  ASSERT_EQ(Holder::units.size(), 3u);
+  holder->Add(Vector3::Zero(), Color::Red());  // a second unit where one is
+  holder->Add(Vector3(2, 0, 0), Color(0.2f, 0.4f, 0.6f, 0.5f));
+  ASSERT_EQ(units.size(), 3u);
   auto* renderer = scene->Find("Holder")->GetComponent<MeshRenderer>();
   ASSERT_EQ(renderer->materials.size(), 3u);
   EXPECT_EQ(renderer->materials[2]->color, Color(0.2f, 0.4f, 0.6f, 1));  // alpha dropped
-  EXPECT_EQ(Holder::GetColor(Vector3::Zero()), Color::White());          // the first one there
+  EXPECT_EQ(holder->GetColor(Vector3::Zero()), Color::White());          // the first one there
 
-  Holder::Color(Vector3::Zero(), Color::Green());  // both at the origin
-  EXPECT_EQ(Holder::units[0]->GetColor(), Color::Green());
-  EXPECT_EQ(Holder::units[1]->GetColor(), Color::Green());
+  holder->Color(Vector3::Zero(), Color::Green());  // both at the origin
+  EXPECT_EQ(units[0]->GetColor(), Color::Green());
+  EXPECT_EQ(units[1]->GetColor(), Color::Green());
   EXPECT_EQ(renderer->materials[1]->color, Color::Green());
 
-  Holder::Remove(Vector3::Zero());  // only one of them
-  EXPECT_EQ(Holder::units.size(), 2u);
-  EXPECT_TRUE(Holder::Exists(Vector3::Zero()));
-  Holder::Remove(Vector3(4, 0, 0));  // nobody there
-  Holder::Color(Vector3(4, 0, 0), Color::Red());
-  EXPECT_EQ(Holder::units.size(), 2u);
-  EXPECT_EQ(Holder::GetColor(Vector3(4, 0, 0)), Color::White());
+  holder->Remove(Vector3::Zero());  // only one of them
+  EXPECT_EQ(units.size(), 2u);
+  EXPECT_TRUE(holder->Exists(Vector3::Zero()));
+  holder->Remove(Vector3(4, 0, 0));  // nobody there
+  holder->Color(Vector3(4, 0, 0), Color::Red());
+  EXPECT_EQ(units.size(), 2u);
+  EXPECT_EQ(holder->GetColor(Vector3(4, 0, 0)), Color::White());
 }
 
 TEST_F(HolderScene, HollowRemovesInteriorUnitsByMode) {
@@ -119,11 +118,11 @@ TEST_F(HolderScene, HollowRemovesInteriorUnitsByMode) {
   Load();
   for (const auto& c : cases) {
     SetUnits(c.units);
-    Holder::Hollow(c.mode);
-    EXPECT_EQ(Holder::units.size(), c.left) << c.name;
-    EXPECT_EQ(Holder::GetMesh()->SubMeshCount(), static_cast<int>(c.left)) << c.name;
+    holder->Hollow(c.mode);
+    EXPECT_EQ(units.size(), c.left) << c.name;
+    EXPECT_EQ(holder->GetMesh()->SubMeshCount(), static_cast<int>(c.left)) << c.name;
     if (c.left < c.units.size()) {
-      EXPECT_FALSE(Holder::Exists(Vector3::Zero())) << c.name;
+      EXPECT_FALSE(holder->Exists(Vector3::Zero())) << c.name;
     }
     // Only interior units go: everything on the outer shell stays.
     auto reach = [](Vector3 p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); };
@@ -131,7 +130,7 @@ TEST_F(HolderScene, HollowRemovesInteriorUnitsByMode) {
     for (Vector3 p : c.units) outer = std::max(outer, reach(p));
     for (Vector3 p : c.units) {
       if (reach(p) == outer) {
-        EXPECT_TRUE(Holder::Exists(p)) << c.name;
+        EXPECT_TRUE(holder->Exists(p)) << c.name;
       }
     }
   }
@@ -141,8 +140,8 @@ TEST_F(HolderScene, HollowRemovesInteriorUnitsByMode) {
 TEST_F(HolderScene, ScaleTriplesIntoWhiteBlocksBelowTheLimit) {
   Load();
   SetUnits({{2, 0, 0}});
-  Holder::units[0]->color = {1, 0, 0};
-  Holder::Scale();
+  units[0]->color = {1, 0, 0};
+  holder->Scale();
   std::vector<Vector3> got = Positions();
   ASSERT_EQ(got.size(), 27u);
   EXPECT_EQ(got.front(), Vector3(4, -2, -2));
@@ -151,7 +150,7 @@ TEST_F(HolderScene, ScaleTriplesIntoWhiteBlocksBelowTheLimit) {
   for (int x = 4; x <= 8; x += 2)
     for (int y = -2; y <= 2; y += 2)
       for (int z = -2; z <= 2; z += 2) EXPECT_TRUE(Has(got, Vector3(x, y, z)));
-  for (const auto& u : Holder::units) EXPECT_EQ(u->GetColor(), Color::White());
+  for (const auto& u : units) EXPECT_EQ(u->GetColor(), Color::White());
   EXPECT_TRUE(log.Contains("(-2.0, 0.0, 2.0)", LogLevel::Info));
 
   struct Case {
@@ -162,21 +161,21 @@ TEST_F(HolderScene, ScaleTriplesIntoWhiteBlocksBelowTheLimit) {
     std::vector<Vector3> row;
     for (size_t i = 0; i < c.units; ++i) row.emplace_back(2.0f * static_cast<float>(i), 0, 0);
     SetUnits(row);
-    Holder::Scale();
-    EXPECT_EQ(Holder::units.size(), c.after) << c.units;
+    holder->Scale();
+    EXPECT_EQ(units.size(), c.after) << c.units;
   }
 }
 
 TEST_F(HolderScene, SizeIsReachFromTheOriginAndCentreIsTheMean) {
   Load();
   SetUnits({{100, 0, 0}, {102, 0, 0}, {100, 0, 2}});
-  EXPECT_NEAR(Holder::GetMeshSize(), 102.0f, 1e-4f);
-  Vector3 c = Holder::GetCenter();
+  EXPECT_NEAR(holder->GetMeshSize(), 102.0f, 1e-4f);
+  Vector3 c = holder->GetCenter();
   EXPECT_NEAR(c.x, 302.0f / 3, 1e-4f);
   EXPECT_NEAR(c.z, 2.0f / 3, 1e-4f);
   SetUnits({});
-  EXPECT_EQ(Holder::GetMeshSize(), 0.0f);
-  EXPECT_EQ(Holder::GetCenter(), Vector3::Zero());
+  EXPECT_EQ(holder->GetMeshSize(), 0.0f);
+  EXPECT_EQ(holder->GetCenter(), Vector3::Zero());
 }
 
 TEST_F(HolderScene, TextStlHasTwelveFacetsPerUnitHiddenFacesIncluded) {
@@ -185,7 +184,7 @@ TEST_F(HolderScene, TextStlHasTwelveFacetsPerUnitHiddenFacesIncluded) {
     std::vector<Vector3> row;
     for (size_t i = 0; i < n; ++i) row.emplace_back(2.0f * static_cast<float>(i), 0, 0);
     SetUnits(row);
-    std::string text = StlWriter::MakeText(*Holder::GetMesh());
+    std::string text = StlWriter::MakeText(*holder->GetMesh());
     size_t facets = 0;
     for (size_t at = text.find("facet normal"); at != std::string::npos;
          at = text.find("facet normal", at + 1))
@@ -194,23 +193,6 @@ TEST_F(HolderScene, TextStlHasTwelveFacetsPerUnitHiddenFacesIncluded) {
     EXPECT_EQ(text.rfind("solid \n", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 10), "endsolid \n");
   }
-}
-
-TEST(HolderCopyState, KeepsItsOwnSetAndBuildsUnshownMeshes) {
-  HolderCopy::Clear();
-  Holder::Clear();
-  HolderCopy::Add(Vector3(2, 0, 0), Color::Red());
-  HolderCopy::Add(Vector3(4, 0, 0));
-  EXPECT_TRUE(Holder::units.empty());
-  auto a = HolderCopy::GetMesh();
-  auto b = HolderCopy::GetMesh();
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a->vertices, b->vertices);
-  EXPECT_EQ(a->SubMeshCount(), 2);
-  HolderCopy::Remove(Vector3(2, 0, 0));
-  HolderCopy::Remove(Vector3(4, 0, 0));  // the last one stays
-  EXPECT_EQ(HolderCopy::units.size(), 1u);
-  HolderCopy::Clear();
 }
 
 }  // namespace

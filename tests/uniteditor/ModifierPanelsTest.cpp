@@ -157,6 +157,7 @@ TEST_F(ModifierPanels, OneShotButtonsActOnRelease) {
     auto& b = s.CreateGameObject("ScaleNow");
     scale = &b.AddComponent<ScaleModifier>();
     scale->top = &b.AddComponent<Image>();
+    hollow->holder = scale->holder = holder;
   };
   Load();
   std::vector<Vector3> plus{{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
@@ -164,13 +165,13 @@ TEST_F(ModifierPanels, OneShotButtonsActOnRelease) {
   PointerEventData e;
   hollow->OnPointerDown(e);
   EXPECT_EQ(hollow->top->color, hollow->actColor);
-  EXPECT_EQ(Holder::units.size(), 7u);
+  EXPECT_EQ(units.size(), 7u);
   hollow->OnPointerUp(e);
-  EXPECT_EQ(Holder::units.size(), 6u);
+  EXPECT_EQ(units.size(), 6u);
   EXPECT_EQ(hollow->top->color, hollow->defColor);
   scale->OnPointerDown(e);
   scale->OnPointerUp(e);
-  EXPECT_EQ(Holder::units.size(), 6u * 27);
+  EXPECT_EQ(units.size(), 6u * 27);
 }
 
 }  // namespace

@@ -52,24 +52,24 @@ TEST_F(Tools, TapsBuildRemoveAndPaintOnlyWithTheActiveTool) {
 
   // Removing is on at start: the last unit is refused.
   removing->Request(centre);
-  EXPECT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(units.size(), 1u);
 
   for (ITool* t : ITool::FindTools(*scene)) t->activation(false);
   building->Request(centre);
   coloring->Request(centre);
-  EXPECT_EQ(Holder::units.size(), 1u);  // nobody on
-  EXPECT_EQ(Holder::units[0]->GetColor(), Color::White());
+  EXPECT_EQ(units.size(), 1u);  // nobody on
+  EXPECT_EQ(units[0]->GetColor(), Color::White());
 
   Select(*building);
   building->Request(centre);
   ASSERT_EQ(Positions(), (std::vector<Vector3>{{0, 0, 0}, {0, 0, -2}}));
-  EXPECT_EQ(Holder::units[1]->GetColor(), Color::Red());  // built in the last colour
-  building->Request(Vector3(5, 5, 0));                    // misses
-  EXPECT_EQ(Holder::units.size(), 2u);
+  EXPECT_EQ(units[1]->GetColor(), Color::Red());  // built in the last colour
+  building->Request(Vector3(5, 5, 0));            // misses
+  EXPECT_EQ(units.size(), 2u);
 
   Select(*coloring);
   coloring->Request(centre);  // paints the new front unit with the panel colour (none: last colour)
-  EXPECT_EQ(Holder::units[1]->GetColor(), Color::Red());
+  EXPECT_EQ(units[1]->GetColor(), Color::Red());
 
   Select(*removing);
   removing->Request(centre);
@@ -114,10 +114,10 @@ TEST_F(Tools, MirroredRemovalAndPaint) {
   modifiers->mirrorMode = MirrorMode::X;
   SetUnits({{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 2, 0}});
   removing->prevPos = Vector3(4, 0, 0);
-  Holder::Remove(removing->prevPos);
+  holder->Remove(removing->prevPos);
   modifiers->OnRemove();
   EXPECT_EQ(Positions(), (std::vector<Vector3>{{0, 0, 0}, {0, 2, 0}}));
-  Holder::Remove(Vector3(0, 2, 0));
+  holder->Remove(Vector3(0, 2, 0));
   removing->prevPos = Vector3(0, 2, 0);
   modifiers->OnRemove();  // on the plane: nothing else goes
   EXPECT_EQ(Positions(), (std::vector<Vector3>{{0, 0, 0}}));
@@ -127,13 +127,13 @@ TEST_F(Tools, MirroredRemovalAndPaint) {
   coloring->lastColor = Color::Blue();
   coloring->prevPos = Vector3(2, 0, -2);
   coloring->Mirror(MirrorMode::Z);
-  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 2)), Color::Blue());
-  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, -2)), Color::White());
+  EXPECT_EQ(holder->GetColor(Vector3(2, 0, 2)), Color::Blue());
+  EXPECT_EQ(holder->GetColor(Vector3(2, 0, -2)), Color::White());
   modifiers->mirror = false;
   coloring->prevPos = Vector3(2, 0, 2);
   coloring->lastColor = Color::Red();
   modifiers->OnPaint();  // mirroring off
-  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, -2)), Color::White());
+  EXPECT_EQ(holder->GetColor(Vector3(2, 0, -2)), Color::White());
 }
 
 TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
@@ -152,7 +152,7 @@ TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
   coloring->inspectorPanel = panel;
   Select(*coloring);
   SetUnits({{0, 0, 0}});
-  Holder::Color(Vector3::Zero(), Color(1, 0.5f, 0, 1));
+  holder->Color(Vector3::Zero(), Color(1, 0.5f, 0, 1));
   int painted = 0;
   coloring->onPaint.AddListener([&painted] { ++painted; });
   auto* pipette = panel->GetComponentInChildren<ShadePipette>();
@@ -167,10 +167,10 @@ TEST_F(Tools, PipettePicksWithoutPaintingAndTheNextTouchPaints) {
   EXPECT_EQ(finalColor->color, Color(1, 0.5f, 0, 1));
   EXPECT_EQ(panel->GetComponentInChildren<InputField>()->text(), "FF8000");
 
-  Holder::Color(Vector3::Zero(), Color::Green());
+  holder->Color(Vector3::Zero(), Color::Green());
   coloring->Request(centre);  // paints with the picked colour
   EXPECT_EQ(painted, 1);
-  EXPECT_EQ(Holder::GetColor(Vector3::Zero()), Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(holder->GetColor(Vector3::Zero()), Color(1, 0.5f, 0, 1));
 }
 
 TEST_F(Tools, ToolBarSwitchesTheToolsOfTheSelectedMode) {
@@ -215,11 +215,11 @@ TEST_F(Tools, AutomaticHollowRunsEveryFiveSeconds) {
   modifiers->hollow = true;
   modifiers->hollowMode = HollowMode::Steady;
   Frames(240);  // 4.8 s after start: not yet
-  EXPECT_EQ(Holder::units.size(), 27u);
+  EXPECT_EQ(units.size(), 27u);
   Frames(20);
-  EXPECT_EQ(Holder::units.size(), 26u);
+  EXPECT_EQ(units.size(), 26u);
   Frames(300);
-  EXPECT_EQ(Holder::units.size(), 26u);
+  EXPECT_EQ(units.size(), 26u);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Settings.h"
 #include "engine/Text.h"
 #include "shell/Prompt.h"
-#include "shell/Settings.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
@@ -26,13 +26,12 @@ namespace {
 class UnitEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    Holder::Clear();
-    engine.RegisterScene(2, "unit editor", [](Scene& s) { UnitEditorContent::Build(s, 1); });
+    engine.RegisterScene(2, "unit editor",
+                         [this](Scene& s) { UnitEditorContent::Build(s, units, settings, 1); });
     engine.RegisterScene(1, "editing", [](Scene&) {});
     scene = &engine.LoadScene(2);
     Frames(1);
   }
-  void TearDown() override { Holder::Clear(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(0.02f);
   }
@@ -50,20 +49,25 @@ class UnitEditor : public ::testing::Test {
     Frames(10);  // past the view surface's request delay
   }
 
+  Holder& holder() const { return *scene->FindObjectOfType<Holder>(); }
+
   LogCapture log;
+  // The session's model and settings, which outlive the scene.
+  UnitList units;
+  Settings settings;
   Engine engine;
   Scene* scene = nullptr;
 };
 
 TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   ASSERT_EQ(ITool::FindTools(*scene).size(), 4u);
-  ASSERT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(units.size(), 1u);
   EXPECT_EQ(scene->Find(UnitEditorContent::kTouchSurface)->name, "TouchSurface");
 
   // Build is selected: a tap on the top face builds the unit above.
   Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
-  ASSERT_EQ(Holder::units.size(), 2u);
-  EXPECT_EQ(Holder::units[1]->GetPosition(), Vector3(0, 2, 0));
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[1]->GetPosition(), Vector3(0, 2, 0));
 
   // Paint: the tool bar switches, the shade panel shows, a shade becomes the colour.
   Tap(CentreOf("Tool Paint"));
@@ -79,14 +83,14 @@ TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   EXPECT_EQ(panel->GetComponent<FinalColor>()->color, shade);
 
   Tap(ScreenOf(Vector3(0.1f, 3, 0.1f)));  // top of the new unit
-  EXPECT_EQ(Holder::GetColor(Vector3(0, 2, 0)), shade);
-  EXPECT_EQ(Holder::GetColor(Vector3(0, 0, 0)), Color::White());
+  EXPECT_EQ(holder().GetColor(Vector3(0, 2, 0)), shade);
+  EXPECT_EQ(holder().GetColor(Vector3(0, 0, 0)), Color::White());
 
   // Remove takes the painted unit away again; the last one stays.
   Tap(CentreOf("Tool Remove"));
   Tap(ScreenOf(Vector3(0.1f, 3, 0.1f)));
   Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
-  ASSERT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(units.size(), 1u);
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 
@@ -94,8 +98,8 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   std::string folder = ::testing::TempDir() + "vw-unit-editor-commands";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  Settings::filepath() = folder;
-  Holder::Add(Vector3(2, 0, 0), Color::Blue());
+  settings.filepath = folder;
+  holder().Add(Vector3(2, 0, 0), Color::Blue());
 
   GameObject* dialog = &scene->FindObjectOfType<Prompt>(true)->gameObject();
   ASSERT_FALSE(dialog->activeSelf());
@@ -107,12 +111,12 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   EXPECT_FALSE(dialog->activeSelf());
   EXPECT_TRUE(FileSystem::Exists(folder + "/boat.project"));
 
-  Holder::Remove(Vector3(2, 0, 0));
+  holder().Remove(Vector3(2, 0, 0));
   Tap(CentreOf("OpenProject"));
   dialog->GetComponentInChildren<InputField>()->SetText("boat");
   Tap(CentreOf("Submit"));
-  ASSERT_EQ(Holder::units.size(), 2u);
-  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Blue());
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(holder().GetColor(Vector3(2, 0, 0)), Color::Blue());
 
   Tap(CentreOf("ExportStl"));
   EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Export as stl");
@@ -128,12 +132,11 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   Tap(CentreOf("NewModel"));
   EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Save project first?");
   Tap(CentreOf("Cancel"));
-  ASSERT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(units.size(), 1u);
   Frames(200);
   EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
   EXPECT_EQ(log.ErrorCount(), 0);
   std::filesystem::remove_all(folder);
-  Settings::Reset();
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
@@ -141,8 +144,8 @@ TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
   Frames(1);
   EXPECT_EQ(engine.activeScene()->buildIndex(), 1);
   // The model outlives the scene; the holder's parts went with it.
-  EXPECT_EQ(Holder::units.size(), 1u);
-  EXPECT_EQ(Holder::target, nullptr);
+  EXPECT_EQ(units.size(), 1u);
+  EXPECT_EQ(engine.activeScene()->FindObjectOfType<Holder>(true), nullptr);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "engine/InputField.h"
 #include "engine/Text.h"
 #include "export/StlWriter.h"
+#include "projects/NrbfFormat.h"
 #include "projects/NrbfReader.h"
 #include "projects/ProjectCodec.h"
 #include "shell/Prompt.h"
-#include "shell/Settings.h"
 #include "uniteditor/NewModel.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
@@ -31,14 +31,19 @@ class UnitProject : public UnitScene {
     folder = std::filesystem::temp_directory_path() / (std::string("vw-unit-") + info->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    Settings::Reset();
-    Settings::filepath() = folder.string();
+    settings.filepath = folder.string();
     Load();
+    save = &Command<ToProject>();
+    open = &Command<ToObject>();
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    Settings::Reset();
-    UnitScene::TearDown();
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  // A command of the strip, wired to the holder and the settings as the editor wires it.
+  template <class T>
+  T& Command() {
+    T& command = scene->CreateGameObject("Commands").AddComponent<T>();
+    command.holder = holder;
+    command.settings = &settings;
+    return command;
   }
   std::vector<uint8_t> Bytes(const std::string& name) const {
     std::vector<uint8_t> b;
@@ -48,35 +53,37 @@ class UnitProject : public UnitScene {
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
     ASSERT_TRUE(FileSystem::WriteFileAtomic((folder / name).string(), bytes));
   }
-  static std::vector<std::array<float, 6>> Model() {
+  std::vector<std::array<float, 6>> Model() const {
     std::vector<std::array<float, 6>> out;
-    for (const auto& u : Holder::units)
+    for (const auto& u : units)
       out.push_back({u->position[0], u->position[1], u->position[2], u->color[0], u->color[1], u->color[2]});
     return out;
   }
 
   std::filesystem::path folder;
+  ToProject* save = nullptr;
+  ToObject* open = nullptr;
 };
 
 TEST_F(UnitProject, SavedUnitsComeBackInOrderWithTheirColours) {
-  Holder::Add(Vector3(2, 0, 0), Color(0.25f, 0.5f, 0.75f, 1));
-  Holder::Add(Vector3(2, 0, 0), Color::Red());  // two units at one place stay two
-  Holder::Add(Vector3(-4, 6, 8), Color(1.0f / 3, 0, 1, 1));
+  holder->Add(Vector3(2, 0, 0), Color(0.25f, 0.5f, 0.75f, 1));
+  holder->Add(Vector3(2, 0, 0), Color::Red());  // two units at one place stay two
+  holder->Add(Vector3(-4, 6, 8), Color(1.0f / 3, 0, 1, 1));
   auto saved = Model();
-  ASSERT_TRUE(ToProject::SaveProject("boat"));
+  ASSERT_TRUE(save->SaveProject("boat"));
   EXPECT_TRUE(std::filesystem::exists(folder / "boat.project"));
   EXPECT_TRUE(log.Contains((folder / "boat.project").string(), LogLevel::Info));
 
-  Holder::Clear();
-  Holder::Add(Vector3(10, 10, 10));
-  ASSERT_TRUE(ToObject::LoadProject("boat"));
+  holder->Clear();
+  holder->Add(Vector3(10, 10, 10));
+  ASSERT_TRUE(open->LoadProject("boat"));
   EXPECT_EQ(Model(), saved);
-  EXPECT_EQ(Holder::GetMesh()->SubMeshCount(), 4);
+  EXPECT_EQ(holder->GetMesh()->SubMeshCount(), 4);
   EXPECT_EQ(scene->Find("Holder")->GetComponent<MeshRenderer>()->materials.size(), 4u);
 }
 
 TEST_F(UnitProject, OneWhiteUnitIsOneUnitOfTwoThreeFloatArrays) {
-  ASSERT_TRUE(ToProject::SaveProject("one"));
+  ASSERT_TRUE(save->SaveProject("one"));
   std::vector<uint8_t> bytes = Bytes("one.project");
   NrbfReader reader;
   std::string error;
@@ -103,8 +110,8 @@ TEST_F(UnitProject, OneWhiteUnitIsOneUnitOfTwoThreeFloatArrays) {
 }
 
 TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
-  Holder::Add(Vector3(2, 0, 0), Color::Red());
-  ASSERT_TRUE(ToProject::SaveProject("good"));
+  holder->Add(Vector3(2, 0, 0), Color::Red());
+  ASSERT_TRUE(save->SaveProject("good"));
   std::vector<uint8_t> good = Bytes("good.project");
   ProjectFile voxels;
   voxels.chunks.push_back({{{0, 0, 0, 1, 0, 0}}, 0, 0, 0, false});
@@ -115,23 +122,23 @@ TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
     std::vector<uint8_t> bytes;
     const char* why;
   } cases[] = {
-      {"voxel editor project", ProjectCodec::Write(voxels, Settings::libraryName()), "Could not open"},
-      {"no units", UnitProjectCodec::Write(Data(), Settings::libraryName()), "no units"},
+      {"voxel editor project", ProjectCodec::Write(voxels, nrbf::kDefaultLibraryName), "Could not open"},
+      {"no units", UnitProjectCodec::Write(Data(), nrbf::kDefaultLibraryName), "no units"},
       {"truncated", truncated, "Could not open"},
       {"not a stream", {'h', 'e', 'l', 'l', 'o'}, "Could not open"},
   };
-  Holder::Add(Vector3(0, 2, 0));
+  holder->Add(Vector3(0, 2, 0));
   auto before = Model();
   for (const auto& c : cases) {
     Put("bad.project", c.bytes);
     log.Clear();
-    EXPECT_FALSE(ToObject::LoadProject("bad")) << c.name;
+    EXPECT_FALSE(open->LoadProject("bad")) << c.name;
     EXPECT_EQ(Model(), before) << c.name;
     EXPECT_TRUE(log.Contains(c.why)) << c.name;
   }
   // A missing file does nothing, and says nothing.
   log.Clear();
-  EXPECT_FALSE(ToObject::LoadProject("missing"));
+  EXPECT_FALSE(open->LoadProject("missing"));
   EXPECT_EQ(Model(), before);
   EXPECT_EQ(log.ErrorCount(), 0);
 
@@ -145,32 +152,31 @@ TEST_F(UnitProject, NamesFoldersAndCancelledQuestions) {
   // An absolute name replaces the default folder.
   std::filesystem::path other = folder / "elsewhere";
   std::filesystem::create_directories(other);
-  ASSERT_TRUE(ToProject::SaveProject((other / "car").string()));
+  ASSERT_TRUE(save->SaveProject((other / "car").string()));
   EXPECT_TRUE(std::filesystem::exists(other / "car.project"));
-  EXPECT_TRUE(ToObject::LoadProject((other / "car").string()));
+  EXPECT_TRUE(open->LoadProject((other / "car").string()));
 
   // A missing default folder is the application's own, made on the first save.
   std::filesystem::remove_all(folder);
-  ASSERT_TRUE(ToProject::SaveProject("first"));
+  ASSERT_TRUE(save->SaveProject("first"));
   EXPECT_TRUE(std::filesystem::exists(folder / "first.project"));
 
   // A missing folder of the typed name is not created: nothing is written and the log says
   // why.
   log.Clear();
-  EXPECT_FALSE(ToProject::SaveProject("nowhere/car"));
+  EXPECT_FALSE(save->SaveProject("nowhere/car"));
   EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
   EXPECT_TRUE(log.Contains("does not exist"));
 
   // An empty name is a name; a cancel does nothing.
-  GameObject& commands = scene->CreateGameObject("Commands");
-  commands.AddComponent<ToProject>().Save(std::string());
+  save->Save(std::string());
   EXPECT_TRUE(std::filesystem::exists(folder / ".project"));
-  commands.AddComponent<ToProject>().Save(std::nullopt);
-  Holder::Add(Vector3(2, 0, 0));
-  commands.AddComponent<ToObject>().Save(std::nullopt);
-  EXPECT_EQ(Holder::units.size(), 2u);
-  commands.AddComponent<ToObject>().Save(std::string());
-  EXPECT_EQ(Holder::units.size(), 1u);
+  save->Save(std::nullopt);
+  holder->Add(Vector3(2, 0, 0));
+  open->Save(std::nullopt);
+  EXPECT_EQ(units.size(), 2u);
+  open->Save(std::string());
+  EXPECT_EQ(units.size(), 1u);
 }
 
 TEST_F(UnitProject, QuestionsAskForTheNameAndSubmitOrCancel) {
@@ -182,19 +188,16 @@ TEST_F(UnitProject, QuestionsAskForTheNameAndSubmitOrCancel) {
   GameObject& fieldObject = scene->CreateGameObject("Field", &dialog.transform());
   InputField& field = fieldObject.AddComponent<InputField>();
   prompt.input = &fieldObject.AddComponent<Text>();
-  GameObject& commands = scene->CreateGameObject("Commands");
-  ToProject& save = commands.AddComponent<ToProject>();
-  ToObject& open = commands.AddComponent<ToObject>();
-  save.prompt = open.prompt = &prompt;
+  save->prompt = open->prompt = &prompt;
 
   struct Case {
     const char* name;
     bool submit;
     const char* typed;
   } cases[] = {{"cancel", false, "kept"}, {"submit", true, "kept"}};
-  Holder::Add(Vector3(2, 0, 0), Color::Red());
+  holder->Add(Vector3(2, 0, 0), Color::Red());
   for (const auto& c : cases) {
-    save.Prompt();
+    save->Prompt();
     EXPECT_EQ(prompt.title->text, "Export as project") << c.name;
     EXPECT_EQ(prompt.title->fontSize, 27) << c.name;
     EXPECT_EQ(prompt.submitText->text, "Save") << c.name;
@@ -205,14 +208,14 @@ TEST_F(UnitProject, QuestionsAskForTheNameAndSubmitOrCancel) {
       prompt.Stop();
     EXPECT_EQ(std::filesystem::exists(folder / "kept.project"), c.submit) << c.name;
   }
-  Holder::Remove(Vector3(2, 0, 0));
-  open.Prompt();
+  holder->Remove(Vector3(2, 0, 0));
+  open->Prompt();
   EXPECT_EQ(prompt.title->text, "Import project");
   EXPECT_EQ(prompt.submitText->text, "Import");
   field.SetText("kept");
   prompt.Submit();
-  EXPECT_EQ(Holder::units.size(), 2u);
-  EXPECT_EQ(Holder::GetColor(Vector3(2, 0, 0)), Color::Red());
+  EXPECT_EQ(units.size(), 2u);
+  EXPECT_EQ(holder->GetColor(Vector3(2, 0, 0)), Color::Red());
 }
 
 // The text question of the unit editor's scene, with a field to type into.
@@ -241,6 +244,8 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
   Question question(*scene);
   NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
   fresh.prompt = question.prompt;
+  fresh.holder = holder;
+  fresh.saver = save;
   struct Case {
     const char* name;
     const char* typed;  // null: cancel
@@ -254,7 +259,7 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
   };
   for (const Case& c : cases) {
     SetUnits({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
-    Holder::Color({4, 0, 0}, Color::Red());
+    holder->Color({4, 0, 0}, Color::Red());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     log.Clear();
@@ -263,12 +268,12 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
     EXPECT_EQ(question.prompt->title->fontSize, 25) << c.name;
     EXPECT_EQ(question.prompt->submitText->text, "Save") << c.name;
     question.Answer(c.typed);
-    ASSERT_EQ(Holder::units.size(), c.unitsAfter) << c.name;
+    ASSERT_EQ(units.size(), c.unitsAfter) << c.name;
     if (c.unitsAfter == 1) {
-      EXPECT_EQ(Holder::units[0]->GetPosition(), Vector3::Zero()) << c.name;
-      EXPECT_EQ(Holder::units[0]->GetColor(), Color::White()) << c.name;
+      EXPECT_EQ(units[0]->GetPosition(), Vector3::Zero()) << c.name;
+      EXPECT_EQ(units[0]->GetColor(), Color::White()) << c.name;
     } else {
-      EXPECT_EQ(Holder::GetColor({4, 0, 0}), Color::Red()) << c.name;
+      EXPECT_EQ(holder->GetColor({4, 0, 0}), Color::Red()) << c.name;
       EXPECT_TRUE(log.Contains("does not exist")) << c.name;
     }
     size_t files = 0;
@@ -279,8 +284,8 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
     EXPECT_EQ(files, c.file ? 1u : 0u) << c.name;
     if (c.file) {
       // The saved file holds the model as it was before the new one.
-      EXPECT_TRUE(ToObject::LoadProject(std::string(c.typed)));
-      EXPECT_EQ(Holder::units.size(), 3u) << c.name;
+      EXPECT_TRUE(open->LoadProject(std::string(c.typed)));
+      EXPECT_EQ(units.size(), 3u) << c.name;
     }
   }
 }
@@ -288,6 +293,7 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
 TEST_F(UnitProject, ResetCamTurnsTheViewAndEasesTheCameraTowardTheModel) {
   look& turn = scene->CreateGameObject("Surface").AddComponent<look>();
   NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
+  fresh.holder = holder;
   fresh.look = &turn;
   fresh.pos = {-9, 8, -13};
   fresh.rot = {30, 35, 0};
@@ -319,7 +325,7 @@ TEST_F(UnitProject, ResetCamTurnsTheViewAndEasesTheCameraTowardTheModel) {
 
   // New re-aims as well, at the one white unit.
   fresh.New();
-  EXPECT_EQ(Holder::units.size(), 1u);
+  EXPECT_EQ(units.size(), 1u);
   EXPECT_EQ(fresh.ResetTarget(), fresh.pos);
 }
 
@@ -340,7 +346,7 @@ struct StlText {
 
 TEST_F(UnitProject, ToStlWritesTwelveFacetsPerUnitAndMakesItsFolder) {
   Question question(*scene);
-  ToSTL& stl = scene->CreateGameObject("Stl").AddComponent<ToSTL>();
+  ToSTL& stl = Command<ToSTL>();
   stl.prompt = question.prompt;
   struct Case {
     const char* name;
@@ -369,7 +375,7 @@ TEST_F(UnitProject, ToStlWritesTwelveFacetsPerUnitAndMakesItsFolder) {
     EXPECT_EQ(stlText.facets, c.facets) << c.name;
     EXPECT_EQ(stlText.first, "solid ") << c.name;
     EXPECT_EQ(stlText.last, "endsolid ") << c.name;
-    EXPECT_EQ(text, StlWriter::MakeText(*Holder::GetMesh())) << c.name;
+    EXPECT_EQ(text, StlWriter::MakeText(*holder->GetMesh())) << c.name;
   }
   EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -1,7 +1,8 @@
 // A small unit editor scene: a main camera at (0, 0, -10) looking along +z at the origin on
 // a 1000 x 500 screen, the holder element, and the "Toolkit" with its four tools wired as
-// the editor wires them. The holder's process-wide set starts empty, so the holder's start
-// gives the single white unit at the origin.
+// the editor wires them, over a unit model of the fixture's own (the session's in the
+// editor). The model starts empty, so the holder's start gives the single white unit at the
+// origin.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
+#include "engine/Settings.h"
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
@@ -28,8 +30,6 @@ class UnitScene : public ::testing::Test {
   static constexpr float kFrame = 0.02f;
 
   void SetUp() override {
-    Holder::Clear();
-    Holder::defMaterial = nullptr;
     engine.services().screenWidth = 1000;
     engine.services().screenHeight = 500;
     engine.RegisterScene(1, "units", [this](Scene& s) {
@@ -44,13 +44,15 @@ class UnitScene : public ::testing::Test {
       material = std::make_shared<Material>("Standard");
       material->name = "Unit";
       holder.AddComponent<HolderInspector>().defMaterial = material;
-      holder.AddComponent<Holder>();
+      this->holder = &holder.AddComponent<Holder>();
+      this->holder->units = &units;
       auto& kit = s.CreateGameObject("Toolkit");
       kit.tag = "Toolkit";
       building = &kit.AddComponent<Building>();
       removing = &kit.AddComponent<Removing>();
       modifiers = &kit.AddComponent<Modifiers>();
       coloring = &kit.AddComponent<Coloring>();
+      building->holder = removing->holder = coloring->holder = modifiers->holder = this->holder;
       modifiers->building = building;
       modifiers->removing = removing;
       modifiers->coloring = coloring;
@@ -67,8 +69,6 @@ class UnitScene : public ::testing::Test {
     Frames(1);  // components start
   }
 
-  void TearDown() override { Holder::Clear(); }
-
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
@@ -81,22 +81,25 @@ class UnitScene : public ::testing::Test {
   void Select(ITool& tool) {
     for (ITool* t : ITool::FindTools(*scene)) t->activation(t == &tool);
   }
-  static void SetUnits(const std::vector<Vector3>& positions) {
-    Holder::Clear();
-    for (Vector3 p : positions) Holder::units.push_back(std::make_shared<Unit>(p, Color::White()));
-    Holder::RecalculateAll();
+  void SetUnits(const std::vector<Vector3>& positions) {
+    units.clear();
+    for (Vector3 p : positions) units.push_back(std::make_shared<Unit>(p, Color::White()));
+    holder->RecalculateAll();
   }
-  static std::vector<Vector3> Positions() {
+  std::vector<Vector3> Positions() const {
     std::vector<Vector3> out;
-    for (const auto& u : Holder::units) out.push_back(u->GetPosition());
+    for (const auto& u : units) out.push_back(u->GetPosition());
     return out;
   }
 
   LogCapture log;
+  UnitList units;     // the session's model: outlives the scene
+  Settings settings;  // the session's settings
   Engine engine;
   Scene* scene = nullptr;
   Camera* camera = nullptr;
   std::shared_ptr<Material> material;
+  Holder* holder = nullptr;
   Building* building = nullptr;
   Removing* removing = nullptr;
   Modifiers* modifiers = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 #include "scenes/ShellInScene.h"
 #include "shell/LoadStudio.h"
 #include "shell/StartupContent.h"
@@ -52,11 +53,12 @@ struct StartupView {
 };
 
 StartupView RunStartup(int frames) {
+  EditorSession session;
   Engine engine;
   engine.services().screenWidth = kWidth;
   engine.services().screenHeight = kHeight;
   engine.services().dpi = 96;
-  BuildSettings::RegisterScenes(engine);
+  BuildSettings::RegisterScenes(engine, session);
   engine.LoadScene(BuildSettings::kStartupScene);
   for (int i = 0; i < frames; ++i) engine.Frame(kStep);
   Scene& scene = *engine.activeScene();

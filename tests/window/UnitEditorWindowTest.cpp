@@ -15,7 +15,6 @@
 #include "engine/Scene.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
-#include "shell/Settings.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitEditorContent.h"
 #include "uniteditor/UnitProjectCodec.h"
@@ -42,13 +41,24 @@ bool LooksWhite(Color c) {
 // The sky behind the model: a dark blue-grey gradient.
 bool LooksLikeBackground(Color c) { return std::max({c.r, c.g, c.b}) < 0.4f && c.b >= c.r; }
 
+// The unit editor scene's holder; its model is the session's.
+Holder& HolderOf(HeadlessEditor& editor) { return *editor.scene().FindObjectOfType<Holder>(); }
+
+// Makes the headless unit scene show `model`.
+void Show(HeadlessEditor& editor, const std::vector<Unit>& model) {
+  UnitList& units = editor.session().units;
+  units.clear();
+  for (const Unit& u : model) units.push_back(std::make_shared<Unit>(u));
+  HolderOf(editor).RecalculateAll();
+}
+
 // 0 background, 1 a white unit, 2 a red one, 3 a unit of another colour.
 int Classify(HeadlessEditor& editor, Vector2 screen) {
   RaycastHit hit;
   if (!editor.scene().physics().Raycast(editor.camera().ScreenPointToRay(screen), hit, 1000)) return 0;
   Vector3 inside = hit.point - hit.normal * 0.5f;
   auto g = [](float v) { return 2 * std::nearbyint(v / 2); };
-  Color c = Holder::GetColor({g(inside.x), g(inside.y), g(inside.z)});
+  Color c = HolderOf(editor).GetColor({g(inside.x), g(inside.y), g(inside.z)});
   if (c == Color::White()) return 1;
   return c == Color::Red() ? 2 : 3;
 }
@@ -79,15 +89,6 @@ UnitPicture ExamineUnits(HeadlessEditor& editor, const Texture2D& image, int ste
 
 class UnitEditorWindowTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    Holder::Clear();
-    WindowFixture::SetUp();
-  }
-  void TearDown() override {
-    Holder::Clear();
-    Settings::Reset();
-    WindowFixture::TearDown();
-  }
   // A click, with the headless scene run through the frames the window spends on it (a
   // panel shown by one click starts its components before the next).
   static void Press(Session& session, HeadlessEditor& editor, Vector2 p) {
@@ -108,9 +109,7 @@ class UnitEditorWindowTest : public WindowFixture {
     Texture2D image(1, 1);
     EXPECT_TRUE(session.LoadShot(index, image)) << "screenshot " << index;
     session.Pose(index);
-    Holder::Clear();
-    for (const Unit& u : model) Holder::units.push_back(std::make_shared<Unit>(u));
-    Holder::RecalculateAll();
+    Show(editor, model);
     UnitPicture pic = ExamineUnits(editor, image);
     std::string notes;
     for (const std::string& n : pic.notes) notes += n + "\n";
@@ -120,9 +119,9 @@ class UnitEditorWindowTest : public WindowFixture {
                                                                             << notes;
     return pic;
   }
-  static std::vector<Unit> Snapshot() {
+  static std::vector<Unit> Snapshot(HeadlessEditor& editor) {
     std::vector<Unit> copy;
-    for (const auto& u : Holder::units) copy.push_back(*u);
+    for (const auto& u : editor.session().units) copy.push_back(*u);
     return copy;
   }
   // Asks the unit editor's text question through `button` and answers `name`.
@@ -146,35 +145,31 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
   session.Click(unitEditorButton);
   ASSERT_TRUE(editor.Enter(BuildSettings::kUnitEditorScene));
   session.Wait(4);
-  ASSERT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(editor.session().units.size(), 1u);
 
   TapView(session, editor, {0, 1, 0});   // top of the unit at the origin
   TapView(session, editor, {-1, 0, 0});  // its -x face
   TapView(session, editor, {0, 0, -1});  // its -z face
-  ASSERT_EQ(Holder::units.size(), 4u);
-  EXPECT_TRUE(Holder::Exists({0, 2, 0}));
-  EXPECT_TRUE(Holder::Exists({-2, 0, 0}));
-  EXPECT_TRUE(Holder::Exists({0, 0, -2}));
+  ASSERT_EQ(editor.session().units.size(), 4u);
+  EXPECT_TRUE(HolderOf(editor).Exists({0, 2, 0}));
+  EXPECT_TRUE(HolderOf(editor).Exists({-2, 0, 0}));
+  EXPECT_TRUE(HolderOf(editor).Exists({0, 0, -2}));
   struct Shot {
     int index;
     std::vector<Unit> model;  // as it stood at the screenshot
   };
-  auto snapshot = [] {
-    std::vector<Unit> copy;
-    for (const auto& u : Holder::units) copy.push_back(*u);
-    return copy;
-  };
+  auto snapshot = [&editor] { return Snapshot(editor); };
   std::vector<Shot> shots;
   shots.push_back({session.Screenshot(), snapshot()});
 
   Press(session, editor, editor.ElementCentre("Tool Paint"));
   Press(session, editor, editor.ElementCentre("Shade", 0));  // row 0, unit 0: pure red
   TapView(session, editor, {0, 3, 0});                       // top of the unit above the origin
-  ASSERT_EQ(Holder::GetColor({0, 2, 0}), Color::Red());
+  ASSERT_EQ(HolderOf(editor).GetColor({0, 2, 0}), Color::Red());
   Press(session, editor, editor.ElementCentre("Tool Build"));
   TapView(session, editor, {0, 3, 0});  // built in the colour last painted
-  ASSERT_EQ(Holder::units.size(), 5u);
-  ASSERT_EQ(Holder::GetColor({0, 4, 0}), Color::Red());
+  ASSERT_EQ(editor.session().units.size(), 5u);
+  ASSERT_EQ(HolderOf(editor).GetColor({0, 4, 0}), Color::Red());
   shots.push_back({session.Screenshot(), snapshot()});
 
   session.Click(editor.ElementCentre(UnitEditorContent::kBackButton));
@@ -206,9 +201,7 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
     SCOPED_TRACE("screenshot " + std::to_string(shots[i].index));
     ASSERT_TRUE(session.LoadShot(shots[i].index, image)) << dir;
     session.Pose(shots[i].index);
-    Holder::Clear();
-    for (const Unit& u : shots[i].model) Holder::units.push_back(std::make_shared<Unit>(u));
-    Holder::RecalculateAll();
+    Show(editor, shots[i].model);
     UnitPicture pic = ExamineUnits(editor, image);
     std::string notes;
     for (const std::string& n : pic.notes) notes += n + "\n";
@@ -229,7 +222,7 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
 TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   HeadlessEditor editor(kWidth, kHeight);
   Session session(editor, dir, kWidth, kHeight);
-  Settings::filepath() = dir + "/headless";  // where the headless scene's own saves go
+  editor.session().settings.filepath = dir + "/headless";  // where the headless scene's own saves go
   std::system(("mkdir -p '" + dir + "/headless'").c_str());
   Press(session, editor, editor.ElementCentre(EditingScene::kUnitEditorButton));
   ASSERT_TRUE(editor.Enter(BuildSettings::kUnitEditorScene));
@@ -245,24 +238,25 @@ TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   Press(session, editor, editor.ElementCentre("Tool Paint"));
   Press(session, editor, editor.ElementCentre("Shade", 0));  // pure red
   TapView(session, editor, {-2, 3, 0});
-  ASSERT_EQ(Holder::units.size(), 5u);
-  for (Vector3 p : {Vector3(2, 0, 0), Vector3(2, 2, 0)}) EXPECT_TRUE(Holder::Exists(p)) << p.x << " " << p.y;
-  EXPECT_EQ(Holder::GetColor({-2, 2, 0}), Color::Red());
-  EXPECT_EQ(Holder::GetColor({2, 2, 0}), Color::Red());
-  const std::vector<Unit> mirrored = Snapshot();
+  ASSERT_EQ(editor.session().units.size(), 5u);
+  for (Vector3 p : {Vector3(2, 0, 0), Vector3(2, 2, 0)})
+    EXPECT_TRUE(HolderOf(editor).Exists(p)) << p.x << " " << p.y;
+  EXPECT_EQ(HolderOf(editor).GetColor({-2, 2, 0}), Color::Red());
+  EXPECT_EQ(HolderOf(editor).GetColor({2, 2, 0}), Color::Red());
+  const std::vector<Unit> mirrored = Snapshot(editor);
   const int built = session.Screenshot();
 
   Answer(session, editor, "SaveProject", "boat");
   Press(session, editor, editor.ElementCentre("NewModel"));
   Press(session, editor, editor.ElementCentre("Cancel"));  // discard without saving
-  ASSERT_EQ(Holder::units.size(), 1u);
+  ASSERT_EQ(editor.session().units.size(), 1u);
   session.Wait(10);
   editor.Frames(10);
-  const std::vector<Unit> fresh = Snapshot();
+  const std::vector<Unit> fresh = Snapshot(editor);
   const int cleared = session.Screenshot();
 
   Answer(session, editor, "OpenProject", "boat");
-  ASSERT_EQ(Holder::units.size(), 5u);
+  ASSERT_EQ(editor.session().units.size(), 5u);
   const int reopened = session.Screenshot();
   RunWindow(session);
 

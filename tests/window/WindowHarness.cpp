@@ -32,7 +32,7 @@ HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(M
   engine_.services().persistentDataPath = data_;
   engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_);
   Resize(width, height);
-  BuildSettings::RegisterScenes(engine_);
+  BuildSettings::RegisterScenes(engine_, session_);
   // Through the start-up scene as the window goes, in the window's fixed replay step, so
   // that the frame of the hand-over is the window's.
   engine_.LoadScene(BuildSettings::kStartupScene);

@@ -22,6 +22,7 @@
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/Texture2D.h"
+#include "scenes/EditorSession.h"
 
 namespace vw {
 
@@ -44,6 +45,7 @@ class HeadlessEditor {
   // needs (typed text taken in, dialogs made by the last press awake).
   void Frame();
   Engine& engine() { return engine_; }
+  EditorSession& session() { return session_; }
   const std::string& dataPath() const { return data_; }
 
   Scene& scene() { return *scene_; }
@@ -65,7 +67,8 @@ class HeadlessEditor {
   void Frames(int n);
 
  private:
-  std::string data_;  // before the engine, which is given it
+  std::string data_;       // before the engine, which is given it
+  EditorSession session_;  // before the engine: it outlives every scene
   Engine engine_;
   Scene* scene_ = nullptr;
   long handOverFrame_ = 0;

@@ -7,7 +7,6 @@
 
 #include "WindowHarness.h"
 #include "camera/OrbitCamera.h"
-#include "colour/ColorPicker.h"
 #include "engine/Camera.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
@@ -95,7 +94,7 @@ TEST_F(WindowTest, PressesPlaceVoxelsThatShowInTheirColourOverTheFloor) {
   ASSERT_TRUE(editor.builder().HasVoxel({-2, 1, 0}));
   // The orange palette slot, then the Paint tool over each voxel.
   session.Click(editor.ElementCentre("Slot", 1));
-  const Color own = ColorPicker::color;
+  const Color own = editor.session().color;
   session.Click(editor.ElementCentre("Paint"));
   for (Vector3 p : {Vector3(0, 1.5f, 0), Vector3(0, 0, -0.5f), Vector3(0, 0.5f, -2), Vector3(-2, 1.5f, 0),
                     Vector3(-2, 0, -0.5f)})
@@ -143,7 +142,7 @@ TEST_F(WindowTest, PickPaintFillUndoRedo) {
   session.Click({hue.x + hue.width * 0.04f, hue.y + hue.height * 0.5f});
   Rect square = editor.ElementRect("Saturation Value");
   session.Click({square.x + square.width * 0.9f, square.y + square.height * 0.9f});
-  const Color picked = ColorPicker::color;
+  const Color picked = editor.session().color;
   ASSERT_GT(picked.r - picked.b, 0.5f);
   session.Click(editor.ElementCentre("Bucket"));
   session.Click(editor.Screen({0, 0.5f, 0}));
