@@ -41,7 +41,6 @@ class EditingScene {
   // World units per press of the zoom buttons (the out button steps back by as much).
   static constexpr float kZoomStep = 2;
 
-  static constexpr Color kBackground{0.17f, 0.18f, 0.21f, 1};
   // The floor: kFloorCells x kFloorCells grid cells of one unit, centred on the voxel at the
   // origin, its top face at y = kFloorTop so that a voxel placed on it sits at y = 0.
   static constexpr int kFloorCells = 65;

@@ -12,8 +12,8 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "scenes/EditingInterface.h"
 #include "scenes/EditingScene.h"
-#include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
