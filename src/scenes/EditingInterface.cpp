@@ -221,11 +221,10 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ColorPicker* picker = ui.picker;
   ui.hueSlider->onValueChanged.AddListener([picker](float) { picker->Refresh(); });
 
-  const float swatchSide = kit.Px(56);
+  const float swatchSide = kit.Px(Theme::kSwatchSize);
   RectTransform& current = kit.Element("Current Color", &pickerRegion);
   current.Place({1, 1}, {0, 0}, {swatchSide, swatchSide});
-  current.pivot = {1, 1};
-  kit.Face(current, Color::White(), 28);
+  kit.Face(current, Color::White(), Theme::kSwatchSize / 2);
   ui.colorDisplay = &current.gameObject().AddComponent<ColorDisplay>();
   ui.colorDisplay->picker = &panel.gameObject();
   ui.colorDisplay->color = &color;

@@ -54,7 +54,7 @@ void BuildCamera(Scene& scene) {
 void BuildLight(Scene& scene) {
   GameObject& o = scene.CreateGameObject("Directional Light");
   Light& light = o.AddComponent<Light>();
-  light.color = Color(1.0f, 0.97f, 0.92f, 1);
+  light.color = Theme::kSunlight;
   light.intensity = 0.68f;
   light.ambient = Color(0.50f, 0.52f, 0.58f, 1);
   // From above, behind the camera's left shoulder: tops brightest, fronts lit, left sides in
@@ -169,7 +169,8 @@ Toggle& BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
 void BuildUnitEditorButton(WidgetKit& kit) {
   RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
-  e.Place({1, 1}, {-kit.Px(168), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
+  const float left = Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
+  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
   e.sortOrder = 10;
   Engine* engine = &kit.scene().engine();
   kit.PushButton(e, "Unit editor", Theme::kOverlay, {}, Theme::kRadiusPanel).onClick.AddListener([engine] {

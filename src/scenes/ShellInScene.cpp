@@ -79,9 +79,10 @@ Folding* FoldToolBar(WidgetKit& kit) {
 Folding* FoldColorPicker(WidgetKit& kit, const EditingInterface& tools) {
   if (!tools.pickerPanel || !tools.colorButton) return nullptr;
   Folding& folding = FoldAround(kit.scene(), *tools.pickerPanel, ShellInScene::kColorPickerFold);
-  // Left of the 56-pixel swatch in the region's top right corner.
+  // Left of the swatch in the region's top right corner.
   Handles(kit, folding, ShellInScene::kFoldColorPicker, "Hide", ShellInScene::kUnfoldColorPicker, "Colours",
-          {1, 1}, {-kit.Px(64), -kit.Px(Theme::kMargin)}, {kit.Px(96), kit.Px(32)});
+          {1, 1}, {-kit.Px(Theme::kSwatchSize + Theme::kHandleGap), -kit.Px(Theme::kMargin)},
+          {kit.Px(Theme::kHandleWidth), kit.Px(32)});
   // One state for both controls: the swatch folds and unfolds through the Folding too.
   Folding* f = &folding;
   tools.colorButton->onClick.RemoveAllListeners();

@@ -1,7 +1,8 @@
-// The look every scene's widgets share: colours, font sizes, corner radii, spacing and the
-// editing scene's layout sizes. Sizes are in pixels at 96 dpi; a WidgetKit multiplies them by
-// its interface scale. Scene lighting, materials and the unit editor's own panel positions are
-// the scenes' tuning and stay with them.
+// The look every scene shares: colours, font sizes, corner radii, spacing and the editing
+// scene's layout sizes, for the widget kit and the front-end's painter alike. Sizes are in
+// pixels at 96 dpi; a WidgetKit multiplies them by its interface scale. Materials, light
+// strengths and the unit editor's own panel positions are the scenes' tuning and stay with
+// them.
 #pragma once
 
 #include "engine/Math.h"
@@ -13,8 +14,9 @@ constexpr Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 struct Theme {
   // --- colours
-  // Behind the 3D views of every scene.
+  // Behind the 3D views of every scene, and the warm white of their directional light.
   static constexpr Color kBackground{0.17f, 0.18f, 0.21f, 1};
+  static constexpr Color kSunlight{1.0f, 0.97f, 0.92f, 1};
   // Light text on dark faces; also the face of the light buttons.
   static constexpr Color kInk{0.93f, 0.94f, 0.96f, 1};
   static constexpr Color kLightButton = kInk;
@@ -99,6 +101,11 @@ struct Theme {
   static constexpr float kStripHeight = 64;
   // The tool bar's fold tab above its column.
   static constexpr float kTabHeight = 36;
+  // The current-colour swatch in the picker column's top right corner; left of it, the
+  // picker's fold handle, each a small gap from the next.
+  static constexpr float kSwatchSize = 56;
+  static constexpr float kHandleWidth = 96;
+  static constexpr float kHandleGap = 8;
 };
 
 }  // namespace vw

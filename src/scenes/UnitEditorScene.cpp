@@ -86,7 +86,7 @@ Holder& BuildWorld(Scene& scene, UnitList& units) {
 
   GameObject& light = scene.CreateGameObject("Directional Light");
   Light& l = light.AddComponent<Light>();
-  l.color = Color(1.0f, 0.97f, 0.92f, 1);
+  l.color = Theme::kSunlight;
   l.intensity = 0.7f;
   l.ambient = Color(0.48f, 0.50f, 0.56f, 1);
   light.transform().SetEulerAngles(Vector3(55, 20, 0));
