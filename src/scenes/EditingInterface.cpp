@@ -131,20 +131,12 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     ui.toolSelection->tools.push_back(row.tool);
     RectTransform& rt = kit.Element(row.name, &barRegion);
     place(rt, static_cast<size_t>(id));
-    kit.Face(rt, Theme::kBar, Theme::kRadiusSmall);
-    Text& label =
-        kit.Label(rt, row.name, {Theme::kFontTiny, Theme::kUnlit, TextAnchor::MiddleCenter, true, false});
-    label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(10), 0}, {-kit.Px(2), 0});
-    RectTransform& lamp = kit.Element("Lamp", &rt);
-    lamp.Stretch({0, 0.2f}, {0, 0.8f}, {kit.Px(4), 0}, {kit.Px(9), 0});
-    Image& lampImage = kit.Face(lamp, Theme::kUnlit, 2);
-    lampImage.raycastTarget = false;
-    auto& state = rt.gameObject().AddComponent<ButtonState>();
-    state.id = id;
-    state.active = Theme::kLit;
-    state.passive = Theme::kUnlit;
-    state.images = {&lampImage};
-    state.text = {&label};
+    ButtonState& state =
+        kit.LampButton(rt, row.name, id, Theme::kBar, Theme::kRadiusSmall,
+                       {Theme::kFontTiny, Theme::kUnlit, TextAnchor::MiddleCenter, true, false},
+                       {{0, 0.2f}, {0, 0.8f}, {4, 0}, {9, 0}});
+    // The lamp stands at the left edge; the label keeps clear of it.
+    state.text[0]->rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(10), 0}, {-kit.Px(2), 0});
     auto& button = rt.gameObject().AddComponent<UIButton>();
     button.multiplier = Theme::kPressTint;
     ToolSelection* selection = ui.toolSelection;

@@ -294,18 +294,9 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
     tab.Stretch({column / n, 0}, {(column + 1) / n, 1}, {kit.Px(Theme::kGap), kit.Px(8)},
                 {-kit.Px(Theme::kGap), -kit.Px(8)});
     ++column;
-    kit.Face(tab, Theme::kWindow, Theme::kRadius);
-    Text& label = kit.Label(tab, t.caption, {Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true});
-    RectTransform& lamp = kit.Element("Lamp", &tab);
-    lamp.Stretch({0.2f, 0}, {0.8f, 0}, {0, kit.Px(3)}, {0, kit.Px(6)});
-    Image& lampImage = kit.Face(lamp, Theme::kDim, 2);
-    lampImage.raycastTarget = false;
-    ButtonState& state = tab.gameObject().AddComponent<ButtonState>();
-    state.id = id;
-    state.active = Theme::kLit;
-    state.passive = Theme::kDim;
-    state.images = {&lampImage};
-    state.text = {&label};
+    ButtonState& state = kit.LampButton(tab, t.caption, id, Theme::kWindow, Theme::kRadius,
+                                        {Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true},
+                                        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
     out.bar->buttons[static_cast<size_t>(id)] = &state;
     if (t.window != FileWindows::kModel)
       out.windows[static_cast<size_t>(id)] = &Window(kit, t.caption, *windowRegion, t.width).gameObject();

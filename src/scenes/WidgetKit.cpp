@@ -17,6 +17,7 @@
 #include "shell/SetShow.h"
 #include "shell/Tutorial.h"
 #include "shell/UIButton.h"
+#include "tools/ButtonState.h"
 
 namespace vw {
 
@@ -87,6 +88,23 @@ MenuButton& WidgetKit::HoldButton(RectTransform& element, const std::string& lab
   trigger.pointerUp.AddListener([m] { m->Up(); });
   Label(element, label, style);
   return menu;
+}
+
+ButtonState& WidgetKit::LampButton(RectTransform& element, const std::string& label, int id, Color face,
+                                   float radius, const TextStyle& style, const LampPlace& lamp) {
+  Face(element, face, radius);
+  Text& text = Label(element, label, style);
+  RectTransform& lampRect = Element("Lamp", &element);
+  lampRect.Stretch(lamp.anchorMin, lamp.anchorMax, lamp.offsetMin * scale_, lamp.offsetMax * scale_);
+  Image& lampImage = Face(lampRect, style.color, 2);
+  lampImage.raycastTarget = false;
+  ButtonState& state = element.gameObject().AddComponent<ButtonState>();
+  state.id = id;
+  state.active = Theme::kLit;
+  state.passive = style.color;
+  state.images = {&lampImage};
+  state.text = {&text};
+  return state;
 }
 
 CheckMark& WidgetKit::CheckBox(RectTransform& element, const std::string& label, Color face) {

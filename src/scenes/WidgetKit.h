@@ -19,6 +19,7 @@
 namespace vw {
 
 class Button;
+class ButtonState;
 class CheckMark;
 class FPSCounter;
 class Image;
@@ -96,6 +97,15 @@ class WidgetKit {
   MenuButton& HoldButton(RectTransform& element, const std::string& label, std::function<void()> action,
                          Color face = Theme::kLightButton, const TextStyle& style = kDarkText,
                          float radius = Theme::kRadiusSmall);
+  // Where a lamp button's lamp sits in it: anchors, and offsets in 96 dpi pixels.
+  struct LampPlace {
+    Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
+  };
+  // A button that shows whether it is the one selected: a face, its label, a "Lamp" at
+  // `lamp`, and a ButtonState with `id` that lights label and lamp (Theme::kLit) while
+  // active and gives them the label's colour otherwise. The caller adds what takes the press.
+  ButtonState& LampButton(RectTransform& element, const std::string& label, int id, Color face, float radius,
+                          const TextStyle& style, const LampPlace& lamp);
   // A labelled check button: a face, the mark its CheckMark shows (its first child, a dot on
   // the left), the label beside it, a Button whose onClick the caller binds, and the CheckMark.
   CheckMark& CheckBox(RectTransform& element, const std::string& label, Color face = Theme::kUnitButton);
