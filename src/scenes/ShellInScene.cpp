@@ -9,7 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/EditingScene.h"
-#include "shell/ChunkCleaner.h"
+#include "scenes/ChunkCleaner.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
 #include "shell/KeyToggle.h"

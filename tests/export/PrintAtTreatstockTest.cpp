@@ -13,8 +13,8 @@
 #include "export/PrintAtTreatstock.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/PrintServiceSettings.h"
-#include "export/StlWriter.h"
-#include "export/TempFolder.h"
+#include "meshfiles/StlWriter.h"
+#include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
 #include "world/WorldFixture.h"
 

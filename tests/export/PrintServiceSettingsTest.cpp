@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "export/PrintServiceSettings.h"

@@ -16,9 +16,9 @@
 #include "engine/Mesh.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
-#include "export/RunCommand.h"
-#include "export/StlWriter.h"
-#include "export/TempFolder.h"
+#include "support/RunCommand.h"
+#include "meshfiles/StlWriter.h"
+#include "support/TempFolder.h"
 #include "optimise/MeshOptimizer.h"
 #include "world/WorldFixture.h"
 

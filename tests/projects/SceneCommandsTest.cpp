@@ -4,7 +4,7 @@
 #include "colour/Palette.h"
 #include "engine/Image.h"
 #include "shell/WindowSelection.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 #include "undo/Memory.h"
 
 namespace vw {

@@ -12,7 +12,7 @@
 #include "shell/UIButton.h"
 #include "tools/Add.h"
 #include "tools/Bucket.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 #include "tools/EditingWorld.h"
 #include "tools/Fill.h"
 #include "tools/Paint.h"

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "VoxTestFiles.h"
+#include "projects/VoxTestFiles.h"
 #include "engine/FileSystem.h"
-#include "projects/ProjectCli.h"
+#include "scenes/ProjectCli.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "projects/VoxFile.h"

@@ -11,8 +11,8 @@
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
-#include "export/RunCommand.h"
-#include "projects/ProjectCli.h"
+#include "support/RunCommand.h"
+#include "scenes/ProjectCli.h"
 #include "projects/ProjectCodec.h"
 
 namespace vw {
