@@ -14,8 +14,8 @@
 #include "export/PrintPreviewMesh.h"
 #include "export/PrintServiceSettings.h"
 #include "meshfiles/StlWriter.h"
-#include "support/TempFolder.h"
 #include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 namespace vw {

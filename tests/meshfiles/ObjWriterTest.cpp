@@ -5,12 +5,12 @@
 #include <tuple>
 
 #include "LocaleGuard.h"
-#include "support/RunCommand.h"
-#include "support/TempFolder.h"
-#include "support/VoxelSurface.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "meshfiles/ObjWriter.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+#include "support/VoxelSurface.h"
 
 namespace vw {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
-#include "support/RunCommand.h"
-#include "scenes/ProjectCli.h"
 #include "projects/ProjectCodec.h"
+#include "scenes/ProjectCli.h"
+#include "support/RunCommand.h"
 
 namespace vw {
 namespace {

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
-#include "shell/WindowSelection.h"
 #include "shell/ButtonState.h"
+#include "shell/WindowSelection.h"
 
 namespace vw {
 namespace {
