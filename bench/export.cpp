@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "../tests/export/VoxelSurface.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Rendering.h"
 #include "export/ObjExport.h"
-#include "export/ObjWriter.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
-#include "export/StlWriter.h"
+#include "meshfiles/ObjWriter.h"
+#include "meshfiles/StlWriter.h"
+#include "support/VoxelSurface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

@@ -14,7 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Rendering.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
 #include "world/MeshBuilder.h"

@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "frontend/AppOptions.h"
-#include "projects/ProjectCli.h"
+#include "scenes/ProjectCli.h"
 
 int main(int argc, char** argv) {
   // Commands for scripts run headless: no window, no display needed.

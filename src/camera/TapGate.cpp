@@ -1,7 +1,6 @@
 #include "camera/TapGate.h"
 
-#include "engine/Scene.h"
-#include "uniteditor/ITool.h"
+#include "camera/TapTarget.h"
 
 namespace vw {
 
@@ -15,7 +14,7 @@ void TapGate::Poll(Scene& scene, float now, float reqDelay, float startTime, boo
                    Vector3 inputs) const {
   if (done || now < startTime + reqDelay) return;
   done = true;
-  for (ITool* tool : ITool::FindTools(scene)) tool->Request(inputs);
+  for (TapTarget* target : TapTarget::FindOn(scene)) target->Request(inputs);
 }
 
 }  // namespace vw

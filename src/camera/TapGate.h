@@ -1,6 +1,6 @@
 // The tap-or-drag gate of the view-surface controls: a touch that is not dragged within
-// `reqDelay` seconds of going down becomes one tool request at the touch-down point, sent to
-// every tool on the scene object tagged "Toolkit".
+// `reqDelay` seconds of going down becomes one request at the touch-down point, sent to every
+// TapTarget on the scene object tagged "Toolkit".
 #pragma once
 
 #include "engine/Math.h"

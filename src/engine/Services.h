@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Messages.h"
+
 namespace vw {
 
 class FilePicker;
@@ -20,6 +22,9 @@ struct Services {
   std::string persistentDataPath;
   // Creates persistentDataPath if needed; false (and a logged error) when it cannot.
   bool EnsureDataFolder() const;
+
+  // What the window's message strip shows (and the command line prints).
+  Messages messages;
 
   // The file-picker dialog, installed by the front-end (and by tests); without one, file
   // requests are cancelled at once.

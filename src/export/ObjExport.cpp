@@ -4,7 +4,7 @@
 #include "engine/Texture2D.h"
 #include "export/ChunkMeshCollector.h"
 #include "export/ExportPath.h"
-#include "export/ObjWriter.h"
+#include "meshfiles/ObjWriter.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

@@ -6,7 +6,7 @@
 
 #include "engine/Log.h"
 #include "export/ExportPath.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 #include "optimise/MeshOptimizer.h"
 #include "world/Chunk.h"
 #include "world/MeshBuilder.h"

@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/PrintUpload.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 
 namespace vw {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "export/ExportPath.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

@@ -18,13 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "nrbf/ProjectKind.h"
 #include "projects/ProjectFile.h"
 
 namespace vw {
 
 class ProjectCodec {
  public:
-  static constexpr std::string_view kRootClass = "MeshBuilder+ProjectData";
+  static constexpr std::string_view kRootClass = ProjectKind::kVoxelRootClass;
 
   static std::vector<uint8_t> Write(const ProjectFile& project, std::string_view libraryName);
   // On failure `out` is left as it was.

@@ -7,7 +7,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"

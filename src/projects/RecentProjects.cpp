@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentSlot.h"
 

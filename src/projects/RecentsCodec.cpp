@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "projects/NrbfReader.h"
-#include "projects/NrbfWriter.h"
+#include "nrbf/NrbfReader.h"
+#include "nrbf/NrbfWriter.h"
 
 namespace vw {
 

@@ -23,7 +23,7 @@
 #include "tools/Add.h"
 #include "tools/Bucket.h"
 #include "tools/BucketByColor.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 #include "tools/Fill.h"
 #include "tools/Paint.h"
 #include "tools/Pipette.h"

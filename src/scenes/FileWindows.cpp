@@ -32,7 +32,7 @@
 #include "shell/SettingsManager.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

@@ -17,7 +17,7 @@
 #include "shell/SetShow.h"
 #include "shell/Tutorial.h"
 #include "shell/UIButton.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 
 namespace vw {
 

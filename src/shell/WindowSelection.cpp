@@ -1,7 +1,7 @@
 #include "shell/WindowSelection.h"
 
 #include "engine/GameObject.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 
 namespace vw {
 

@@ -1,7 +1,7 @@
 #include "tools/ToolSelection.h"
 
 #include "engine/Engine.h"
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 
 namespace vw {
 

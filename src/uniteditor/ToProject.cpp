@@ -6,7 +6,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitProjectCodec.h"

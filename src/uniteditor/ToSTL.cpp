@@ -5,7 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ToProject.h"

@@ -1,8 +1,8 @@
 #include "uniteditor/UnitProjectCodec.h"
 
-#include "projects/NrbfReader.h"
-#include "projects/NrbfWriter.h"
-#include "projects/ProjectKind.h"
+#include "nrbf/NrbfReader.h"
+#include "nrbf/NrbfWriter.h"
+#include "nrbf/ProjectKind.h"
 
 namespace vw {
 

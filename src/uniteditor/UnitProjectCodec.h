@@ -18,13 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "nrbf/ProjectKind.h"
 #include "uniteditor/Data.h"
 
 namespace vw {
 
 class UnitProjectCodec {
  public:
-  static constexpr std::string_view kRootClass = "Data";
+  static constexpr std::string_view kRootClass = ProjectKind::kUnitRootClass;
 
   static std::vector<uint8_t> Write(const Data& data, std::string_view libraryName);
   static bool Read(std::span<const uint8_t> bytes, Data& out, std::string& error);

@@ -6,6 +6,7 @@
 #include "camera/OrbitCamera.h"
 #include "camera/Rotate.h"
 #include "camera/RotateButton.h"
+#include "camera/TapTarget.h"
 #include "camera/UpDown.h"
 #include "camera/ZoomIn.h"
 #include "camera/look.h"
@@ -15,16 +16,15 @@
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Settings.h"
-#include "uniteditor/ITool.h"
 
 namespace vw {
 namespace {
 
-struct RecordingTool : Component, ITool {
+// Acts only while on, as the unit editor's tools do.
+struct RecordingTool : Component, TapTarget {
   bool on = false;
   std::vector<Vector3> requests;
-  ToolMode GetToolMode() const override { return ToolMode::Build; }
-  void activation(bool active) override { on = active; }
+  void activation(bool active) { on = active; }
   void Request(Vector3 inp) override {
     if (on) requests.push_back(inp);
   }

@@ -13,9 +13,9 @@
 #include "export/PrintAtTreatstock.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/PrintServiceSettings.h"
-#include "export/StlWriter.h"
-#include "export/TempFolder.h"
+#include "meshfiles/StlWriter.h"
 #include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 namespace vw {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "TempFolder.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "export/PrintServiceSettings.h"
+#include "support/TempFolder.h"
 
 namespace vw {
 namespace {

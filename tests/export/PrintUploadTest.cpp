@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
-#include "VoxelSurface.h"
 #include "engine/FileSystem.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "export/PrintUpload.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 #include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
+#include "support/VoxelSurface.h"
 
 namespace vw {
 namespace {

@@ -17,10 +17,10 @@
 #include "engine/Texture2D.h"
 #include "export/ObjExport.h"
 #include "export/PrintPreviewMesh.h"
-#include "export/RunCommand.h"
 #include "export/StlExport.h"
-#include "export/TempFolder.h"
-#include "export/VoxelSurface.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+#include "support/VoxelSurface.h"
 #include "world/WorldFixture.h"
 
 namespace vw {

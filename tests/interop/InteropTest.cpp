@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/FileSystem.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "support/TestFolder.h"

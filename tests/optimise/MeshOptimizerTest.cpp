@@ -16,10 +16,10 @@
 #include "engine/Mesh.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
-#include "export/RunCommand.h"
-#include "export/StlWriter.h"
-#include "export/TempFolder.h"
+#include "meshfiles/StlWriter.h"
 #include "optimise/MeshOptimizer.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 namespace vw {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "NrbfBytes.h"
-#include "projects/NrbfFormat.h"
-#include "projects/NrbfWriter.h"
+#include "nrbf/NrbfFormat.h"
+#include "nrbf/NrbfWriter.h"
 #include "projects/ProjectCodec.h"
 
 namespace vw {

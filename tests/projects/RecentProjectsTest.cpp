@@ -1,7 +1,7 @@
 #include "ProjectsFixture.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/RecentProjects.h"
 
 namespace vw {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NrbfBytes.h"
-#include "projects/NrbfWriter.h"
+#include "nrbf/NrbfWriter.h"
 #include "projects/RecentsCodec.h"
 
 namespace vw {

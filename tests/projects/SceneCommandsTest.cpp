@@ -3,8 +3,8 @@
 #include "ProjectsFixture.h"
 #include "colour/Palette.h"
 #include "engine/Image.h"
+#include "shell/ButtonState.h"
 #include "shell/WindowSelection.h"
-#include "tools/ButtonState.h"
 #include "undo/Memory.h"
 
 namespace vw {

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
+#include "shell/ButtonState.h"
 #include "shell/WindowSelection.h"
-#include "tools/ButtonState.h"
 
 namespace vw {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "UnitSceneFixture.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 #include "uniteditor/UnitGeometry.h"
 
 namespace vw {

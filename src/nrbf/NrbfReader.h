@@ -24,7 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 
 namespace vw {
 

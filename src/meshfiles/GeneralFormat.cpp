@@ -1,4 +1,4 @@
-#include "export/GeneralFormat.h"
+#include "meshfiles/GeneralFormat.h"
 
 #include <charconv>
 #include <cmath>

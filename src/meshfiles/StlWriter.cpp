@@ -1,4 +1,4 @@
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 #include "engine/AtomicFileWriter.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "export/GeneralFormat.h"
+#include "meshfiles/GeneralFormat.h"
 
 namespace vw {
 

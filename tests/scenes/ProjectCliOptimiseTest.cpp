@@ -11,9 +11,9 @@
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
-#include "export/RunCommand.h"
-#include "projects/ProjectCli.h"
 #include "projects/ProjectCodec.h"
+#include "scenes/ProjectCli.h"
+#include "support/RunCommand.h"
 
 namespace vw {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "projects/NrbfFormat.h"
+#include "nrbf/NrbfFormat.h"
 
 namespace vw {
 

@@ -1,4 +1,4 @@
-#include "projects/ProjectCli.h"
+#include "scenes/ProjectCli.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,8 +17,8 @@
 #include "export/ObjExport.h"
 #include "export/OptimisedStlExport.h"
 #include "export/StlExport.h"
+#include "nrbf/ProjectKind.h"
 #include "projects/ProjectCommands.h"
-#include "projects/ProjectKind.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"

@@ -1,4 +1,4 @@
-#include "shell/ChunkCleaner.h"
+#include "scenes/ChunkCleaner.h"
 
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"

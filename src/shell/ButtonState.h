@@ -17,7 +17,7 @@ class Text;
 class ButtonState : public Component {
  public:
   bool activeByDefault = false;
-  int id = 0;  // what ToolSelection::SetTool (or the window bar) selects this button by
+  int id = 0;  // what its bar (ToolSelection, WindowSelection) selects this button by
   Color active = Color::White();
   Color passive{0.6f, 0.6f, 0.6f, 1};
   std::vector<Image*> images;

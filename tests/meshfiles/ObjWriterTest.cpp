@@ -5,13 +5,12 @@
 #include <tuple>
 
 #include "LocaleGuard.h"
-#include "RunCommand.h"
-#include "TempFolder.h"
-#include "VoxelSurface.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "export/ExportPath.h"
-#include "export/ObjWriter.h"
+#include "meshfiles/ObjWriter.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+#include "support/VoxelSurface.h"
 
 namespace vw {
 namespace {
@@ -86,9 +85,7 @@ TEST(ObjWriter, EverySubMeshGetsItsOwnBlock) {
 
 TEST(ObjWriter, WritesThreeFilesSideBySide) {
   TempFolder dir;
-  const std::string chosen = dir.Path("castle.fbx");
-  ASSERT_TRUE(ObjWriter::Export(OneFace(), ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
-                                ObjWriter::ColorStrip({kRed, kBlue})));
+  ASSERT_TRUE(ObjWriter::Export(OneFace(), dir.Dir(), "castle", ObjWriter::ColorStrip({kRed, kBlue})));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"castle.mtl", "castle.obj", "castle.png"}));
   EXPECT_EQ(ReadText(dir.Path("castle.obj")), kOneFaceObj);
   EXPECT_EQ(ReadText(dir.Path("castle.mtl")), kCastleMtl);

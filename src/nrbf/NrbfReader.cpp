@@ -1,4 +1,4 @@
-#include "projects/NrbfReader.h"
+#include "nrbf/NrbfReader.h"
 
 #include <algorithm>
 #include <bit>

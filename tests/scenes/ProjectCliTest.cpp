@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "CliFixture.h"
-#include "VoxTestFiles.h"
 #include "engine/FileSystem.h"
-#include "projects/ProjectCli.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "projects/VoxFile.h"
+#include "projects/VoxTestFiles.h"
+#include "scenes/ProjectCli.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {

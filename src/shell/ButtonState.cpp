@@ -1,4 +1,4 @@
-#include "tools/ButtonState.h"
+#include "shell/ButtonState.h"
 
 #include "engine/Image.h"
 #include "engine/Text.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vw {
 
@@ -14,6 +15,10 @@ class NrbfReader;
 class ProjectKind {
  public:
   enum Kind { Voxel, Unit, Other };
+
+  // The root classes as stored; each editor's codec writes its own.
+  static constexpr std::string_view kVoxelRootClass = "MeshBuilder+ProjectData";
+  static constexpr std::string_view kUnitRootClass = "Data";
 
   // Of a parsed stream; Other when its root is no object of either root class.
   static Kind Of(const NrbfReader& reader);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "LocaleGuard.h"
-#include "export/GeneralFormat.h"
+#include "meshfiles/GeneralFormat.h"
 
 namespace vw {
 namespace {

@@ -1,8 +1,6 @@
-#include "projects/ProjectKind.h"
+#include "nrbf/ProjectKind.h"
 
-#include "projects/NrbfReader.h"
-#include "projects/ProjectCodec.h"
-#include "uniteditor/UnitProjectCodec.h"
+#include "nrbf/NrbfReader.h"
 
 namespace vw {
 
@@ -19,8 +17,8 @@ ProjectKind::Kind ProjectKind::Of(const NrbfReader& reader) {
   const NrbfReader::Object& root = reader.At(reader.Root());
   if (root.kind != NrbfReader::Kind::Class) return Other;
   const std::string_view name = reader.ClassOf(root).name;
-  if (name == ProjectCodec::kRootClass) return Voxel;
-  if (name == UnitProjectCodec::kRootClass) return Unit;
+  if (name == kVoxelRootClass) return Voxel;
+  if (name == kUnitRootClass) return Unit;
   return Other;
 }
 
@@ -31,7 +29,7 @@ ProjectKind::Kind ProjectKind::Of(std::span<const uint8_t> bytes) {
 }
 
 std::string ProjectKind::Mismatch(Kind found, Kind wanted) {
-  const std::string root(found == Voxel ? ProjectCodec::kRootClass : UnitProjectCodec::kRootClass);
+  const std::string root(found == Voxel ? kVoxelRootClass : kUnitRootClass);
   return std::string("the file is a ") + EditorOf(found) + " project (root class " + root + "), not a " +
          EditorOf(wanted) + " project; open it in the " + EditorOf(found);
 }

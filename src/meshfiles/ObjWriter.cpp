@@ -1,11 +1,11 @@
-#include "export/ObjWriter.h"
+#include "meshfiles/ObjWriter.h"
 
 #include <charconv>
 #include <cstdint>
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "export/GeneralFormat.h"
+#include "meshfiles/GeneralFormat.h"
 
 namespace vw {
 

@@ -1,4 +1,4 @@
-#include "projects/NrbfWriter.h"
+#include "nrbf/NrbfWriter.h"
 
 namespace vw {
 

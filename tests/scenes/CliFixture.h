@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "projects/ProjectCli.h"
+#include "scenes/ProjectCli.h"
 
 namespace vw {
 

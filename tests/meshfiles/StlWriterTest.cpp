@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "LocaleGuard.h"
-#include "RunCommand.h"
-#include "TempFolder.h"
-#include "VoxelSurface.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "export/StlWriter.h"
+#include "meshfiles/StlWriter.h"
+#include "support/RunCommand.h"
+#include "support/TempFolder.h"
+#include "support/VoxelSurface.h"
 
 namespace vw {
 namespace {

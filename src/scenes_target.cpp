@@ -1,1 +1,0 @@
-// Keeps the scenes library non-empty while scenes are being added.
