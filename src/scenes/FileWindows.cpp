@@ -28,11 +28,11 @@
 #include "scenes/EditingLayout.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
+#include "shell/ButtonState.h"
 #include "shell/SetShow.h"
 #include "shell/SettingsManager.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
-#include "shell/ButtonState.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

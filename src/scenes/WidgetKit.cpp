@@ -10,6 +10,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Slider.h"
+#include "shell/ButtonState.h"
 #include "shell/CheckMark.h"
 #include "shell/FPSCounter.h"
 #include "shell/MenuButton.h"
@@ -17,7 +18,6 @@
 #include "shell/SetShow.h"
 #include "shell/Tutorial.h"
 #include "shell/UIButton.h"
-#include "shell/ButtonState.h"
 
 namespace vw {
 
