@@ -26,6 +26,7 @@
 #include "projects/RecentSlot.h"
 #include "projects/VoxCommands.h"
 #include "scenes/EditingLayout.h"
+#include "scenes/PrintPreviewRig.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
 #include "shell/ButtonState.h"
@@ -160,8 +161,8 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   auto material = std::make_shared<Material>("Standard");
   material->name = "Print Preview";
   material->color = Color(0.86f, 0.56f, 0.32f, 1);
-  PrintPreview::Rig rig = PrintPreview::BuildRig(kit.scene(), window.gameObject(), builder, material,
-                                                 FileWindows::kPictureSize, FileWindows::kPictureSize);
+  PrintPreviewRig rig = PrintPreviewRig::Build(kit.scene(), window.gameObject(), builder, material,
+                                               FileWindows::kPictureSize, FileWindows::kPictureSize);
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
