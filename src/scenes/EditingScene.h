@@ -5,12 +5,12 @@
 // the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the lower
 // corners.
 //
-// Interface regions, empty elements that later interface is parented to (they take no
-// pointer events themselves, so the touch surface below still receives presses between
-// their widgets): kToolBar along the left edge, kColorPicker in the top right corner,
-// kPalette along the bottom, kWindowBar along the top with kWindows below it, and kDialogs
-// over everything. kTouchSurface covers the whole 3D view and receives the pointer events
-// that no widget takes.
+// Interface regions (EditingLayout makes them), empty elements that later interface is
+// parented to (they take no pointer events themselves, so the touch surface below still
+// receives presses between their widgets): kToolBar along the left edge, kColorPicker in the
+// top right corner, kPalette along the bottom, kWindowBar along the top with kWindows below
+// it, and kDialogs over everything. kTouchSurface covers the whole 3D view and receives the
+// pointer events that no widget takes.
 #pragma once
 
 #include <memory>

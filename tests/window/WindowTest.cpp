@@ -12,7 +12,6 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
-#include "scenes/EditingInterface.h"
 #include "scenes/EditingScene.h"
 #include "world/MeshBuilder.h"
 
