@@ -19,13 +19,11 @@
 #include "engine/Text.h"
 #include "engine/Texture2D.h"
 #include "engine/Toggle.h"
+#include "scenes/Theme.h"
 
 namespace vw {
 
 namespace {
-
-const Color kAccent{0.25f, 0.55f, 0.95f, 1};
-const Color kInk{0.10f, 0.10f, 0.12f, 1};
 
 ImU32 U32(Color c) {
   return ImGui::ColorConvertFloat4ToU32(
@@ -249,7 +247,7 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
         // A switch at the element's left: a pill track with a round knob.
         float th = std::min(r.height, 26.0f * std::max(1.0f, r.height / 44.0f)), tw = th * 1.75f;
         ImVec2 p0(a.x, (a.y + b.y) * 0.5f - th * 0.5f), p1(a.x + tw, (a.y + b.y) * 0.5f + th * 0.5f);
-        Color trackOn = kAccent, trackOff(0.45f, 0.47f, 0.52f, 1);
+        Color trackOn = Theme::kAccent, trackOff(0.45f, 0.47f, 0.52f, 1);
         dl->AddRectFilled(p0, p1, U32(toggle->isOn() ? trackOn : trackOff), th * 0.5f);
         float kr = th * 0.5f - 3;
         float kx = toggle->isOn() ? p1.x - th * 0.5f : p0.x + th * 0.5f;
@@ -262,7 +260,7 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
         if (!field->textComponent) {
           shown.text = field->text();
           shown.fontSize = static_cast<int>(r.height * 0.5f);
-          shown.color = kInk;
+          shown.color = Theme::kDarkInk;
           DrawText(dl, shown, inner, h);
         } else {
           shown = TextSpec::Of(*field->textComponent);
@@ -290,7 +288,7 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
           TextSpec caption;
           caption.text = dropdown->options[static_cast<size_t>(dropdown->value())];
           caption.fontSize = static_cast<int>(r.height * 0.45f);
-          caption.color = kInk;
+          caption.color = Theme::kDarkInk;
           DrawText(dl, caption, Rect(r.x + 10, r.y, r.width - r.height - 10, r.height), h);
         }
         dl->AddTriangleFilled(ImVec2(ax - ah, ay - ah * 0.5f), ImVec2(ax + ah, ay - ah * 0.5f),
@@ -312,11 +310,11 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
     for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
       Rect o = d->OptionRect(i);
       if (i == d->value())
-        dl->AddRectFilled(TopLeft(o, h), BottomRight(o, h), U32(Color(0.25f, 0.55f, 0.95f, 0.18f)), 6);
+        dl->AddRectFilled(TopLeft(o, h), BottomRight(o, h), U32(WithAlpha(Theme::kAccent, 0.18f)), 6);
       TextSpec label;
       label.text = d->options[static_cast<size_t>(i)];
       label.fontSize = static_cast<int>(std::min(o.height * 0.5f, 28.0f));
-      label.color = kInk;
+      label.color = Theme::kDarkInk;
       DrawText(dl, label, Rect(o.x + 10, o.y, o.width - 20, o.height), h);
     }
     dl->AddRect(a, b, U32(Color(0, 0, 0, 0.15f)), 8);

@@ -9,8 +9,9 @@
 // bias up, looking at the origin. Every frame while shown, the turntable turns about its own
 // vertical axis by spinSpeed degrees per second of frame time.
 //
-// What LateEnable expects of the scene: the turntable stands at the world origin, unturned,
-// with the preview object (holder and renderer of the preview mesh) as its child. The preview
+// What LateEnable expects of the scene (PrintPreviewRig in the scenes makes it so): the
+// turntable stands at the world origin, unturned, with the preview object (holder and
+// renderer of the preview mesh) as its child. The preview
 // objects belong to kPreviewLayer; the preview camera draws only that layer, and every other
 // camera should leave it out, since the turntable stands among the model's own chunks.
 #pragma once
@@ -22,13 +23,7 @@
 
 namespace vw {
 
-class Camera;
-class GameObject;
-class Material;
-class MeshBuilder;
 class PrintPreviewMesh;
-class RenderTexture;
-class Scene;
 class Transform;
 
 class PrintPreview : public Component {
@@ -48,19 +43,6 @@ class PrintPreview : public Component {
   // Centres the model on the turntable and places the camera; runs when the preview mesh has
   // arrived. Does nothing without a preview object holding a mesh.
   void LateEnable();
-
-  // The objects of a preview, as scene data makes them.
-  struct Rig {
-    PrintPreview* preview = nullptr;
-    PrintPreviewMesh* mesh = nullptr;  // on the preview object, over the builder's model
-    Camera* camera = nullptr;
-    std::shared_ptr<RenderTexture> picture;  // for the window's RawImage
-  };
-  // Puts a PrintPreview on `window` and makes the turntable at the origin, the preview object
-  // (drawn with `material`, its mesh brought from `builder` by a PrintPreviewMesh) on it, and
-  // the camera drawing into a `width` x `height` picture.
-  static Rig BuildRig(Scene& scene, GameObject& window, MeshBuilder& builder,
-                      std::shared_ptr<Material> material, int width, int height);
 
  protected:
   void OnEnable() override;

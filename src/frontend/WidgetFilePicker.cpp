@@ -14,16 +14,12 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Text.h"
+#include "scenes/Theme.h"
+#include "scenes/WidgetKit.h"
 
 namespace vw {
 
 namespace {
-
-const Color kPanel{0.13f, 0.14f, 0.17f, 1};
-const Color kRow{0.20f, 0.21f, 0.25f, 1};
-const Color kInk{0.93f, 0.94f, 0.96f, 1};
-const Color kDim{0.62f, 0.64f, 0.68f, 1};
-const Color kAccent{0.25f, 0.55f, 0.95f, 1};
 
 // Tells the picker when the scene takes its dialog down; the back key cancels, as it closes
 // the other dialogs.
@@ -146,103 +142,84 @@ void WidgetFilePicker::Close() {
 void WidgetFilePicker::Build() {
   Scene* scene = engine_.activeScene();
   if (!scene) return;
-  Scene& s = *scene;
-  const float k = std::max(1.0f, engine_.services().dpi / 96.0f);
-  auto element = [&](const char* name, RectTransform* parent) -> RectTransform& {
-    return s.CreateGameObject(name, parent ? &parent->transform() : nullptr).AddComponent<RectTransform>();
-  };
-  auto fill = [&](RectTransform& rt, Color c, float radius) -> Image& {
-    Image& image = rt.gameObject().AddComponent<Image>();
-    image.color = c;
-    image.cornerRadius = radius * k;
-    return image;
-  };
-  auto label = [&](RectTransform& parent, const std::string& text, int size, Color c, TextAnchor align,
-                   bool bold) -> Text& {
-    RectTransform& rt = element("Label", &parent);
-    rt.Stretch({0, 0}, {1, 1}, {10 * k, 0}, {-10 * k, 0});
-    Text& t = rt.gameObject().AddComponent<Text>();
-    t.text = text;
-    t.fontSize = static_cast<int>(static_cast<float>(size) * k);
-    t.color = c;
-    t.alignment = align;
-    t.bold = bold;
-    t.wrap = false;
-    return t;
+  WidgetKit kit(*scene, std::max(1.0f, engine_.services().dpi / 96.0f));
+  using Style = TextStyle;
+  const Style text{Theme::kFontBody, Theme::kInk, TextAnchor::MiddleLeft, false, false, 10};
+  auto styled = [&](int size, Color color) {
+    Style s = text;
+    s.size = size;
+    s.color = color;
+    return s;
   };
   // Bands of the panel in units of one list row: `top` counts from the top edge, a negative
   // one from the bottom edge (-1 the lowest), so that on a screen too low for the whole panel
   // the name field and the buttons stay in view and the list gives way under them.
-  const float row = 46 * k, pad = 16 * k, width = 680 * k;
+  const float row = kit.Px(46), pad = kit.Px(16), width = kit.Px(680), gap = kit.Px(Theme::kGap);
   const float height =
-      std::min(pad * 2 + row * (kRows + 6), static_cast<float>(engine_.services().screenHeight) - 24 * k);
+      std::min(pad * 2 + row * (kRows + 6), static_cast<float>(engine_.services().screenHeight) - kit.Px(24));
   auto band = [&](const char* name, RectTransform& parent, float top, float x0, float x1) -> RectTransform& {
-    RectTransform& rt = element(name, &parent);
-    const float left = x0 == 0 ? pad : 3 * k, right = x1 == 1 ? -pad : -3 * k;
+    RectTransform& rt = kit.Element(name, &parent);
+    const float left = x0 == 0 ? pad : gap, right = x1 == 1 ? -pad : -gap;
     if (top >= 0) {
-      rt.Stretch({x0, 1}, {x1, 1}, {left, -pad - row * (top + 1) + 3 * k}, {right, -pad - row * top - 3 * k});
+      rt.Stretch({x0, 1}, {x1, 1}, {left, -pad - row * (top + 1) + gap}, {right, -pad - row * top - gap});
     } else {
       const float b = -top - 1;
-      rt.Stretch({x0, 0}, {x1, 0}, {left, pad + row * b + 3 * k}, {right, pad + row * (b + 1) - 3 * k});
+      rt.Stretch({x0, 0}, {x1, 0}, {left, pad + row * b + gap}, {right, pad + row * (b + 1) - gap});
     }
     return rt;
   };
+  Style buttonText = styled(Theme::kFontList, Theme::kInk);
+  buttonText.align = TextAnchor::MiddleCenter;
+  buttonText.bold = true;
   auto button = [&](const char* name, RectTransform& parent, float top, float x0, float x1,
-                    const std::string& text, Color back) -> Button& {
-    RectTransform& rt = band(name, parent, top, x0, x1);
-    fill(rt, back, 8);
-    label(rt, text, 17, kInk, TextAnchor::MiddleCenter, true);
-    return rt.gameObject().AddComponent<Button>();
+                    const std::string& label, Color face) -> Button& {
+    return kit.PushButton(band(name, parent, top, x0, x1), label, face, buttonText);
   };
 
   // The cover takes every press outside the panel, so nothing behind the dialog changes.
-  RectTransform& cover = element(kDialog, nullptr);
-  cover.Fill();
+  RectTransform& cover = kit.ModalCover(kDialog, nullptr);
   cover.sortOrder = 1000;
-  fill(cover, Color(0, 0, 0, 0.5f), 0);
   cover.gameObject().AddComponent<PickerRoot>().owner = this;
-  RectTransform& panel = element("Picker Panel", &cover);
+  RectTransform& panel = kit.Element("Picker Panel", &cover);
   panel.Place({0.5f, 0.5f}, {0, 0}, {width, height});
-  fill(panel, kPanel, 14);
+  kit.Face(panel, Theme::kWindow, Theme::kRadiusDialog);
 
-  title_ = &label(band("Picker Title", panel, 0, 0, 1), "", 24, kInk, TextAnchor::MiddleLeft, true);
+  Style title = styled(Theme::kFontTitle, Theme::kInk);
+  title.bold = true;
+  title_ = &kit.Label(band("Picker Title", panel, 0, 0, 1), "", title);
   WidgetFilePicker* self = this;
-  button("Picker Up", panel, 1, 0, 0.2f, "Up", kRow).onClick.AddListener([self] {
+  button("Picker Up", panel, 1, 0, 0.2f, "Up", Theme::kRow).onClick.AddListener([self] {
     std::string error;
     const bool opened = self->browser_.OpenParent(error);
     self->Opened(opened, error);
   });
-  button("Picker Data", panel, 1, 0.2f, 0.5f, "Data folder", kRow).onClick.AddListener([self] {
+  button("Picker Data", panel, 1, 0.2f, 0.5f, "Data folder", Theme::kRow).onClick.AddListener([self] {
     self->OpenFolder(self->engine_.services().persistentDataPath);
   });
-  button("Picker Home", panel, 1, 0.5f, 0.72f, "Home", kRow).onClick.AddListener([self] {
+  button("Picker Home", panel, 1, 0.5f, 0.72f, "Home", Theme::kRow).onClick.AddListener([self] {
     self->OpenFolder(FolderBrowser::Home());
   });
-  button("Picker Previous", panel, 1, 0.72f, 0.86f, "<", kRow).onClick.AddListener([self] {
+  button("Picker Previous", panel, 1, 0.72f, 0.86f, "<", Theme::kRow).onClick.AddListener([self] {
     self->browser_.PreviousPage();
     self->Fill();
   });
-  button("Picker Next", panel, 1, 0.86f, 1, ">", kRow).onClick.AddListener([self] {
+  button("Picker Next", panel, 1, 0.86f, 1, ">", Theme::kRow).onClick.AddListener([self] {
     self->browser_.NextPage();
     self->Fill();
   });
-  where_ = &label(band("Picker Folder", panel, 2, 0, 1), "", 15, kDim, TextAnchor::MiddleLeft, false);
+  where_ = &kit.Label(band("Picker Folder", panel, 2, 0, 1), "", styled(Theme::kFontNote, Theme::kDim));
   for (int i = 0; i < kRows; ++i) {
     RectTransform& rt = band("Picker Row", panel, 3 + static_cast<float>(i), 0, 1);
-    fill(rt, kRow, 6);
-    rowTexts_.push_back(&label(rt, "", 17, kInk, TextAnchor::MiddleLeft, false));
+    kit.Face(rt, Theme::kRow, Theme::kRadiusSmall);
+    rowTexts_.push_back(&kit.Label(rt, "", styled(Theme::kFontList, Theme::kInk)));
     const size_t index = static_cast<size_t>(i);
     rt.gameObject().AddComponent<Button>().onClick.AddListener([self, index] { self->Choose(index); });
     rows_.push_back(&rt.gameObject());
   }
-  status_ = &label(band("Picker Status", panel, -3, 0, 1), "", 15, Color(1, 0.55f, 0.45f, 1),
-                   TextAnchor::MiddleLeft, false);
+  status_ = &kit.Label(band("Picker Status", panel, -3, 0, 1), "", styled(Theme::kFontNote, Theme::kError));
   RectTransform& field = band("Picker Name", panel, -2, 0, 1);
-  fill(field, Color(0.08f, 0.09f, 0.11f, 1), 6);
-  name_ = &field.gameObject().AddComponent<InputField>();
-  name_->textComponent = &label(field, "", 18, kInk, TextAnchor::MiddleLeft, false);
-  Text& hint = label(field, "File name", 18, kDim, TextAnchor::MiddleLeft, false);
-  name_->placeholder = &hint;
+  name_ = &kit.TextField(field, Theme::kDarkField, text, "Label");
+  name_->placeholder = &kit.Label(field, "File name", styled(Theme::kFontBody, Theme::kDim));
   Engine* engine = &engine_;
   // The field ends its edit on Return (a line break in the frame's typing), on Escape and on a
   // press elsewhere; only Return answers.
@@ -250,8 +227,10 @@ void WidgetFilePicker::Build() {
     const std::string& typed = engine->input().inputString();
     if (typed.find_first_of("\n\r") != std::string::npos) self->Confirm();
   });
-  button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", kRow).onClick.AddListener([self] { self->Cancel(); });
-  Button& confirm = button("Picker Confirm", panel, -1, 0.5f, 1, "", kAccent);
+  button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", Theme::kRow).onClick.AddListener([self] {
+    self->Cancel();
+  });
+  Button& confirm = button("Picker Confirm", panel, -1, 0.5f, 1, "", Theme::kAccent);
   confirm.onClick.AddListener([self] { self->Confirm(); });
   confirmText_ = confirm.gameObject().GetComponentInChildren<Text>();
   root_ = &cover.gameObject();

@@ -4,7 +4,7 @@
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
 #include "scenes/StartupScene.h"
-#include "uniteditor/UnitEditorContent.h"
+#include "scenes/UnitEditorScene.h"
 
 namespace vw {
 
@@ -12,7 +12,7 @@ void BuildSettings::RegisterScenes(Engine& engine, EditorSession& session) {
   engine.RegisterScene(kStartupScene, "Startup", StartupScene::Build);
   engine.RegisterScene(kEditingScene, "Editing", [&session](Scene& s) { EditingScene::Build(s, session); });
   engine.RegisterScene(kUnitEditorScene, "Unit editor", [&session](Scene& s) {
-    UnitEditorContent::Build(s, session.units, session.settings, kEditingScene);
+    UnitEditorScene::Build(s, session.units, session.settings, kEditingScene);
   });
 }
 

@@ -21,11 +21,13 @@
 #include "export/PrintPreview.h"
 #include "export/StlExport.h"
 #include "scenes/BuildSettings.h"
+#include "scenes/EditingInterface.h"
+#include "scenes/EditingLayout.h"
 #include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
 #include "scenes/ShellInScene.h"
-#include "shell/ShellWidgets.h"
-#include "tools/EditingInterface.h"
+#include "scenes/Theme.h"
+#include "scenes/WidgetKit.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -33,26 +35,12 @@ namespace vw {
 
 namespace {
 
-RectTransform& Element(Scene& scene, const char* name, RectTransform* parent = nullptr) {
-  GameObject& o = scene.CreateGameObject(name, parent ? &parent->transform() : nullptr);
-  return o.AddComponent<RectTransform>();
-}
-
-Text& Label(Scene& scene, RectTransform& parent, const char* text, int size, float ui) {
-  RectTransform& e = Element(scene, "Label", &parent);
-  e.Fill();
-  Text& t = e.gameObject().AddComponent<Text>();
-  t.text = text;
-  t.fontSize = static_cast<int>(static_cast<float>(size) * ui);
-  return t;
-}
-
 void BuildCamera(Scene& scene) {
   GameObject& o = scene.CreateGameObject("Main Camera");
   o.tag = "MainCamera";
   Camera& camera = o.AddComponent<Camera>();
   camera.fieldOfView = 50;
-  camera.backgroundColor = EditingScene::kBackground;
+  camera.backgroundColor = Theme::kBackground;
   // The print preview's turntable stands among the chunks; only its own camera shows it.
   camera.cullingMask = ~(1 << PrintPreview::kPreviewLayer);
   // Three quarters from the front left and somewhat above: the first voxels show their top
@@ -66,7 +54,7 @@ void BuildCamera(Scene& scene) {
 void BuildLight(Scene& scene) {
   GameObject& o = scene.CreateGameObject("Directional Light");
   Light& light = o.AddComponent<Light>();
-  light.color = Color(1.0f, 0.97f, 0.92f, 1);
+  light.color = Theme::kSunlight;
   light.intensity = 0.68f;
   light.ambient = Color(0.50f, 0.52f, 0.58f, 1);
   // From above, behind the camera's left shoulder: tops brightest, fronts lit, left sides in
@@ -106,60 +94,30 @@ Model BuildModel(Scene& scene) {
   return {builder, memory};
 }
 
-RectTransform& BuildLayout(Scene& scene, float ui) {
-  float m = 12 * ui;  // margin to the window's edges
-  RectTransform& surface = Element(scene, EditingScene::kTouchSurface);
-  surface.Fill();
-  Image& catcher = surface.gameObject().AddComponent<Image>();
-  catcher.color = Color::Clear();
-
-  float bar = 76 * ui, picker = 280 * ui, strip = 64 * ui;
-  Element(scene, EditingScene::kToolBar).Stretch({0, 0}, {0, 1}, {m, m}, {m + bar, -m});
-  Element(scene, EditingScene::kColorPicker).Place({1, 1}, {-m, -m}, {picker, 320 * ui});
-  Element(scene, EditingScene::kPalette)
-      .Stretch({0, 0}, {1, 0}, {2 * m + bar, m}, {-2 * m - picker, m + strip});
-  Element(scene, EditingScene::kWindowBar)
-      .Stretch({0, 1}, {1, 1}, {2 * m + bar, -m - strip}, {-2 * m - picker, -m});
-  Element(scene, EditingScene::kWindows)
-      .Stretch({0, 0}, {1, 1}, {2 * m + bar, 2 * m + strip}, {-2 * m - picker, -2 * m - strip});
-  RectTransform& dialogs = Element(scene, EditingScene::kDialogs);
-  dialogs.Fill();
-  dialogs.sortOrder = 100;
-  return surface;
-}
-
 // A round thumb pad with its name in the middle.
 template <class Control>
-Control& Pad(Scene& scene, const char* name, const char* label, Vector2 anchor, Vector2 offset, float size,
-             float ui) {
-  RectTransform& e = Element(scene, name);
+Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset,
+             float size) {
+  RectTransform& e = kit.Element(name);
   e.Place(anchor, offset, {size, size});
   e.sortOrder = 5;
-  Image& disc = e.gameObject().AddComponent<Image>();
-  disc.sprite = "circle";
-  disc.color = Color(0.10f, 0.11f, 0.13f, 0.55f);
-  RectTransform& ring = Element(scene, "Ring", &e);
+  kit.Face(e, Theme::kPad).sprite = "circle";
+  RectTransform& ring = kit.Element("Ring", &e);
   ring.Fill(size * 0.3f);
-  Image& inner = ring.gameObject().AddComponent<Image>();
+  Image& inner = kit.Face(ring, WithAlpha(Theme::kInk, 0.16f));
   inner.sprite = "circle";
-  inner.color = Color(0.93f, 0.94f, 0.96f, 0.16f);
   inner.raycastTarget = false;
-  Text& t = Label(scene, e, label, 18, ui);
-  t.color = Color(0.93f, 0.94f, 0.96f, 0.9f);
+  kit.Label(e, label, {Theme::kFontBody, WithAlpha(Theme::kInk, 0.9f)});
   return e.gameObject().AddComponent<Control>();
 }
 
-ZoomIn& ZoomButton(Scene& scene, const char* name, const char* label, Vector2 offset, float size, float step,
-                   float ui) {
-  RectTransform& e = Element(scene, name);
+ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 offset, float size,
+                   float step) {
+  RectTransform& e = kit.Element(name);
   e.Place({1, 0}, offset, {size, size});
   e.sortOrder = 5;
-  Image& back = e.gameObject().AddComponent<Image>();
-  back.color = Color(0.10f, 0.11f, 0.13f, 0.72f);
-  back.cornerRadius = 14 * ui;
-  Text& t = Label(scene, e, label, 34, ui);
-  t.color = Color(0.93f, 0.94f, 0.96f, 1);
-  t.bold = true;
+  kit.Face(e, Theme::kOverlayButton, 14);
+  kit.Label(e, label, {Theme::kFontSymbol, Theme::kInk, TextAnchor::MiddleCenter, true});
   ZoomIn& zoom = e.gameObject().AddComponent<ZoomIn>();
   zoom.zoomStep = step;
   return zoom;
@@ -168,35 +126,34 @@ ZoomIn& ZoomButton(Scene& scene, const char* name, const char* label, Vector2 of
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
 // with the zoom buttons beside it.
-void BuildCameraControls(Scene& scene, float ui) {
-  float m = 12 * ui, bar = 76 * ui, strip = 64 * ui, pad = 150 * ui, button = 64 * ui;
-  float bottom = 2 * m + strip;
-  Pad<Move>(scene, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, ui);
-  Pad<Rotate>(scene, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, ui);
-  float column = -2 * m - pad;
-  ZoomButton(scene, EditingScene::kZoomInButton, "+", {column, bottom + pad - button}, button,
-             EditingScene::kZoomStep, ui);
-  ZoomButton(scene, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep,
-             ui);
+void BuildCameraControls(WidgetKit& kit) {
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
+              strip = kit.Px(Theme::kStripHeight);
+  const float pad = kit.Px(150), button = kit.Px(64);
+  const float bottom = 2 * m + strip;
+  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad);
+  Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad);
+  const float column = -2 * m - pad;
+  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + pad - button}, button,
+             EditingScene::kZoomStep);
+  ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep);
 }
 
 // A small panel in the bottom right corner with the switch between the default look and the
 // model's own colours.
-Toggle& BuildViewOptions(Scene& scene, float ui, MeshBuilder& builder) {
-  RectTransform& panel = Element(scene, EditingScene::kViewOptions);
-  panel.Place({1, 0}, {-12 * ui, 12 * ui}, {280 * ui, 64 * ui});
+Toggle& BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
+  RectTransform& panel = kit.Element(EditingScene::kViewOptions);
+  panel.Place({1, 0}, {-kit.Px(Theme::kMargin), kit.Px(Theme::kMargin)},
+              {kit.Px(Theme::kPickerWidth), kit.Px(Theme::kStripHeight)});
   panel.sortOrder = 10;
-  Image& back = panel.gameObject().AddComponent<Image>();
-  back.color = Color(0.10f, 0.11f, 0.13f, 0.86f);
-  back.cornerRadius = 12 * ui;
+  kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
 
-  RectTransform& row = Element(scene, "ColoursToggle", &panel);
-  row.Fill(10 * ui);
+  RectTransform& row = kit.Element("ColoursToggle", &panel);
+  row.Fill(kit.Px(10));
   Toggle& toggle = row.gameObject().AddComponent<Toggle>();
-  Text& label = Label(scene, row, "Show model colours", 20, ui);
-  label.color = Color(0.93f, 0.94f, 0.96f, 1);
-  label.alignment = TextAnchor::MiddleLeft;
-  label.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {52 * ui, 0}, {0, 0});
+  Text& label =
+      kit.Label(row, "Show model colours", {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
+  label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(52), 0}, {0, 0});
   MeshBuilder* model = &builder;
   toggle.onValueChanged.AddListener([model](bool on) {
     if (on)
@@ -209,18 +166,16 @@ Toggle& BuildViewOptions(Scene& scene, float ui, MeshBuilder& builder) {
 
 // The way into the unit editor: top right, beside the colour swatch and above the picker's
 // panel, clear of the window bar's tabs.
-void BuildUnitEditorButton(Scene& scene, float ui) {
-  RectTransform& e = Element(scene, EditingScene::kUnitEditorButton);
+void BuildUnitEditorButton(WidgetKit& kit) {
+  RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
-  e.Place({1, 1}, {-168 * ui, -12 * ui}, {116 * ui, 40 * ui});
+  const float left = Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
+  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
   e.sortOrder = 10;
-  Image& back = e.gameObject().AddComponent<Image>();
-  back.color = Color(0.10f, 0.11f, 0.13f, 0.86f);
-  back.cornerRadius = 12 * ui;
-  Label(scene, e, "Unit editor", 18, ui).color = Color(0.93f, 0.94f, 0.96f, 1);
-  Engine* engine = &scene.engine();
-  e.gameObject().AddComponent<Button>().onClick.AddListener(
-      [engine] { engine->LoadSceneAsync(BuildSettings::kUnitEditorScene); });
+  Engine* engine = &kit.scene().engine();
+  kit.PushButton(e, "Unit editor", Theme::kOverlay, {}, Theme::kRadiusPanel).onClick.AddListener([engine] {
+    engine->LoadSceneAsync(BuildSettings::kUnitEditorScene);
+  });
 }
 
 }  // namespace
@@ -239,26 +194,21 @@ std::shared_ptr<Mesh> EditingScene::FloorMesh() {
 
 void EditingScene::Build(Scene& scene, EditorSession& session) {
   const Services& services = scene.engine().services();
-  float ui = std::max(1.0f, services.dpi / 96.0f);
+  const float ui = std::max(1.0f, services.dpi / 96.0f);
+  WidgetKit kit(scene, ui);
   BuildCamera(scene);
   BuildLight(scene);
   BuildFloor(scene);
   auto [builder, memory] = BuildModel(scene);
   EventSystem::Get(scene);
-  RectTransform& surface = BuildLayout(scene, ui);
-  EditingLayout layout;
-  layout.touchSurface = &surface.gameObject();
-  layout.toolBar = scene.Find(kToolBar)->GetComponent<RectTransform>();
-  layout.colorPicker = scene.Find(kColorPicker)->GetComponent<RectTransform>();
-  layout.palette = scene.Find(kPalette)->GetComponent<RectTransform>();
-  layout.ui = ui;
+  const EditingLayout layout = EditingLayout::Build(scene, ui);
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
-  BuildCameraControls(scene, ui);
-  BuildViewOptions(scene, ui, builder);
-  BuildUnitEditorButton(scene, ui);
+  BuildCameraControls(kit);
+  BuildViewOptions(kit, builder);
+  BuildUnitEditorButton(kit);
   ShellInScene::Build(scene, tools, builder, ui);
-  ShellWidgets::ScreenCapture(scene);  // P writes the window's image
-  BuildFileWindows(scene, builder, session.settings, ui);
+  kit.ScreenCapture();  // P writes the window's image
+  BuildFileWindows(scene, builder, session.settings, layout);
 }
 
 }  // namespace vw

@@ -5,12 +5,12 @@
 // the camera's thumb controls (Move and Rotate pads, zoom in and out buttons) in the lower
 // corners.
 //
-// Interface regions, empty elements that later interface is parented to (they take no
-// pointer events themselves, so the touch surface below still receives presses between
-// their widgets): kToolBar along the left edge, kColorPicker in the top right corner,
-// kPalette along the bottom, kWindowBar along the top with kWindows below it, and kDialogs
-// over everything. kTouchSurface covers the whole 3D view and receives the pointer events
-// that no widget takes.
+// Interface regions (EditingLayout makes them), empty elements that later interface is
+// parented to (they take no pointer events themselves, so the touch surface below still
+// receives presses between their widgets): kToolBar along the left edge, kColorPicker in the
+// top right corner, kPalette along the bottom, kWindowBar along the top with kWindows below
+// it, and kDialogs over everything. kTouchSurface covers the whole 3D view and receives the
+// pointer events that no widget takes.
 #pragma once
 
 #include <memory>
@@ -41,7 +41,6 @@ class EditingScene {
   // World units per press of the zoom buttons (the out button steps back by as much).
   static constexpr float kZoomStep = 2;
 
-  static constexpr Color kBackground{0.17f, 0.18f, 0.21f, 1};
   // The floor: kFloorCells x kFloorCells grid cells of one unit, centred on the voxel at the
   // origin, its top face at y = kFloorTop so that a voxel placed on it sits at y = 0.
   static constexpr int kFloorCells = 65;

@@ -1,5 +1,8 @@
 #include "scenes/FileWindows.h"
 
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "engine/Button.h"
@@ -22,171 +25,128 @@
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
 #include "projects/VoxCommands.h"
-#include "scenes/EditingScene.h"
+#include "scenes/EditingLayout.h"
+#include "scenes/PrintPreviewRig.h"
+#include "scenes/Theme.h"
+#include "scenes/WidgetKit.h"
+#include "shell/ButtonState.h"
 #include "shell/SetShow.h"
 #include "shell/SettingsManager.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
-#include "tools/ButtonState.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
 namespace {
 
-const Color kPanel{0.13f, 0.14f, 0.17f, 1};
-const Color kRow{0.20f, 0.21f, 0.25f, 1};
-const Color kInk{0.93f, 0.94f, 0.96f, 1};
-const Color kDim{0.62f, 0.64f, 0.68f, 1};
-const Color kLit{1.0f, 0.80f, 0.20f, 1};
-const Color kAccent{0.25f, 0.55f, 0.95f, 1};
+using Style = TextStyle;
 
-// Builds elements under one parent at one interface scale.
-struct Kit {
-  Scene& s;
-  float k;
-
-  RectTransform& Element(const char* name, RectTransform* parent) {
-    return s.CreateGameObject(name, parent ? &parent->transform() : nullptr).AddComponent<RectTransform>();
-  }
-  // Horizontal band `i` of `n` bands of the parent (band 0 at the top), inset by `gap`.
-  RectTransform& Band(const char* name, RectTransform& parent, float i, float n, float span = 1) {
-    RectTransform& rt = Element(name, &parent);
-    rt.Stretch({0, 1 - (i + span) / n}, {1, 1 - i / n}, {12 * k, 3 * k}, {-12 * k, -3 * k});
-    return rt;
-  }
-  Image& Fill(RectTransform& rt, Color c, float radius) {
-    Image& image = rt.gameObject().AddComponent<Image>();
-    image.color = c;
-    image.cornerRadius = radius * k;
-    return image;
-  }
-  Text& Label(RectTransform& parent, const std::string& text, int size, Color c,
-              TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    RectTransform& rt = Element("Label", &parent);
-    rt.Fill();
-    Text& t = rt.gameObject().AddComponent<Text>();
-    t.text = text;
-    t.fontSize = static_cast<int>(static_cast<float>(size) * k);
-    t.color = c;
-    t.alignment = align;
-    t.bold = bold;
-    return t;
-  }
-  // A labelled push button filling `rt`.
-  Button& MakeButton(RectTransform& rt, const std::string& text, Color back = kRow) {
-    Fill(rt, back, 8);
-    Label(rt, text, 18, kInk, TextAnchor::MiddleCenter, true);
-    return rt.gameObject().AddComponent<Button>();
-  }
-  // A window panel in the windows region, hidden until its tab shows it.
-  RectTransform& Window(const char* name, RectTransform& region, float width) {
-    RectTransform& rt = Element(name, &region);
-    rt.Stretch({0, 0}, {0, 1}, {0, 0}, {width * k, 0});
-    Fill(rt, kPanel, 12);
-    return rt;
-  }
-  void Title(RectTransform& window, const char* text, float n) {
-    RectTransform& band = Band("Title", window, 0, n);
-    Label(band, text, 22, kInk, TextAnchor::MiddleLeft, true);
-  }
-};
-
-RectTransform* Region(Scene& s, const char* name) {
-  GameObject* o = s.Find(name);
-  return o ? o->GetComponent<RectTransform>() : nullptr;
+// Horizontal band `i` of `n` bands of the parent (band 0 at the top), inset from its sides.
+RectTransform& Band(WidgetKit& kit, const char* name, RectTransform& parent, float i, float n,
+                    float span = 1) {
+  RectTransform& rt = kit.Element(name, &parent);
+  rt.Stretch({0, 1 - (i + span) / n}, {1, 1 - i / n}, {kit.Px(Theme::kMargin), kit.Px(Theme::kGap)},
+             {-kit.Px(Theme::kMargin), -kit.Px(Theme::kGap)});
+  return rt;
 }
 
-UIPrompt& BuildPrompt(Kit& kit, RectTransform* dialogs) {
+// A window panel in the windows region, hidden until its tab shows it.
+RectTransform& Window(WidgetKit& kit, const char* name, RectTransform& region, float width) {
+  RectTransform& rt = kit.Element(name, &region);
+  rt.Stretch({0, 0}, {0, 1}, {0, 0}, {kit.Px(width), 0});
+  kit.Face(rt, Theme::kWindow, Theme::kRadiusPanel);
+  return rt;
+}
+
+void Title(WidgetKit& kit, RectTransform& window, const char* text, float n) {
+  kit.Label(Band(kit, "Title", window, 0, n), text,
+            {Theme::kFontHeading, Theme::kInk, TextAnchor::MiddleLeft, true});
+}
+
+UIPrompt& BuildPrompt(WidgetKit& kit, RectTransform* dialogs) {
   // The dialog's own element dims and covers the whole screen: nothing under it takes a press.
-  RectTransform& cover = kit.Element("Confirm Dialog", dialogs);
-  cover.Fill();
-  kit.Fill(cover, Color(0, 0, 0, 0.45f), 0);
+  RectTransform& cover = kit.ModalCover("Confirm Dialog", dialogs);
   RectTransform& box = kit.Element("Confirm Box", &cover);
-  box.Place({0.5f, 0.5f}, {0, 0}, {520 * kit.k, 260 * kit.k});
-  kit.Fill(box, kPanel, 14);
+  box.Place({0.5f, 0.5f}, {0, 0}, {kit.Px(520), kit.Px(260)});
+  kit.Face(box, Theme::kWindow, Theme::kRadiusDialog);
   UIPrompt& prompt = cover.gameObject().AddComponent<UIPrompt>();
-  RectTransform& title = kit.Band("Title", box, 0, 5);
-  prompt.title = &kit.Label(title, "", 24, kLit, TextAnchor::MiddleLeft, true);
-  RectTransform& message = kit.Band("Message", box, 1, 5, 2.6f);
-  prompt.message = &kit.Label(message, "", 17, kInk, TextAnchor::UpperLeft);
-  prompt.message->wrap = true;
-  for (int yes = 1; yes >= 0; --yes) {
-    RectTransform& rt = kit.Element(yes ? "Yes" : "No", &box);
-    rt.Stretch({yes ? 0.0f : 0.5f, 0}, {yes ? 0.5f : 1.0f, 0.24f}, {12 * kit.k, 12 * kit.k},
-               {-12 * kit.k, 0});
-    Button& button = kit.MakeButton(rt, yes ? "Yes" : "No", yes ? kAccent : kRow);
-    UIPrompt* p = &prompt;
-    const bool answer = yes != 0;
-    button.onClick.AddListener([p, answer] { p->Hide(answer); });
+  prompt.title = &kit.Label(Band(kit, "Title", box, 0, 5), "",
+                            {Theme::kFontTitle, Theme::kLit, TextAnchor::MiddleLeft, true});
+  prompt.message = &kit.Label(Band(kit, "Message", box, 1, 5, 2.6f), "",
+                              {Theme::kFontList, Theme::kInk, TextAnchor::UpperLeft});
+  UIPrompt* p = &prompt;
+  struct Answer {
+    const char* name;
+    bool yes;
+    float left, right;
+    Color face;
+  };
+  const float m = kit.Px(Theme::kMargin);
+  for (const Answer& a :
+       {Answer{"Yes", true, 0, 0.5f, Theme::kAccent}, Answer{"No", false, 0.5f, 1, Theme::kRow}}) {
+    RectTransform& rt = kit.Element(a.name, &box);
+    rt.Stretch({a.left, 0}, {a.right, 0.24f}, {m, m}, {-m, 0});
+    const bool answer = a.yes;
+    kit.PushButton(rt, a.name, a.face).onClick.AddListener([p, answer] { p->Hide(answer); });
   }
   cover.gameObject().SetActive(false);
   return prompt;
 }
 
-void BuildFileWindow(Kit& kit, RectTransform& window, FileWindows& out) {
+void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
   GameObject& o = window.gameObject();
   Exporter* exporter = &o.AddComponent<Exporter>();
   Importer* importer = &o.AddComponent<Importer>();
   exporter->explorer = importer->explorer = out.explorer;
   VoxCommands* vox = out.vox;
   ProjectCommands* commands = out.commands;
-  const float n = static_cast<float>(std::size(FileWindows::kFileCommands)) + 1;
-  kit.Title(window, "File", n);
-  for (size_t i = 0; i < std::size(FileWindows::kFileCommands); ++i) {
-    const char* name = FileWindows::kFileCommands[i];
-    RectTransform& rt = kit.Band(name, window, static_cast<float>(i) + 1, n);
-    Button& button = kit.MakeButton(rt, name);
-    switch (i) {
-      case 0:
-        button.onClick.AddListener([commands] { commands->NewProject(); });
-        break;
-      case 1:
-        button.onClick.AddListener([exporter] { exporter->SaveProject(); });
-        break;
-      case 2:
-        button.onClick.AddListener([importer] { importer->ImportProject(); });
-        break;
-      case 3:
-        button.onClick.AddListener([importer] { importer->ImportPalette(); });
-        break;
-      case 4:
-        button.onClick.AddListener([exporter] { exporter->ExportSTL(); });
-        break;
-      case 5:
-        button.onClick.AddListener([exporter] { exporter->ExportObj(); });
-        break;
-      case 6:
-        button.onClick.AddListener([vox] { vox->ImportVox(); });
-        break;
-      default:
-        button.onClick.AddListener([vox] { vox->ExportVox(); });
-        break;
-    }
+  // Each button runs the command of its own row, whatever the rows' order.
+  struct Command {
+    const char* name;
+    std::function<void()> action;
+  };
+  const Command rows[] = {
+      {"New", [commands] { commands->NewProject(); }},
+      {"Save", [exporter] { exporter->SaveProject(); }},
+      {"Open", [importer] { importer->ImportProject(); }},
+      {"Import palette", [importer] { importer->ImportPalette(); }},
+      {"Export STL", [exporter] { exporter->ExportSTL(); }},
+      {"Export OBJ", [exporter] { exporter->ExportObj(); }},
+      {"Import .vox", [vox] { vox->ImportVox(); }},
+      {"Export .vox", [vox] { vox->ExportVox(); }},
+  };
+  const float n = static_cast<float>(std::size(rows)) + 1;
+  Title(kit, window, "File", n);
+  float band = 1;
+  for (const Command& row : rows) {
+    Button& button = kit.PushButton(Band(kit, row.name, window, band++, n), row.name);
+    button.onClick.AddListener(row.action);
     out.fileButtons.push_back(&button);
   }
 }
 
-void BuildRecentWindow(Kit& kit, RectTransform& window, FileWindows& out) {
+void BuildRecentWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
   RecentProjects& recents = window.gameObject().AddComponent<RecentProjects>();
   const float n = 11.5f;
-  kit.Title(window, "Recent projects", n);
-  RectTransform& empty = kit.Band("No Recent Projects", window, 1, n);
-  kit.Label(empty, "No saved projects yet", 17, kDim, TextAnchor::MiddleLeft);
+  Title(kit, window, "Recent projects", n);
+  RectTransform& empty = Band(kit, "No Recent Projects", window, 1, n);
+  kit.Label(empty, "No saved projects yet", {Theme::kFontList, Theme::kDim, TextAnchor::MiddleLeft});
   recents.emptyPlaceholder = &empty.gameObject();
+  const Style detail{Theme::kFontTiny, Theme::kDim, TextAnchor::MiddleRight};
   for (int i = 0; i < 10; ++i) {
-    RectTransform& row = kit.Band("Recent Slot", window, static_cast<float>(i) + 1.5f, n);
-    kit.Fill(row, kRow, 8);
+    RectTransform& row = Band(kit, "Recent Slot", window, static_cast<float>(i) + 1.5f, n);
+    kit.Face(row, Theme::kRow, Theme::kRadius);
     RecentSlot& slot = row.gameObject().AddComponent<RecentSlot>();
     RectTransform& left = kit.Element("Name", &row);
-    left.Stretch({0, 0}, {0.55f, 1}, {10 * kit.k, 0}, {0, 0});
-    slot.name = &kit.Label(left, "", 16, kInk, TextAnchor::MiddleLeft, true);
+    left.Stretch({0, 0}, {0.55f, 1}, {kit.Px(10), 0}, {0, 0});
+    slot.name = &kit.Label(left, "", {Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft, true});
     RectTransform& date = kit.Element("Date", &row);
-    date.Stretch({0.55f, 0.5f}, {1, 1}, {0, 0}, {-10 * kit.k, 0});
-    slot.date = &kit.Label(date, "", 13, kDim, TextAnchor::MiddleRight);
+    date.Stretch({0.55f, 0.5f}, {1, 1}, {0, 0}, {-kit.Px(10), 0});
+    slot.date = &kit.Label(date, "", detail);
     RectTransform& voxels = kit.Element("Voxels", &row);
-    voxels.Stretch({0.55f, 0}, {1, 0.5f}, {0, 0}, {-10 * kit.k, 0});
-    slot.voxels = &kit.Label(voxels, "", 13, kDim, TextAnchor::MiddleRight);
+    voxels.Stretch({0.55f, 0}, {1, 0.5f}, {0, 0}, {-kit.Px(10), 0});
+    slot.voxels = &kit.Label(voxels, "", detail);
     RecentSlot* s = &slot;
     row.gameObject().AddComponent<Button>().onClick.AddListener([s] { s->Load(); });
     recents.slots.push_back(&slot);
@@ -195,35 +155,35 @@ void BuildRecentWindow(Kit& kit, RectTransform& window, FileWindows& out) {
   out.recents = &recents;
 }
 
-void BuildPrintWindow(Kit& kit, RectTransform& window, MeshBuilder& builder, FileWindows& out) {
-  kit.Title(window, "Print preview", 12);
+void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builder, FileWindows& out) {
+  Title(kit, window, "Print preview", 12);
   // The export mesh carries no colours: the preview shows the print's shape in one warm tone.
   auto material = std::make_shared<Material>("Standard");
   material->name = "Print Preview";
   material->color = Color(0.86f, 0.56f, 0.32f, 1);
-  PrintPreview::Rig rig = PrintPreview::BuildRig(kit.s, window.gameObject(), builder, material,
-                                                 FileWindows::kPictureSize, FileWindows::kPictureSize);
+  PrintPreviewRig rig = PrintPreviewRig::Build(kit.scene(), window.gameObject(), builder, material,
+                                               FileWindows::kPictureSize, FileWindows::kPictureSize);
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
-  picture.Place({0.5f, 1}, {0, -56 * kit.k}, {400 * kit.k, 400 * kit.k});
+  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(400), kit.Px(400)});
   RawImage& raw = picture.gameObject().AddComponent<RawImage>();
   raw.texture = rig.picture;
   raw.raycastTarget = false;
-  RectTransform& order = kit.Band("Order Print", window, 10.6f, 12, 1.2f);
+  RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
-  kit.MakeButton(order, "Order a print", kAccent).onClick.AddListener([print] { print->Print(); });
+  kit.PushButton(order, "Order a print", Theme::kAccent).onClick.AddListener([print] { print->Print(); });
   out.preview = rig.preview;
   out.print = print;
 }
 
-void BuildSettingsWindow(Kit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
+void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
   // The manager sits outside the window: it loads the file when the scene starts, shown or not.
-  SettingsManager& manager = kit.s.CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
+  SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
   const float n = 9;
-  kit.Title(window, "Settings", n);
+  Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
     float lo, hi;
@@ -237,45 +197,31 @@ void BuildSettingsWindow(Kit& kit, RectTransform& window, Settings& settings, Fi
       {"Frame rate", 15, 120, true, false, false, &manager.fpsSlider},
       {"Volume", 0, 100, true, false, false, &manager.volumeSlider},
   };
+  const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
+  auto captioned = [&](RectTransform& band, const char* text) {
+    RectTransform& rt = kit.Element("Caption", &band);
+    rt.Stretch({0, 0}, {0.34f, 1});
+    kit.Label(rt, text, caption);
+  };
   float i = 1;
   for (const Row& r : rows) {
-    RectTransform& band = kit.Band(r.name, window, i++, n);
-    RectTransform& caption = kit.Element("Caption", &band);
-    caption.Stretch({0, 0}, {0.34f, 1});
-    kit.Label(caption, r.name, 16, kInk, TextAnchor::MiddleLeft);
+    RectTransform& band = Band(kit, r.name, window, i++, n);
+    captioned(band, r.name);
     RectTransform& track = kit.Element("Slider", &band);
     track.Stretch({0.36f, 0.3f}, {0.82f, 0.7f});
-    Slider& slider = track.gameObject().AddComponent<Slider>();
-    slider.minValue = r.lo;
-    slider.maxValue = r.hi;
-    slider.wholeNumbers = r.whole;
-    RectTransform& value = kit.Element("Value", &track);
-    value.Stretch({1, -0.8f}, {1, 1.8f}, {6 * kit.k, 0}, {66 * kit.k, 0});
-    SetShow& show = track.gameObject().AddComponent<SetShow>();
-    show.Show = &kit.Label(value, "", 16, kLit, TextAnchor::MiddleLeft, true);
-    show.special = r.special;
-    show.RoundToThree = r.round;
-    SetShow* label = &show;
-    slider.onValueChanged.AddListener([label](float) { label->Set(); });
-    *r.slot = &slider;
+    WidgetKit::ValueLabel format;
+    format.special = r.special;
+    format.roundToThree = r.round;
+    SetShow& show = kit.ValueSlider(track, r.lo, r.hi, r.whole, format);
+    *r.slot = track.gameObject().GetComponent<Slider>();
     out.settingLabels.push_back(&show);
   }
-  RectTransform& folder = kit.Band("Default Folder", window, i++, n);
-  RectTransform& caption = kit.Element("Caption", &folder);
-  caption.Stretch({0, 0}, {0.34f, 1});
-  kit.Label(caption, "Default folder", 16, kInk, TextAnchor::MiddleLeft);
+  RectTransform& folder = Band(kit, "Default Folder", window, i++, n);
+  captioned(folder, "Default folder");
   RectTransform& field = kit.Element("Folder Field", &folder);
   field.Stretch({0.36f, 0.1f}, {1, 0.9f});
-  kit.Fill(field, kRow, 6);
-  InputField& input = field.gameObject().AddComponent<InputField>();
-  RectTransform& text = kit.Element("Text", &field);
-  text.Stretch({0, 0}, {1, 1}, {8 * kit.k, 0}, {-8 * kit.k, 0});
-  Text& shown = text.gameObject().AddComponent<Text>();
-  shown.fontSize = static_cast<int>(14 * kit.k);
-  shown.color = kInk;
-  shown.alignment = TextAnchor::MiddleLeft;
-  shown.wrap = false;
-  input.textComponent = &shown;
+  InputField& input = kit.TextField(
+      field, Theme::kRow, {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft, false, false, 8});
   CheckPath* check = &field.gameObject().AddComponent<CheckPath>();
   check->settings = &settings;
   input.onEndEdit.AddListener([check](const std::string&) { check->Check(); });
@@ -290,15 +236,16 @@ void BuildSettingsWindow(Kit& kit, RectTransform& window, Settings& settings, Fi
     for (SetShow* l : labels) l->Set();
     if (!m->settings->activeSelf()) bar->SetWindow(FileWindows::kModel);
   };
+  const float k = kit.Px(Theme::kMargin), half = kit.Px(Theme::kMargin / 2);
   RectTransform& save = kit.Element("Save Settings", &window);
-  save.Stretch({0, 0}, {0.5f, 1 / n}, {12 * kit.k, 12 * kit.k}, {-6 * kit.k, 0});
-  kit.MakeButton(save, "Save", kAccent).onClick.AddListener([m, after] {
+  save.Stretch({0, 0}, {0.5f, 1 / n}, {k, k}, {-half, 0});
+  kit.PushButton(save, "Save", Theme::kAccent).onClick.AddListener([m, after] {
     m->SaveSettings();
     after();
   });
   RectTransform& close = kit.Element("Close Settings", &window);
-  close.Stretch({0.5f, 0}, {1, 1 / n}, {6 * kit.k, 12 * kit.k}, {-12 * kit.k, 0});
-  kit.MakeButton(close, "Close").onClick.AddListener([m, after] {
+  close.Stretch({0.5f, 0}, {1, 1 / n}, {half, k}, {-k, 0});
+  kit.PushButton(close, "Close").onClick.AddListener([m, after] {
     m->CloseSettings();
     after();
   });
@@ -307,13 +254,12 @@ void BuildSettingsWindow(Kit& kit, RectTransform& window, Settings& settings, Fi
 
 }  // namespace
 
-FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings, float ui) {
-  Kit kit{s, ui};
+FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
+                             const EditingLayout& layout) {
+  WidgetKit kit(s, layout.ui);
   FileWindows out;
-  RectTransform* barRegion = Region(s, EditingScene::kWindowBar);
-  RectTransform* windowRegion = Region(s, EditingScene::kWindows);
-  if (!barRegion) barRegion = &kit.Element(EditingScene::kWindowBar, nullptr);
-  if (!windowRegion) windowRegion = &kit.Element(EditingScene::kWindows, nullptr);
+  RectTransform* barRegion = layout.windowBar;
+  RectTransform* windowRegion = layout.windows;
   // An open window covers the thumb pads and view options in its way.
   windowRegion->sortOrder = 50;
 
@@ -324,37 +270,39 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   out.vox->builder = &builder;
   out.explorer = &commandsObject.AddComponent<FileExplorer>();
   out.vox->explorer = out.explorer;
-  out.prompt = &BuildPrompt(kit, Region(s, EditingScene::kDialogs));
+  out.prompt = &BuildPrompt(kit, layout.dialogs);
 
+  // One tab per window; a tab shows the window of its own row.
   out.bar = &barRegion->gameObject().AddComponent<WindowSelection>();
-  const char* tabs[] = {FileWindows::kModelTab, FileWindows::kFileTab, FileWindows::kRecentTab,
-                        FileWindows::kPrintTab, FileWindows::kSettingsTab};
-  const char* captions[] = {"Model", "File", "Recent", "Print", "Settings"};
-  const float widths[] = {0, 300, 420, 424, 520};
+  struct Tab {
+    const char* name;
+    const char* caption;
+    FileWindows::Window window;
+    float width;  // of the window
+  };
+  const Tab tabs[] = {{FileWindows::kModelTab, "Model", FileWindows::kModel, 0},
+                      {FileWindows::kFileTab, "File", FileWindows::kFile, 300},
+                      {FileWindows::kRecentTab, "Recent", FileWindows::kRecent, 420},
+                      {FileWindows::kPrintTab, "Print", FileWindows::kPrint, 424},
+                      {FileWindows::kSettingsTab, "Settings", FileWindows::kSettings, 520}};
+  const float n = static_cast<float>(std::size(tabs));
   out.windows.assign(std::size(tabs), nullptr);
-  for (int i = 0; i < static_cast<int>(std::size(tabs)); ++i) {
-    const float n = static_cast<float>(std::size(tabs));
-    RectTransform& tab = kit.Element(tabs[i], barRegion);
-    tab.Stretch({static_cast<float>(i) / n, 0}, {static_cast<float>(i + 1) / n, 1}, {3 * ui, 8 * ui},
-                {-3 * ui, -8 * ui});
-    kit.Fill(tab, kPanel, 8);
-    Text& label = kit.Label(tab, captions[i], 17, kDim, TextAnchor::MiddleCenter, true);
-    RectTransform& lamp = kit.Element("Lamp", &tab);
-    lamp.Stretch({0.2f, 0}, {0.8f, 0}, {0, 3 * ui}, {0, 6 * ui});
-    Image& lampImage = kit.Fill(lamp, kDim, 2);
-    lampImage.raycastTarget = false;
-    ButtonState& state = tab.gameObject().AddComponent<ButtonState>();
-    state.id = i;
-    state.active = kLit;
-    state.passive = kDim;
-    state.images = {&lampImage};
-    state.text = {&label};
-    out.bar->buttons.push_back(&state);
-    if (i != FileWindows::kModel)
-      out.windows[static_cast<size_t>(i)] = &kit.Window(captions[i], *windowRegion, widths[i]).gameObject();
+  out.bar->buttons.assign(std::size(tabs), nullptr);
+  float column = 0;
+  for (const Tab& t : tabs) {
+    const int id = t.window;
+    RectTransform& tab = kit.Element(t.name, barRegion);
+    tab.Stretch({column / n, 0}, {(column + 1) / n, 1}, {kit.Px(Theme::kGap), kit.Px(8)},
+                {-kit.Px(Theme::kGap), -kit.Px(8)});
+    ++column;
+    ButtonState& state = kit.LampButton(tab, t.caption, id, Theme::kWindow, Theme::kRadius,
+                                        {Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true},
+                                        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
+    out.bar->buttons[static_cast<size_t>(id)] = &state;
+    if (t.window != FileWindows::kModel)
+      out.windows[static_cast<size_t>(id)] = &Window(kit, t.caption, *windowRegion, t.width).gameObject();
     WindowSelection* bar = out.bar;
-    Button& button = tab.gameObject().AddComponent<Button>();
-    button.onClick.AddListener([bar, i] { bar->SetWindow(i); });
+    tab.gameObject().AddComponent<Button>().onClick.AddListener([bar, id] { bar->SetWindow(id); });
   }
   out.bar->windows = out.windows;
   auto element = [&](int w) -> RectTransform& {

@@ -3,12 +3,13 @@
 // the confirmation dialog (kDialogs).
 //
 // Window 0 ("Model") is no window at all: the view of the model, where saving and opening
-// return to. The others: "File" (new, save, open, palette import, STL and textured export,
-// .vox import and export, all through the file picker of Services), "Recent" (the recent
-// projects, refreshed whenever shown; a row opens its project after confirmation), "Print"
-// (the turning print preview and the print upload button) and "Settings" (the sliders and the
-// folder field of the session's Settings, with their value labels; saved to ".settings"). The
-// File window's commands share one FileExplorer.
+// return to. The others: "File" (the buttons "New", "Save", "Open", "Import palette",
+// "Export STL", "Export OBJ", "Import .vox" and "Export .vox", each bound to its own command;
+// files are chosen through the file picker of Services), "Recent" (the recent projects,
+// refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
+// print preview and the print upload button) and "Settings" (the sliders and the folder field
+// of the session's Settings, with their value labels; saved to ".settings"). The File
+// window's commands share one FileExplorer.
 //
 // Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
 // buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print
@@ -33,6 +34,7 @@ class SettingsManager;
 class UIPrompt;
 class VoxCommands;
 class WindowSelection;
+struct EditingLayout;
 struct Settings;
 
 struct FileWindows {
@@ -42,9 +44,6 @@ struct FileWindows {
   static constexpr const char* kPrintTab = "Print Tab";
   static constexpr const char* kSettingsTab = "Settings Tab";
   enum Window { kModel, kFile, kRecent, kPrint, kSettings };
-  // The File window's buttons, in order.
-  static constexpr const char* kFileCommands[] = {"New",        "Save",       "Open",        "Import palette",
-                                                  "Export STL", "Export OBJ", "Import .vox", "Export .vox"};
   // The preview camera's picture, in pixels.
   static constexpr int kPictureSize = 512;
 
@@ -59,11 +58,13 @@ struct FileWindows {
   PrintAtTreatstock* print = nullptr;
   SettingsManager* settings = nullptr;
   std::vector<SetShow*> settingLabels;
-  std::vector<Button*> fileButtons;  // as kFileCommands
+  std::vector<Button*> fileButtons;  // top down
 };
 
-// Call while the scene is being built, after EditingScene's regions exist.
-// `settings` is the session's: the settings window edits it, so it must outlive the scene.
-FileWindows BuildFileWindows(Scene& scene, MeshBuilder& builder, Settings& settings, float ui);
+// Call while the scene is being built, into the regions of `layout` (its window bar, windows
+// and dialogs). `settings` is the session's: the settings window edits it, so it must outlive
+// the scene.
+FileWindows BuildFileWindows(Scene& scene, MeshBuilder& builder, Settings& settings,
+                             const EditingLayout& layout);
 
 }  // namespace vw

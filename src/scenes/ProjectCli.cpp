@@ -22,11 +22,11 @@
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"
-#include "tools/EditingInterface.h"
+#include "scenes/EditingInterface.h"
+#include "scenes/UnitEditorScene.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
-#include "uniteditor/UnitEditorContent.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -239,7 +239,7 @@ class UnitSession {
     engine_ = std::make_unique<Engine>();
     engine_->RegisterScene(1, "Editing", [](Scene&) {});
     engine_->RegisterScene(2, "Unit editor",
-                           [this](Scene& s) { UnitEditorContent::Build(s, units_, settings_, 1); });
+                           [this](Scene& s) { UnitEditorScene::Build(s, units_, settings_, 1); });
     Scene& scene = engine_->LoadScene(2);
     engine_->Frame(1.0f / 60.0f);  // the holder starts
     open_ = scene.FindObjectOfType<ToObject>(true);

@@ -9,29 +9,27 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "scenes/ChunkCleaner.h"
+#include "scenes/EditingInterface.h"
 #include "scenes/EditingScene.h"
+#include "scenes/Theme.h"
+#include "scenes/WidgetKit.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
 #include "shell/KeyToggle.h"
-#include "shell/ShellWidgets.h"
 #include "shell/Tutorial.h"
 #include "shell/TutorialOnce.h"
 #include "shell/UIButton.h"
-#include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
 namespace {
 
-// Lightens the dark buttons of the view while pressed.
-constexpr Color kPressTint{1.8f, 1.8f, 1.8f, 1};
-
 // The zoom buttons step the camera on the press (ZoomIn); the UIButton lightens them while
 // held, as the tool bar's buttons do.
 void TintZoomButtons(Scene& scene) {
   for (const char* name : {EditingScene::kZoomInButton, EditingScene::kZoomOutButton})
-    if (GameObject* o = scene.Find(name)) o->AddComponent<UIButton>().multiplier = kPressTint;
+    if (GameObject* o = scene.Find(name)) o->AddComponent<UIButton>().multiplier = Theme::kPressTint;
 }
 
 // Puts `content` under a new Folding holder in its parent's place: holder and its "Body"
@@ -48,44 +46,43 @@ Folding& FoldAround(Scene& scene, GameObject& content, const char* name) {
 }
 
 // The fold and unfold handles of `folding`, one in place of the other at `anchor` + `offset`.
-void Handles(Scene& scene, Folding& folding, const char* foldName, const char* foldLabel,
-             const char* unfoldName, const char* unfoldLabel, Vector2 anchor, Vector2 offset, Vector2 size,
-             float ui) {
+void Handles(WidgetKit& kit, Folding& folding, const char* foldName, const char* foldLabel,
+             const char* unfoldName, const char* unfoldLabel, Vector2 anchor, Vector2 offset, Vector2 size) {
   Folding* f = &folding;
-  UIButton& fold = ShellWidgets::Button(scene, &folding.transform(), foldName, foldLabel, [f] { f->Fold(); });
-  UIButton& unfold =
-      ShellWidgets::Button(scene, &folding.transform(), unfoldName, unfoldLabel, [f] { f->UnFold(); });
-  for (UIButton* b : {&fold, &unfold}) {
-    b->gameObject().GetComponent<RectTransform>()->Place(anchor, offset, size);
-    Text* label = b->transform().children()[0]->gameObject().GetComponent<Text>();
-    label->fontSize = static_cast<int>(14 * ui);
-    label->bold = true;
-    label->wrap = false;
-  }
+  const TextStyle style{Theme::kFontSmall, Theme::kDarkInk, TextAnchor::MiddleCenter, true, false};
+  RectTransform& fold = kit.Element(foldName, &folding.transform());
+  kit.TintButton(
+      fold, foldLabel, [f] { f->Fold(); }, Theme::kLightButton, style);
+  RectTransform& unfold = kit.Element(unfoldName, &folding.transform());
+  kit.TintButton(
+      unfold, unfoldLabel, [f] { f->UnFold(); }, Theme::kLightButton, style);
+  for (RectTransform* b : {&fold, &unfold}) b->Place(anchor, offset, size);
   folding.foldButton = &fold.gameObject();
   folding.unfoldButton = &unfold.gameObject();
   unfold.gameObject().SetActive(false);
 }
 
-Folding* FoldToolBar(Scene& scene, float ui) {
-  GameObject* bar = scene.Find(EditingScene::kToolBar);
+Folding* FoldToolBar(WidgetKit& kit) {
+  GameObject* bar = kit.scene().Find(EditingScene::kToolBar);
   if (!bar) return nullptr;
   RectTransform& rect = *bar->GetComponent<RectTransform>();
   // The column gives the tab its top; the rows follow, being shares of its height.
-  const float m = 12 * ui, width = 76 * ui, tab = ShellInScene::kTabHeight * ui;
-  rect.Stretch({0, 0}, {0, 1}, {m, m}, {m + width, -m - tab - 6 * ui});
-  Folding& folding = FoldAround(scene, *bar, ShellInScene::kToolBarFold);
-  Handles(scene, folding, ShellInScene::kFoldToolBar, "< Tools", ShellInScene::kUnfoldToolBar, "Tools >",
-          {0, 1}, {m, -m}, {width, tab}, ui);
+  const float m = kit.Px(Theme::kMargin), width = kit.Px(Theme::kToolBarWidth),
+              tab = kit.Px(Theme::kTabHeight);
+  rect.Stretch({0, 0}, {0, 1}, {m, m}, {m + width, -m - tab - kit.Px(6)});
+  Folding& folding = FoldAround(kit.scene(), *bar, ShellInScene::kToolBarFold);
+  Handles(kit, folding, ShellInScene::kFoldToolBar, "< Tools", ShellInScene::kUnfoldToolBar, "Tools >",
+          {0, 1}, {m, -m}, {width, tab});
   return &folding;
 }
 
-Folding* FoldColorPicker(Scene& scene, const EditingInterface& tools, float ui) {
+Folding* FoldColorPicker(WidgetKit& kit, const EditingInterface& tools) {
   if (!tools.pickerPanel || !tools.colorButton) return nullptr;
-  Folding& folding = FoldAround(scene, *tools.pickerPanel, ShellInScene::kColorPickerFold);
-  // Left of the 56-pixel swatch in the region's top right corner.
-  Handles(scene, folding, ShellInScene::kFoldColorPicker, "Hide", ShellInScene::kUnfoldColorPicker, "Colours",
-          {1, 1}, {-64 * ui, -12 * ui}, {96 * ui, 32 * ui}, ui);
+  Folding& folding = FoldAround(kit.scene(), *tools.pickerPanel, ShellInScene::kColorPickerFold);
+  // Left of the swatch in the region's top right corner.
+  Handles(kit, folding, ShellInScene::kFoldColorPicker, "Hide", ShellInScene::kUnfoldColorPicker, "Colours",
+          {1, 1}, {-kit.Px(Theme::kSwatchSize + Theme::kHandleGap), -kit.Px(Theme::kMargin)},
+          {kit.Px(Theme::kHandleWidth), kit.Px(32)});
   // One state for both controls: the swatch folds and unfolds through the Folding too.
   Folding* f = &folding;
   tools.colorButton->onClick.RemoveAllListeners();
@@ -95,33 +92,30 @@ Folding* FoldColorPicker(Scene& scene, const EditingInterface& tools, float ui) 
 
 // The frame-rate read-out in the view's top left corner, below the window bar, over the
 // windows; hidden until F3. While hidden its counter is not run.
-FPSCounter& FrameRate(Scene& scene, float ui) {
-  const float m = 12 * ui, bar = 76 * ui, strip = 64 * ui;
-  GameObject& holder = scene.CreateGameObject(ShellInScene::kFrameRate);
-  RectTransform& rect = holder.AddComponent<RectTransform>();
-  rect.Place({0, 1}, {2 * m + bar, -2 * m - strip}, {96 * ui, 28 * ui});
+FPSCounter& FrameRate(WidgetKit& kit) {
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
+              strip = kit.Px(Theme::kStripHeight);
+  RectTransform& rect = kit.Element(ShellInScene::kFrameRate);
+  rect.Place({0, 1}, {2 * m + bar, -2 * m - strip}, {kit.Px(96), kit.Px(28)});
   rect.sortOrder = 60;
-  Image& back = holder.AddComponent<Image>();
-  back.color = Color(0.10f, 0.11f, 0.13f, 0.8f);
-  back.cornerRadius = 6 * ui;
-  back.raycastTarget = false;
-  FPSCounter& counter = ShellWidgets::FrameRateCounter(scene, &holder.transform(), false);
-  counter.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {8 * ui, 0}, {-40 * ui, 0});
+  kit.Face(rect, Theme::kReadout, Theme::kRadiusSmall).raycastTarget = false;
+  FPSCounter& counter = kit.FrameRateCounter(rect);
+  counter.gameObject().GetComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, {kit.Px(8), 0},
+                                                              {-kit.Px(40), 0});
   counter.text->alignment = TextAnchor::MiddleRight;
-  counter.text->fontSize = static_cast<int>(16 * ui);
   counter.text->bold = true;
-  GameObject& unit = scene.CreateGameObject("Unit", &holder.transform());
-  unit.AddComponent<RectTransform>().Stretch({1, 0}, {1, 1}, {-36 * ui, 0}, {-4 * ui, 0});
-  Text& label = unit.AddComponent<Text>();
+  RectTransform& unit = kit.Element("Unit", &rect);
+  unit.Stretch({1, 0}, {1, 1}, {-kit.Px(36), 0}, {-kit.Px(4), 0});
+  Text& label = unit.gameObject().AddComponent<Text>();
   label.text = "fps";
-  label.fontSize = static_cast<int>(14 * ui);
-  label.color = ShellWidgets::kLightLabelColor;
+  label.fontSize = static_cast<int>(kit.Px(Theme::kFontSmall));
+  label.color = Theme::kInk;
   label.alignment = TextAnchor::MiddleLeft;
-  holder.SetActive(false);
+  rect.gameObject().SetActive(false);
 
-  KeyToggle& toggle = scene.CreateGameObject("FrameRateKey").AddComponent<KeyToggle>();
+  KeyToggle& toggle = kit.scene().CreateGameObject("FrameRateKey").AddComponent<KeyToggle>();
   toggle.key = KeyCode::F3;
-  toggle.target = &holder;
+  toggle.target = &rect.gameObject();
   return counter;
 }
 
@@ -129,11 +123,12 @@ FPSCounter& FrameRate(Scene& scene, float ui) {
 
 ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& tools, MeshBuilder& builder,
                                         float ui) {
+  WidgetKit kit(scene, ui);
   Parts parts;
   TintZoomButtons(scene);
-  parts.toolBar = FoldToolBar(scene, ui);
-  parts.colorPicker = FoldColorPicker(scene, tools, ui);
-  parts.frameRate = &FrameRate(scene, ui);
+  parts.toolBar = FoldToolBar(kit);
+  parts.colorPicker = FoldColorPicker(kit, tools);
+  parts.frameRate = &FrameRate(kit);
   // Chunks outside the view are not drawn; a quarter of a second keeps an orbit from showing
   // chunks appearing late.
   ChunkCleaner& cleaner = builder.gameObject().AddComponent<ChunkCleaner>();
@@ -141,7 +136,7 @@ ShellInScene::Parts ShellInScene::Build(Scene& scene, const EditingInterface& to
   cleaner.cleansPerSecond = ShellInScene::kCleanInterval;
   parts.cleaner = &cleaner;
   // The first steps over the view on the first start, under the dialogs.
-  Tutorial& tutorial = ShellWidgets::TutorialOverlay(scene, nullptr);
+  Tutorial& tutorial = kit.TutorialOverlay(nullptr);
   tutorial.gameObject().GetComponent<RectTransform>()->sortOrder = 90;
   TutorialOnce& once = tutorial.gameObject().AddComponent<TutorialOnce>();
   once.tutorial = &tutorial;

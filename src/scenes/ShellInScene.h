@@ -32,8 +32,6 @@ struct ShellInScene {
   static constexpr const char* kFoldColorPicker = "FoldColorPicker";
   static constexpr const char* kUnfoldColorPicker = "UnfoldColorPicker";
   static constexpr const char* kFrameRate = "FrameRate";
-  // Height of the tool bar's tab, at 96 dpi.
-  static constexpr float kTabHeight = 36;
   static constexpr float kCleanInterval = 0.25f;
 
   struct Parts {

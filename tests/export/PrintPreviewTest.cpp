@@ -8,6 +8,7 @@
 #include "engine/RenderTexture.h"
 #include "export/PrintPreview.h"
 #include "export/PrintPreviewMesh.h"
+#include "scenes/PrintPreviewRig.h"
 #include "world/WorldFixture.h"
 
 namespace vw {
@@ -30,12 +31,12 @@ float TurnDegrees(const Transform& pivot) {
 struct PreviewScene {
   test::World w;
   GameObject* window = nullptr;
-  PrintPreview::Rig rig;
+  PrintPreviewRig rig;
 
   PreviewScene() {
     window = &w.scene->CreateGameObject("PrintPreviewWindow");
     window->SetActive(false);
-    rig = PrintPreview::BuildRig(*w.scene, *window, w.b(), w.material, 320, 240);
+    rig = PrintPreviewRig::Build(*w.scene, *window, w.b(), w.material, 320, 240);
     rig.preview->bias = 1;
   }
   void Frames(int n, float dt) {

@@ -21,11 +21,11 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
+#include "scenes/UnitEditorScene.h"
 #include "shell/LoadStudio.h"
 #include "undo/Memory.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
-#include "uniteditor/UnitEditorContent.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -241,7 +241,7 @@ TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonRe
   ASSERT_EQ(session.units.size(), 1u);
   scene->FindObjectOfType<Holder>()->Add(Vector3(2, 0, 0));
 
-  Press(RectOf(UnitEditorContent::kBackButton).center());
+  Press(RectOf(UnitEditorScene::kBackButton).center());
   engine().Frame(kFrame);
   scene = engine().activeScene();
   ASSERT_EQ(scene->buildIndex(), BuildSettings::kEditingScene);

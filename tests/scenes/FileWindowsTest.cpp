@@ -137,6 +137,62 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   EXPECT_FALSE(memory().CanUndo());
 }
 
+// Each File button, found by its name, runs the command of that name: every one leaves a mark
+// that no other button leaves.
+TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  const char* kinds[] = {".project", ".stl", ".obj", ".vox"};
+  struct Writer {
+    const char* button;
+    const char* file;
+    const char* kind;
+  };
+  for (const Writer& w : {Writer{"Save", "w0", ".project"}, Writer{"Export STL", "w1", ".stl"},
+                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"}}) {
+    SCOPED_TRACE(w.button);
+    const std::string stem = Path(w.file);
+    Press(FileWindows::kFileTab);
+    Press(w.button);
+    ASSERT_TRUE(picker->request);
+    EXPECT_EQ(picker->request->title, "Save");
+    picker->Choose(stem);
+    engine.Frame(kFrame);
+    for (const char* kind : kinds) EXPECT_EQ(FileSystem::Exists(stem + kind), kind == w.kind) << kind;
+  }
+
+  // The readers, each given the file of its own kind; the model has changed since it was
+  // written, and the palette's fourth slot too.
+  Palette* palette = scene->FindObjectOfType<Palette>(true);
+  const Color saved = palette->Swatch(3)->color;
+  palette->Swatch(3)->color = Color(0, 0, 0, 1);
+  Edit({4, 0, 0}, Color(0, 1, 0, 1));
+  auto read = [&](const char* button, const char* file) {
+    SCOPED_TRACE(button);
+    Press(FileWindows::kFileTab);
+    Press(button);
+    ASSERT_TRUE(picker->request);
+    EXPECT_EQ(picker->request->title, "Load");
+    picker->Choose(Path(file));
+    if (DialogShown()) Press("Yes");
+  };
+  read("Import palette", "w0.project");
+  EXPECT_EQ(palette->Swatch(3)->color, saved);
+  EXPECT_EQ(builder().VoxelCount(), 2);
+  read("Open", "w0.project");
+  EXPECT_EQ(builder().VoxelCount(), 1);
+  Edit({4, 0, 0}, Color(0, 1, 0, 1));
+  read("Import .vox", "w3.vox");
+  EXPECT_EQ(builder().VoxelCount(), 1);
+  EXPECT_FALSE(builder().HasVoxel({4, 0, 0}));
+
+  Press(FileWindows::kFileTab);
+  Press("New");
+  EXPECT_FALSE(picker->request);
+  ASSERT_TRUE(DialogShown());
+  Press("Yes");
+  EXPECT_EQ(builder().VoxelCount(), 0);
+}
+
 TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
   Edit({3, 0, 0}, Color(0, 1, 0, 1));

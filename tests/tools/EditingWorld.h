@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Rendering.h"
-#include "tools/EditingInterface.h"
+#include "scenes/EditingInterface.h"
 #include "undo/Memory.h"
 #include "world/Chunk.h"
 #include "world/MeshBuilder.h"
@@ -74,7 +74,7 @@ class EditingWorld {
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
       memory = &world.AddComponent<Memory>();
       memory->Follow(*builder);
-      if (withInterface) ui = BuildEditingInterface(s, *builder, *memory, color);
+      if (withInterface) ui = BuildEditingInterface(s, *builder, *memory, color, EditingLayout::Build(s, 1));
     });
     scene = &engine.LoadScene(1);
     camera = scene->mainCamera();

@@ -2,6 +2,9 @@
 // the event system to the selected tool, which casts from the main camera.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "colour/Palette.h"
 #include "engine/Button.h"
 #include "engine/Collider.h"
@@ -13,9 +16,11 @@
 #include "shell/UIButton.h"
 #include "tools/Add.h"
 #include "tools/Bucket.h"
+#include "tools/BucketByColor.h"
 #include "tools/EditingWorld.h"
 #include "tools/Fill.h"
 #include "tools/Paint.h"
+#include "tools/Pipette.h"
 #include "tools/Remove.h"
 #include "tools/ToolSelection.h"
 #include "tools/Unfill.h"
@@ -118,6 +123,26 @@ TEST_F(Tools, TheToolBarSelectsExactlyOneTool) {
   w.ui.toolSelection->SetTool(kFill);
   EXPECT_TRUE(w.ui.fill->enabled());
   EXPECT_TRUE(w.ui.bucket->enabled()) << "two buttons with one id";
+}
+
+// Each tool bar button, found by its name, selects the tool of that name and no other.
+TEST_F(Tools, EachToolButtonSelectsTheToolItIsNamedFor) {
+  const std::pair<const char*, Component*> rows[] = {
+      {"Add", w.ui.add},       {"Remove", w.ui.remove},
+      {"Paint", w.ui.paint},   {"Pipette", w.ui.pipette},
+      {"Fill", w.ui.fill},     {"Unfill", w.ui.unfill},
+      {"Bucket", w.ui.bucket}, {"By colour", w.ui.bucketByColor}};
+  // Last first, so that no press lands on the tool already selected.
+  for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+    SCOPED_TRACE(row->first);
+    GameObject* button = w.scene->Find(row->first);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetComponentInChildren<Text>()->text, row->first);
+    Vector2 at = button->GetComponent<RectTransform>()->rect().center();
+    w.events->PointerDown(0, at);
+    w.events->PointerUp(0, at);
+    for (const auto& [name, tool] : rows) EXPECT_EQ(tool->enabled(), tool == row->second) << name;
+  }
 }
 
 TEST_F(Tools, DisabledToolsIgnoreTouches) {

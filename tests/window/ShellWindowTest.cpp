@@ -20,8 +20,8 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditorSession.h"
 #include "scenes/ShellInScene.h"
+#include "scenes/StartupScene.h"
 #include "shell/LoadStudio.h"
-#include "shell/StartupContent.h"
 #include "shell/TutorialOnce.h"
 
 namespace vw {
@@ -71,8 +71,8 @@ StartupView RunStartup(int frames) {
     view.cubes.emplace_back(s.x, s.y);
     view.heights.push_back(p.y);
   }
-  Vector3 far = StartupContent::kGroundCenter + Vector3(0, 0.5f, 0.5f) * StartupContent::kGroundSize.z;
-  far.y = StartupContent::kGroundTop;
+  Vector3 far = StartupScene::kGroundCenter + Vector3(0, 0.5f, 0.5f) * StartupScene::kGroundSize.z;
+  far.y = StartupScene::kGroundTop;
   view.slabTop = camera.WorldToScreenPoint(far).y;
   return view;
 }
@@ -110,7 +110,7 @@ TEST_F(ShellWindowTest, FallingCubesThenTheEditingSceneWhoseToolBarFolds) {
     }
     EXPECT_EQ(Count(image, Rect{40, view.slabTop + 40, 200, 200}, Colourful), 0) << "background there";
     if (count == 2) {
-      EXPECT_GT(view.heights[1], StartupContent::kGroundTop + 1.5f) << "still falling";
+      EXPECT_GT(view.heights[1], StartupScene::kGroundTop + 1.5f) << "still falling";
     }
   }
 

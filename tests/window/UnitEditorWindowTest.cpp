@@ -15,8 +15,8 @@
 #include "engine/Scene.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
+#include "scenes/UnitEditorScene.h"
 #include "uniteditor/Holder.h"
-#include "uniteditor/UnitEditorContent.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
@@ -69,7 +69,7 @@ UnitPicture ExamineUnits(HeadlessEditor& editor, const Texture2D& image, int ste
     for (int x = step; x < image.width() - step; x += step) {
       Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
       GameObject* widget = editor.events().Raycast(p);
-      if (widget && widget->name != UnitEditorContent::kTouchSurface) continue;
+      if (widget && widget->name != UnitEditorScene::kTouchSurface) continue;
       int kind = Classify(editor, p);
       bool edge = false;
       for (Vector2 d : {Vector2(-3, 0), Vector2(3, 0), Vector2(0, -3), Vector2(0, 3)})
@@ -172,7 +172,7 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
   ASSERT_EQ(HolderOf(editor).GetColor({0, 4, 0}), Color::Red());
   shots.push_back({session.Screenshot(), snapshot()});
 
-  session.Click(editor.ElementCentre(UnitEditorContent::kBackButton));
+  session.Click(editor.ElementCentre(UnitEditorScene::kBackButton));
   ASSERT_TRUE(editor.Enter(BuildSettings::kEditingScene));
   session.Wait(4);
   const int back = session.Screenshot();

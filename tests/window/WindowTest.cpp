@@ -13,7 +13,6 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "scenes/EditingScene.h"
-#include "tools/EditingInterface.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {

@@ -1,4 +1,4 @@
-// Builds the unit editor's scene content under a scene: the main camera with its light, the
+// The unit editor's scene (build index 2): the main camera with its light, the
 // holder element (display, collider, renderer and the unit material), the "Toolkit" object
 // with the four tools wired to the modifiers, the view surface (two halves named
 // "TouchSurface": joystick pan on the left, turn on the right, double-tap lift on both,
@@ -18,7 +18,7 @@ namespace vw {
 class Scene;
 struct Settings;
 
-class UnitEditorContent {
+class UnitEditorScene {
  public:
   static constexpr const char* kTouchSurface = "TouchSurface";
   static constexpr const char* kHolder = "Holder";

@@ -2,22 +2,26 @@
 // over the 3D view carrying the eight tools, the tool bar (one labelled button per tool, lit
 // while its tool is selected), the two cell markers of the box tools, the current-colour
 // swatch with the colour picker panel (hue slider, saturation/value square drawn by the
-// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons. Tool buttons are UIButtons
-// (a release within 4 pixels of the press selects), Undo and Redo MenuButtons.
+// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons. Tool buttons
+// are UIButtons (a release within 4 pixels of the press selects), Undo and Redo MenuButtons.
+// The tool bar's rows, top down: "Add", "Remove", "Paint", "Pipette", "Fill", "Unfill",
+// "Bucket", "By colour", then "Undo" and "Redo".
 //
 // Call it from scene data, while the scene is being built (before it begins): the
 // components' fields are set here and they wake with the scene, in creation order. Each part
-// fills the region element given for it in `layout` and follows it when the window is
-// resized; a missing region is made at the screen position the editing scene uses. With a
-// `touchSurface` the tools join that element (the catcher under the whole 3D view);
-// otherwise a transparent full-screen element behind everything else is made for them.
-// `color` is the current drawing colour (the session's): the picker sets it, the swatch shows
-// it and the painting tools paint with it; it must outlive the scene.
+// fills the region element given for it in `layout` (EditingLayout::Build makes them) and
+// follows it when the window is resized; the tools join the layout's touch surface. `color`
+// is the current drawing colour (the session's): the picker sets it, the swatch shows it and
+// the painting tools paint with it; it must outlive the scene.
+//
+// Every control is bound by its row of a table (name, label, what it drives), so the order of
+// the rows decides only where a control stands.
 #pragma once
 
 #include <vector>
 
 #include "engine/Math.h"
+#include "scenes/EditingLayout.h"
 
 namespace vw {
 
@@ -75,24 +79,13 @@ struct EditingInterface {
   MenuButton* redoButton = nullptr;
 };
 
-// The tool bar's labels, in tool order.
-inline constexpr const char* kToolNames[] = {"Add",  "Remove", "Paint",  "Pipette",
-                                             "Fill", "Unfill", "Bucket", "By colour"};
 // The palette's slot colours at start (slot 0 takes the picker's first colour at once).
 inline constexpr Color kStartPalette[] = {
     {0.91f, 0.30f, 0.24f, 1}, {0.95f, 0.61f, 0.07f, 1}, {0.96f, 0.84f, 0.25f, 1}, {0.18f, 0.68f, 0.38f, 1},
     {0.10f, 0.63f, 0.66f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.56f, 0.35f, 0.75f, 1}, {0.92f, 0.92f, 0.92f, 1},
 };
 
-struct EditingLayout {
-  GameObject* touchSurface = nullptr;
-  RectTransform* toolBar = nullptr;      // a column: the tool buttons, then Undo and Redo
-  RectTransform* colorPicker = nullptr;  // the swatch at its top right, the picker panel below
-  RectTransform* palette = nullptr;      // a strip: the slots in its middle
-  float ui = 1;                          // interface scale (pixels per 96 dpi pixel)
-};
-
 EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory, Color& color,
-                                       const EditingLayout& layout = {});
+                                       const EditingLayout& layout);
 
 }  // namespace vw

@@ -13,11 +13,11 @@
 #include "engine/RectTransform.h"
 #include "engine/Settings.h"
 #include "engine/Text.h"
+#include "scenes/UnitEditorScene.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
-#include "uniteditor/UnitEditorContent.h"
 
 namespace vw {
 namespace {
@@ -27,7 +27,7 @@ class UnitEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.RegisterScene(2, "unit editor",
-                         [this](Scene& s) { UnitEditorContent::Build(s, units, settings, 1); });
+                         [this](Scene& s) { UnitEditorScene::Build(s, units, settings, 1); });
     engine.RegisterScene(1, "editing", [](Scene&) {});
     scene = &engine.LoadScene(2);
     Frames(1);
@@ -62,7 +62,7 @@ class UnitEditor : public ::testing::Test {
 TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   ASSERT_EQ(ITool::FindTools(*scene).size(), 4u);
   ASSERT_EQ(units.size(), 1u);
-  EXPECT_EQ(scene->Find(UnitEditorContent::kTouchSurface)->name, "TouchSurface");
+  EXPECT_EQ(scene->Find(UnitEditorScene::kTouchSurface)->name, "TouchSurface");
 
   // Build is selected: a tap on the top face builds the unit above.
   Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
@@ -73,10 +73,10 @@ TEST_F(UnitEditor, TapsOnTheViewBuildAndPaintThroughTheToolBarAndShadeGrid) {
   Tap(CentreOf("Tool Paint"));
   auto* coloring = scene->FindWithTag("Toolkit")->GetComponent<Coloring>();
   ASSERT_TRUE(coloring->active);
-  GameObject* panel = scene->Find(UnitEditorContent::kShadePanel);
+  GameObject* panel = scene->Find(UnitEditorScene::kShadePanel);
   ASSERT_TRUE(panel->activeInHierarchy());
   std::vector<Transform*> shades = scene->Find("Grid")->transform().children();
-  ASSERT_EQ(shades.size(), 7u * UnitEditorContent::kShadeRows);
+  ASSERT_EQ(shades.size(), 7u * UnitEditorScene::kShadeRows);
   Color shade = shades[12 * 7]->gameObject().GetComponent<Image>()->color;  // pure blue
   EXPECT_EQ(shade, Color(0, 0, 1, 1));
   Tap(shades[12 * 7]->gameObject().GetComponent<RectTransform>()->rect().center());
@@ -140,7 +140,7 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
-  Tap(CentreOf(UnitEditorContent::kBackButton));
+  Tap(CentreOf(UnitEditorScene::kBackButton));
   Frames(1);
   EXPECT_EQ(engine.activeScene()->buildIndex(), 1);
   // The model outlives the scene; the holder's parts went with it.

@@ -9,9 +9,9 @@
 #include "engine/Light.h"
 #include "engine/Rendering.h"
 #include "engine/Rigidbody.h"
+#include "scenes/StartupScene.h"
 #include "shell/AnimHandler.h"
 #include "shell/LoadStudio.h"
-#include "shell/StartupContent.h"
 
 namespace vw {
 namespace {
@@ -25,8 +25,8 @@ std::vector<GameObject*> Fallers(const Scene& scene) {
   return out;
 }
 
-TEST(StartupContent, CubeMeshFacesOutward) {
-  MeshPtr cube = StartupContent::CubeMesh();
+TEST(StartupScene, CubeMeshFacesOutward) {
+  MeshPtr cube = StartupScene::CubeMesh();
   ASSERT_EQ(cube->vertices.size(), 24u);
   EXPECT_EQ(cube->GetTriangles().size(), 36u);
   Mesh recomputed = *cube;
@@ -38,19 +38,19 @@ TEST(StartupContent, CubeMeshFacesOutward) {
   EXPECT_EQ(cube->GetBounds().Size(), Vector3::One());
 }
 
-TEST(StartupContent, PushGoesOutAndBack) {
-  const float half = StartupContent::kPushSeconds / 2;
+TEST(StartupScene, PushGoesOutAndBack) {
+  const float half = StartupScene::kPushSeconds / 2;
   struct Case {
     float t, want;
   };
   const Case cases[] = {{-1, 0},
                         {0, 0},
-                        {half / 2, StartupContent::kPushStroke / 2},
-                        {half, StartupContent::kPushStroke},
-                        {half * 1.5f, StartupContent::kPushStroke / 2},
-                        {StartupContent::kPushSeconds, 0},
+                        {half / 2, StartupScene::kPushStroke / 2},
+                        {half, StartupScene::kPushStroke},
+                        {half * 1.5f, StartupScene::kPushStroke / 2},
+                        {StartupScene::kPushSeconds, 0},
                         {5, 0}};
-  for (const Case& c : cases) EXPECT_NEAR(StartupContent::PushOffset(c.t), c.want, 1e-5f) << c.t;
+  for (const Case& c : cases) EXPECT_NEAR(StartupScene::PushOffset(c.t), c.want, 1e-5f) << c.t;
 }
 
 class StartupRun : public ::testing::Test {
@@ -60,7 +60,7 @@ class StartupRun : public ::testing::Test {
       GameObject& cam = s.CreateGameObject("Main Camera");
       cam.tag = "MainCamera";
       cam.AddComponent<Camera>();
-      content = StartupContent::Build(s, nullptr, withLoader);
+      content = StartupScene::BuildContent(s, nullptr, withLoader);
     });
     engine.RegisterScene(1, "editing", [](Scene& s) { s.CreateGameObject("editing"); });
     scene = &engine.LoadScene(0);
@@ -70,7 +70,7 @@ class StartupRun : public ::testing::Test {
   }
   Engine engine;
   Scene* scene = nullptr;
-  StartupContent content;
+  StartupScene::Content content;
 };
 
 TEST_F(StartupRun, CubesFallInViewLandAndTheEditingSceneFollowsAtThreeSeconds) {
@@ -81,17 +81,17 @@ TEST_F(StartupRun, CubesFallInViewLandAndTheEditingSceneFollowsAtThreeSeconds) {
   auto first = Fallers(*scene);
   ASSERT_EQ(first.size(), 1u);
   GameObject* cube = first[0];
-  EXPECT_EQ(cube->transform().position(), StartupContent::kFallPoint);
+  EXPECT_EQ(cube->transform().position(), StartupScene::kFallPoint);
   Camera* camera = scene->mainCamera();
   Bounds box = cube->GetComponent<BoxCollider>()->WorldBounds();
   EXPECT_TRUE(Camera::TestPlanesAABB(camera->FrustumPlanes(), box));  // in view
 
   Run(0.5f);
   float y = cube->transform().position().y;
-  EXPECT_LT(y, StartupContent::kFallPoint.y - 0.5f);  // falling
+  EXPECT_LT(y, StartupScene::kFallPoint.y - 0.5f);  // falling
 
   Run(1.4f);  // 1.9 s: landed on the slab
-  EXPECT_NEAR(cube->transform().position().y, StartupContent::kGroundTop + 0.5f, 1e-3f);
+  EXPECT_NEAR(cube->transform().position().y, StartupScene::kGroundTop + 0.5f, 1e-3f);
   EXPECT_TRUE(
       Camera::TestPlanesAABB(camera->FrustumPlanes(), cube->GetComponent<BoxCollider>()->WorldBounds()));
 
@@ -115,7 +115,7 @@ TEST_F(StartupRun, ThePusherShovesThePileAlongTheSlabWithoutOverlaps) {
   int pushed = 0;
   for (size_t i = 0; i < cubes.size(); ++i) {
     Bounds a = cubes[i]->GetComponent<BoxCollider>()->WorldBounds();
-    pushed += a.center.x > StartupContent::kFallPoint.x + 0.5f;
+    pushed += a.center.x > StartupScene::kFallPoint.x + 0.5f;
     for (size_t j = i + 1; j < cubes.size(); ++j) {
       Bounds b = cubes[j]->GetComponent<BoxCollider>()->WorldBounds();
       float overlap = 1;
@@ -131,13 +131,13 @@ TEST_F(StartupRun, ThePusherShovesThePileAlongTheSlabWithoutOverlaps) {
   int onSlab = 0, fallenOff = 0;
   for (GameObject* c : cubes) {
     Vector3 p = c->transform().position();
-    bool overSlab = std::fabs(p.x - StartupContent::kGroundCenter.x) < StartupContent::kGroundSize.x / 2;
-    if (overSlab && p.y < StartupContent::kFallPoint.y - 0.5f) {
-      EXPECT_NEAR(p.y, StartupContent::kGroundTop + 0.5f, 1e-3f);
+    bool overSlab = std::fabs(p.x - StartupScene::kGroundCenter.x) < StartupScene::kGroundSize.x / 2;
+    if (overSlab && p.y < StartupScene::kFallPoint.y - 0.5f) {
+      EXPECT_NEAR(p.y, StartupScene::kGroundTop + 0.5f, 1e-3f);
       ++onSlab;
     }
-    fallenOff += p.y < StartupContent::kGroundTop - 1;
-    EXPECT_EQ(p.z, StartupContent::kFallPoint.z);
+    fallenOff += p.y < StartupScene::kGroundTop - 1;
+    EXPECT_EQ(p.z, StartupScene::kFallPoint.z);
   }
   EXPECT_GE(onSlab, 4);
   EXPECT_GE(fallenOff, 4);

@@ -1,0 +1,470 @@
+#include "scenes/UnitEditorScene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camera/OrbitCamera.h"
+#include "camera/UpDown.h"
+#include "camera/look.h"
+#include "camera/pan.h"
+#include "colour/ChildColorer.h"
+#include "colour/ColorPreviewUpdater.h"
+#include "colour/ColorUnit.h"
+#include "colour/FinalColor.h"
+#include "colour/ShadePipette.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Dropdown.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Light.h"
+#include "engine/RectTransform.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "scenes/Theme.h"
+#include "scenes/WidgetKit.h"
+#include "shell/CheckMark.h"
+#include "shell/InspectorPanel.h"
+#include "shell/Prompt.h"
+#include "uniteditor/AutoHollowModifier.h"
+#include "uniteditor/Building.h"
+#include "uniteditor/Coloring.h"
+#include "uniteditor/Holder.h"
+#include "uniteditor/HolderInspector.h"
+#include "uniteditor/HollowOnceModifier.h"
+#include "uniteditor/MirrorModifier.h"
+#include "uniteditor/ModifierItem.h"
+#include "uniteditor/ModifierManager.h"
+#include "uniteditor/Modifiers.h"
+#include "uniteditor/NewModel.h"
+#include "uniteditor/OptimizeModifier.h"
+#include "uniteditor/Removing.h"
+#include "uniteditor/ScaleModifier.h"
+#include "uniteditor/StopModifier.h"
+#include "uniteditor/ToObject.h"
+#include "uniteditor/ToProject.h"
+#include "uniteditor/ToSTL.h"
+#include "uniteditor/ToolButton.h"
+#include "uniteditor/ToolManager.h"
+
+namespace vw {
+
+namespace {
+
+using Style = TextStyle;
+
+// An element of fixed size whose top left corner sits `topLeft` from the parent's.
+RectTransform& At(WidgetKit& kit, const std::string& name, RectTransform& parent, Vector2 topLeft,
+                  Vector2 size) {
+  RectTransform& e = kit.Element(name, &parent);
+  e.Place({0, 1}, topLeft, size);
+  return e;
+}
+
+// A push button with a label, placed from the parent's top left corner.
+Button& PushButton(WidgetKit& kit, RectTransform& parent, const std::string& name, const std::string& label,
+                   Vector2 topLeft, Vector2 size, int fontSize = Theme::kFontBody) {
+  return kit.PushButton(At(kit, name, parent, topLeft, size), label, Theme::kUnitButton, {fontSize});
+}
+
+Holder& BuildWorld(Scene& scene, UnitList& units) {
+  GameObject& cam = scene.CreateGameObject("Main Camera");
+  cam.tag = "MainCamera";
+  Camera& camera = cam.AddComponent<Camera>();
+  camera.fieldOfView = 50;
+  camera.backgroundColor = Theme::kBackground;
+  cam.transform().localPosition = UnitEditorScene::kCameraOffset;
+  cam.transform().LookAt(Vector3::Zero());
+  cam.AddComponent<OrbitCamera>();
+
+  GameObject& light = scene.CreateGameObject("Directional Light");
+  Light& l = light.AddComponent<Light>();
+  l.color = Theme::kSunlight;
+  l.intensity = 0.7f;
+  l.ambient = Color(0.48f, 0.50f, 0.56f, 1);
+  light.transform().SetEulerAngles(Vector3(55, 20, 0));
+
+  GameObject& holder = scene.CreateGameObject(UnitEditorScene::kHolder);
+  holder.AddComponent<MeshFilter>();
+  holder.AddComponent<MeshCollider>();
+  holder.AddComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>("Standard");
+  material->name = "Unit";
+  // The inspector hands the material over before the holder's start builds the materials.
+  holder.AddComponent<HolderInspector>().defMaterial = material;
+  Holder& model = holder.AddComponent<Holder>();
+  model.units = &units;
+  return model;
+}
+
+// The two halves of the 3D view: joystick pan on the left, turn on the right; a double tap
+// on either lifts or lowers the camera. Both forward stationary taps to the tools.
+look& BuildViewSurface(WidgetKit& kit, const Settings& settings) {
+  RectTransform& left = kit.Element(UnitEditorScene::kTouchSurface);
+  left.Stretch({0, 0}, {0.5f, 1});
+  kit.Face(left, Color::Clear());
+  RectTransform& right = kit.Element(UnitEditorScene::kTouchSurface);
+  right.Stretch({0.5f, 0}, {1, 1});
+  kit.Face(right, Color::Clear());
+  pan& p = left.gameObject().AddComponent<pan>();
+  look& l = right.gameObject().AddComponent<look>();
+  p.settings = l.settings = &settings;
+  for (RectTransform* half : {&left, &right}) {
+    UpDown& lift = half->gameObject().AddComponent<UpDown>();
+    lift.pan = &p;
+    lift.look = &l;
+    lift.settings = &settings;
+  }
+  return l;
+}
+
+struct Toolkit {
+  Building* building;
+  Removing* removing;
+  Modifiers* modifiers;
+  Coloring* coloring;
+};
+
+Toolkit BuildToolkit(Scene& scene, Holder& holder) {
+  GameObject& kit = scene.CreateGameObject(UnitEditorScene::kToolkit);
+  kit.tag = "Toolkit";
+  Toolkit t{&kit.AddComponent<Building>(), &kit.AddComponent<Removing>(), &kit.AddComponent<Modifiers>(),
+            &kit.AddComponent<Coloring>()};
+  t.building->holder = t.removing->holder = t.coloring->holder = t.modifiers->holder = &holder;
+  t.building->unitSize = UnitEditorScene::kUnitSize;
+  t.building->active = true;
+  t.removing->active = false;
+  t.modifiers->building = t.building;
+  t.modifiers->removing = t.removing;
+  t.modifiers->coloring = t.coloring;
+  Modifiers* m = t.modifiers;
+  t.building->onPlace.AddListener([m] { m->OnBuild(); });
+  t.removing->onRemove.AddListener([m] { m->OnRemove(); });
+  t.coloring->onPaint.AddListener([m] { m->OnPaint(); });
+  return t;
+}
+
+void BuildToolBar(WidgetKit& kit) {
+  RectTransform& bar = kit.Element(UnitEditorScene::kToolBar);
+  bar.Stretch({0, 0}, {0, 1}, {12, 12}, {112, -72});
+  bar.sortOrder = 10;
+  ToolManager& manager = bar.gameObject().AddComponent<ToolManager>();
+  struct Entry {
+    ToolMode mode;
+    const char* label;
+  } entries[] = {{ToolMode::Build, "Build"},
+                 {ToolMode::Destroy, "Remove"},
+                 {ToolMode::Color, "Paint"},
+                 {ToolMode::Modify, "Modify"}};
+  float y = 0;
+  for (const auto& e : entries) {
+    RectTransform& b = At(kit, std::string("Tool ") + e.label, bar, {0, y}, {100, 64});
+    Image& image = kit.Face(b, Theme::kUnitButton, Theme::kRadiusLarge);
+    kit.Label(b, e.label, {Theme::kFontLarge});
+    Animator& animator = b.gameObject().AddComponent<Animator>();
+    animator.controller = [&image](Animator& a, float) {
+      image.color = a.GetBool("active") ? Theme::kAccent : Theme::kUnitButton;
+    };
+    ToolButton& tb = b.gameObject().AddComponent<ToolButton>();
+    tb.mode = e.mode;
+    tb.selected = e.mode == ToolMode::Build;
+    manager.buttons.push_back(&tb);
+    y -= 72;
+  }
+}
+
+// A titled panel under the inspector area; children are placed from its top left.
+RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& name,
+                     const std::string& title) {
+  RectTransform& panel = kit.Element(name, &parent);
+  panel.Fill();
+  kit.Face(panel, Theme::kSidePanel, Theme::kRadiusPanel);
+  panel.gameObject().AddComponent<InspectorPanel>();
+  RectTransform& head = kit.Element("Title", &panel);
+  head.Stretch({0, 1}, {1, 1}, {12, -40}, {-12, -8});
+  kit.Label(head, title, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft, true});
+  return panel;
+}
+
+GameObject& BuildShadePanel(WidgetKit& kit, RectTransform& inspector) {
+  RectTransform& panel = Panel(kit, inspector, UnitEditorScene::kShadePanel, "Colour");
+  panel.gameObject().AddComponent<FinalColor>();
+
+  // Preview swatch and hex field.
+  RectTransform& preview = At(kit, "Preview", panel, {12, -48}, {48, 32});
+  Image& swatch = kit.Face(preview, Color::White(), Theme::kRadiusSmall);
+  swatch.raycastTarget = false;
+  RectTransform& hex = At(kit, "Hex", panel, {68, -48}, {120, 32});
+  kit.Face(hex, Theme::kLightField, Theme::kRadiusSmall);
+  InputField& field = hex.gameObject().AddComponent<InputField>();
+  field.characterLimit = 8;
+  field.SetTextWithoutNotify("FFFFFF");
+  ColorPreviewUpdater& updater = hex.gameObject().AddComponent<ColorPreviewUpdater>();
+  updater.colorPreview = &swatch;
+  ColorPreviewUpdater* u = &updater;
+  field.onValueChanged.AddListener([u](const std::string&) { u->UpdatePreview(); });
+
+  // Pipette.
+  RectTransform& pip = At(kit, "Pipette", panel, {196, -48}, {92, 32});
+  kit.Face(pip, Theme::kBright, Theme::kRadiusSmall);
+  kit.Label(pip, "Pick", WidgetKit::kDarkText);
+  ShadePipette& pipette = pip.gameObject().AddComponent<ShadePipette>();
+  pipette.def = Theme::kPipetteIdle;
+  pipette.active = Theme::kPipetteActive;
+  ShadePipette* pp = &pipette;
+  pip.gameObject().AddComponent<Button>().onClick.AddListener([pp] { pp->StartPipette(); });
+
+  // Darkness slider.
+  RectTransform& dark = At(kit, "Darkness", panel, {12, -90}, {276, 22});
+  Slider& slider = dark.gameObject().AddComponent<Slider>();
+  slider.minValue = -1;
+  slider.maxValue = 1;
+  slider.SetValueWithoutNotify(0);
+
+  // The grid, seven shades to a row.
+  RectTransform& grid = At(kit, "Grid", panel, {12, -122}, {276, 19.0f * UnitEditorScene::kShadeRows});
+  ChildColorer& colorer = grid.gameObject().AddComponent<ChildColorer>();
+  colorer.slider = &slider;
+  ChildColorer* c = &colorer;
+  slider.onValueChanged.AddListener([c](float) { c->OnDarknessChange(); });
+  const float w = 276.0f / ChildColorer::kRowLength;
+  for (int r = 0; r < UnitEditorScene::kShadeRows; ++r)
+    for (int k = 0; k < ChildColorer::kRowLength; ++k) {
+      RectTransform& cell =
+          At(kit, "Shade", grid, {w * static_cast<float>(k), -19.0f * static_cast<float>(r)}, {w - 2, 17});
+      cell.gameObject().AddComponent<Image>();
+      ColorUnit& unit = cell.gameObject().AddComponent<ColorUnit>();
+      unit.cpu = &updater;
+      ColorUnit* cu = &unit;
+      cell.gameObject().AddComponent<Button>().onClick.AddListener([cu] { cu->SetFinalColor(); });
+    }
+  return panel.gameObject();
+}
+
+// A modifier panel's check buttons, each bound to its own setter.
+struct CheckRow {
+  const char* name;
+  float left, width;
+  CheckMark** mark;
+  std::function<void()> action;
+};
+
+void CheckRowOf(WidgetKit& kit, RectTransform& panel, const CheckRow& row) {
+  CheckMark& mark = kit.CheckBox(At(kit, row.name, panel, {row.left, -44}, {row.width, 32}), row.name);
+  mark.gameObject().GetComponent<Button>()->onClick.AddListener(row.action);
+  *row.mark = &mark;
+}
+
+// A modifier panel's header strip with its title.
+Image& Header(WidgetKit& kit, RectTransform& panel, const char* title) {
+  RectTransform& head = kit.Element("Header", &panel);
+  head.Stretch({0, 1}, {1, 1}, {0, -36}, {0, 0});
+  Image& top = kit.Face(head, Theme::kUnitHeader, Theme::kRadiusSmall);
+  kit.Label(head, title);
+  return top;
+}
+
+// One slot: a mirror panel (kind 0) and an automatic-hollow panel (kind 1).
+GameObject& BuildSlot(WidgetKit& kit, RectTransform& parent, int index, float top) {
+  RectTransform& slot = kit.Element("Slot " + std::to_string(index), &parent);
+  slot.Stretch({0, 1}, {1, 1}, {12, top - 120}, {-12, top});
+  ModifierItem& item = slot.gameObject().AddComponent<ModifierItem>();
+  item.myIndex = index;
+  ModifierItem* it = &item;
+
+  RectTransform& mirrorPanel = kit.Element("Mirror", &slot);
+  mirrorPanel.Fill();
+  MirrorModifier& mirror = mirrorPanel.gameObject().AddComponent<MirrorModifier>();
+  MirrorModifier* m = &mirror;
+  StopModifier& mirrorStop = mirrorPanel.gameObject().AddComponent<StopModifier>();
+  mirrorStop.onStop.AddListener([m] {
+    m->state = false;
+    m->Stop();
+  });
+  mirror.top = &Header(kit, mirrorPanel, "Mirror (tap to switch)");
+  mirror.defColor = Theme::kUnitHeader;
+  mirror.actColor = Theme::kAccent;
+  mirror.top->gameObject().AddComponent<Button>().onClick.AddListener([m] { m->Toggle(); });
+  for (const CheckRow& row : {CheckRow{"X", 0, 80, &mirror.x, [m] { m->SetX(); }},
+                              CheckRow{"Y", 88, 80, &mirror.y, [m] { m->SetY(); }},
+                              CheckRow{"Z", 176, 80, &mirror.z, [m] { m->SetZ(); }}})
+    CheckRowOf(kit, mirrorPanel, row);
+  StopModifier* ms = &mirrorStop;
+  PushButton(kit, mirrorPanel, "Remove", "Remove", {0, -84}, {120, 30}).onClick.AddListener([ms, it] {
+    ms->Stop();
+    it->Clear();
+  });
+
+  RectTransform& hollowPanel = kit.Element("AutoHollow", &slot);
+  hollowPanel.Fill();
+  AutoHollowModifier& hollow = hollowPanel.gameObject().AddComponent<AutoHollowModifier>();
+  AutoHollowModifier* h = &hollow;
+  StopModifier& hollowStop = hollowPanel.gameObject().AddComponent<StopModifier>();
+  hollowStop.onStop.AddListener([h] { h->Stop(); });
+  Header(kit, hollowPanel, "Auto hollow (every 5 s)").raycastTarget = false;
+  for (const CheckRow& row : {CheckRow{"All", 0, 120, &hollow.all, [h] { h->SetAll(); }},
+                              CheckRow{"Steady", 128, 128, &hollow.steady, [h] { h->SetSteady(); }}})
+    CheckRowOf(kit, hollowPanel, row);
+  StopModifier* hs = &hollowStop;
+  PushButton(kit, hollowPanel, "Remove", "Remove", {0, -84}, {120, 30}).onClick.AddListener([hs, it] {
+    hs->Stop();
+    it->Clear();
+  });
+  return slot.gameObject();
+}
+
+template <class T>
+T& OneShot(WidgetKit& kit, RectTransform& parent, const std::string& label, Vector2 topLeft) {
+  RectTransform& e = At(kit, label, parent, topLeft, {88, 34});
+  T& shot = e.gameObject().AddComponent<T>();
+  shot.top = &kit.Face(e, Theme::kUnitButton, Theme::kRadiusSmall);
+  shot.defColor = Theme::kUnitButton;
+  shot.actColor = Theme::kAccent;
+  kit.Label(e, label);
+  return shot;
+}
+
+GameObject& BuildModifierPanel(WidgetKit& kit, RectTransform& inspector, Holder& holder) {
+  RectTransform& panel = Panel(kit, inspector, UnitEditorScene::kModifierPanel, "Modifiers");
+  OneShot<HollowOnceModifier>(kit, panel, "Hollow", {12, -48}).holder = &holder;
+  OneShot<ScaleModifier>(kit, panel, "Scale", {106, -48}).holder = &holder;
+  OneShot<OptimizeModifier>(kit, panel, "Optimize", {200, -48});
+
+  RectTransform& slots = kit.Element("Slots", &panel);
+  slots.Fill();
+  ModifierManager& manager = slots.gameObject().AddComponent<ModifierManager>();
+  RectTransform& kind = At(kit, "Kind", slots, {12, -94}, {180, 32});
+  kit.Face(kind, Theme::kLightField, Theme::kRadiusSmall);
+  Dropdown& dropdown = kind.gameObject().AddComponent<Dropdown>();
+  dropdown.options = {"Mirror", "Auto hollow"};
+  ModifierManager* mm = &manager;
+  PushButton(kit, slots, "Add", "Add", {200, -94}, {88, 32}).onClick.AddListener([mm] { mm->AddModifier(); });
+  for (int i = 0; i < 2; ++i)
+    manager.displays.push_back(&BuildSlot(kit, slots, i, -136 - 128.0f * static_cast<float>(i)));
+  return panel.gameObject();
+}
+
+// The text question, hidden until a command asks: title, input field with its placeholder,
+// submit and cancel.
+Prompt& BuildPrompt(WidgetKit& kit) {
+  RectTransform& dialog = kit.Element(UnitEditorScene::kPrompt);
+  dialog.Place({0.5f, 0.5f}, {0, 0}, {420, 190});
+  dialog.sortOrder = 100;
+  kit.Face(dialog, Theme::kSidePanel, Theme::kRadiusDialog);
+  Prompt& prompt = dialog.gameObject().AddComponent<Prompt>();
+  prompt.holder = &dialog.gameObject();
+
+  RectTransform& head = kit.Element("Title", &dialog);
+  head.Stretch({0, 1}, {1, 1}, {16, -56}, {-16, -12});
+  prompt.title = &kit.Label(head, "", {Theme::kFontTitle, Theme::kInk, TextAnchor::MiddleCenter, true});
+
+  RectTransform& box = kit.Element("Name", &dialog);
+  box.Stretch({0, 1}, {1, 1}, {16, -110}, {-16, -68});
+  const Style typed{Theme::kFontLarge, Theme::kDarkInk, TextAnchor::MiddleLeft, false, true, 10};
+  InputField& field = kit.TextField(box, Theme::kLightField, typed);
+  prompt.input = field.textComponent;
+  Style hint = typed;
+  hint.color = Theme::kPlaceholder;
+  Text& placeholder = kit.Label(box, "", hint, "Placeholder");
+  field.placeholder = &placeholder;
+  prompt.placeholder = &placeholder;
+
+  Prompt* p = &prompt;
+  const Vector2 answer{186, 44};
+  Button& submit = PushButton(kit, dialog, "Submit", "", {16, -124}, answer, Theme::kFontLarge);
+  prompt.submitText = submit.gameObject().GetComponentInChildren<Text>();
+  submit.onClick.AddListener([p] { p->Submit(); });
+  PushButton(kit, dialog, "Cancel", "Cancel", {218, -124}, answer, Theme::kFontLarge)
+      .onClick.AddListener([p] { p->Stop(); });
+  dialog.gameObject().SetActive(false);
+  return prompt;
+}
+
+void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, const Settings& settings) {
+  const float width = 144, gap = 12, height = Theme::kTouchTarget;
+  RectTransform& strip = kit.Element(UnitEditorScene::kCommands);
+  strip.Place({0, 0}, {124, 12}, {5 * width + 4 * gap, height});
+  strip.sortOrder = 10;
+  NewModel& fresh = strip.gameObject().AddComponent<NewModel>();
+  ToProject& save = strip.gameObject().AddComponent<ToProject>();
+  ToObject& open = strip.gameObject().AddComponent<ToObject>();
+  ToSTL& stl = strip.gameObject().AddComponent<ToSTL>();
+  fresh.prompt = save.prompt = open.prompt = stl.prompt = &prompt;
+  fresh.holder = save.holder = open.holder = stl.holder = &holder;
+  save.settings = open.settings = stl.settings = &settings;
+  fresh.saver = &save;
+  fresh.look = &turn;
+  fresh.pos = UnitEditorScene::kCameraOffset;
+  fresh.rot = Quaternion::LookRotation(Vector3::Zero() - UnitEditorScene::kCameraOffset).EulerAngles();
+  NewModel* n = &fresh;
+  ToProject* s = &save;
+  ToObject* o = &open;
+  ToSTL* t = &stl;
+  struct Entry {
+    const char* name;
+    const char* label;
+    std::function<void()> act;
+  } entries[] = {{"NewModel", "New model", [n] { n->Prompt(); }},
+                 {"ResetCamera", "Reset camera", [n] { n->ResetCam(); }},
+                 {"SaveProject", "Save project", [s] { s->Prompt(); }},
+                 {"OpenProject", "Open project", [o] { o->Prompt(); }},
+                 {"ExportStl", "Export STL", [t] { t->Prompt(); }}};
+  float x = 0;
+  for (Entry& e : entries) {
+    PushButton(kit, strip, e.name, e.label, {x, 0}, {width, height}).onClick.AddListener(std::move(e.act));
+    x += width + gap;
+  }
+}
+
+}  // namespace
+
+void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex) {
+  WidgetKit kit(scene);
+  Holder& holder = BuildWorld(scene, units);
+  look& turn = BuildViewSurface(kit, settings);
+  Toolkit tools = BuildToolkit(scene, holder);
+  BuildToolBar(kit);
+
+  RectTransform& inspector = kit.Element(kInspector);
+  inspector.Stretch({1, 0}, {1, 1}, {-312, 12}, {-12, -12});
+  inspector.sortOrder = 10;
+  tools.coloring->inspectorPanel = &BuildShadePanel(kit, inspector);
+  tools.coloring->inspectorHolder = &inspector.gameObject();
+  tools.modifiers->inspectorPanel = &BuildModifierPanel(kit, inspector, holder);
+  tools.modifiers->inspectorHolder = &inspector.gameObject();
+  tools.removing->inspectorHolder = &inspector.gameObject();
+  tools.building->inspectorHolder = &inspector.gameObject();
+
+  RectTransform& hint = kit.Element(kBuildPanel);
+  hint.Place({0.5f, 1}, {0, -12}, {420, 40});
+  hint.sortOrder = 10;
+  kit.Face(hint, Theme::kSidePanel, Theme::kRadiusLarge).raycastTarget = false;
+  hint.gameObject().AddComponent<InspectorPanel>();
+  kit.Label(hint, "Tap a face to build a unit on it");
+  tools.building->inspectorPanel = &hint.gameObject();
+
+  // The tools start as the selected Build button says: build on, panels hidden.
+  tools.modifiers->inspectorPanel->SetActive(false);
+  tools.coloring->inspectorPanel->SetActive(false);
+  inspector.gameObject().SetActive(false);
+
+  RectTransform& back = kit.Element(kBackButton);
+  back.Place({0, 1}, {12, -12}, {100, Theme::kTouchTarget});
+  back.sortOrder = 10;
+  kit.Face(back, Theme::kUnitButton, Theme::kRadiusLarge);
+  kit.Label(back, kBackLabel, {Theme::kFontSmall});
+  BuildCommands(kit, BuildPrompt(kit), turn, holder, settings);
+
+  Engine* engine = &scene.engine();
+  back.gameObject().AddComponent<Button>().onClick.AddListener(
+      [engine, editingSceneIndex] { engine->LoadSceneAsync(editingSceneIndex); });
+}
+
+}  // namespace vw
