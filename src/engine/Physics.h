@@ -20,6 +20,14 @@ struct RaycastHit {
   int triangleIndex = -1;  // mesh colliders only
 };
 
+// The ray-triangle test of the mesh colliders (Moller-Trumbore): true with the distance t >= 0
+// along `d` from `o` where the ray meets the front of triangle (a, b, c), the side from which
+// its corners run clockwise (det = dot(b - a, cross(d, c - a)) > 1e-12). Every mesh hit goes
+// through this one body, so that whoever traces a shape without its triangles in a hierarchy
+// gets the very same distances.
+bool RayHitsTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c,
+                     float& t);
+
 class Physics {
  public:
   // Scratch memory of the mesh colliders' hierarchy builds, kept between builds so that a

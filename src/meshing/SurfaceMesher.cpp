@@ -7,31 +7,11 @@
 #include <unordered_map>
 
 #include "meshing/Directions.h"
+#include "meshing/VoxelFaces.h"
 
 namespace vw {
 
 namespace {
-
-enum Face { kFaceUp, kFaceDown, kFaceLeft, kFaceRight, kFaceForward, kFaceBack, kFaceCount };
-
-// Corner signs per face, in emission order.
-constexpr int8_t kCorners[kFaceCount][4][3] = {
-    {{+1, +1, +1}, {+1, +1, -1}, {-1, +1, +1}, {-1, +1, -1}},  // up
-    {{-1, -1, -1}, {-1, -1, +1}, {+1, -1, -1}, {+1, -1, +1}},  // down
-    {{-1, +1, +1}, {-1, +1, -1}, {-1, -1, +1}, {-1, -1, -1}},  // left
-    {{+1, -1, -1}, {+1, -1, +1}, {+1, +1, -1}, {+1, +1, +1}},  // right
-    {{+1, +1, +1}, {-1, +1, +1}, {+1, -1, +1}, {-1, -1, +1}},  // forward
-    {{-1, -1, -1}, {+1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}},  // back
-};
-
-constexpr int32_t kTriangles[kFaceCount][6] = {
-    {0, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 0}, {0, 1, 2, 2, 1, 3},
-    {3, 1, 2, 2, 1, 0}, {0, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 0},
-};
-
-constexpr Vector3 kNormals[kFaceCount] = {
-    {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1},
-};
 
 // The edge flags that shade a corner at signs (sx, sy, sz): (sx, sy, 0) and (0, sy, sz).
 constexpr uint16_t ShadeMask(int sx, int sy, int sz) {
@@ -50,7 +30,7 @@ constexpr Tables MakeTables() {
   Tables t{};
   for (int f = 0; f < kFaceCount; ++f)
     for (int k = 0; k < 4; ++k) {
-      const int8_t* s = kCorners[f][k];
+      const int8_t* s = kFaceCorners[f][k];
       t.shade[f][k] = ShadeMask(s[0], s[1], s[2]);
       for (int a = 0; a < 3; ++a) {
         t.offset[f][k][a] = s[a] > 0 ? 0.5f : -0.5f;
@@ -140,7 +120,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   if (lattice)
     for (int f = 0; f < kFaceCount; ++f)
       for (int k = 0; k < 4; ++k) {
-        const int8_t* s = kCorners[f][k];
+        const int8_t* s = kFaceCorners[f][k];
         cornerStep[f][k] =
             static_cast<int32_t>((s[0] > 0) + (s[1] > 0) * dim[0] + (s[2] > 0) * dim[0] * dim[1]);
       }
@@ -185,7 +165,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         const float* o = kTables.offset[f][k];
         Vector3 corner(p.x + o[0], p.y + o[1], p.z + o[2]);
         outPos[k] = corner;
-        outNormal[k] = kNormals[f];
+        outNormal[k] = kFaceNormals[f];
         if (ambient)
           outUv[k] = Vector2((bits & kTables.shade[f][k]) ? 0.0f : 1.0f,
                              (f == kFaceForward && k == 0) ? 1.0f : 0.0f);
@@ -200,7 +180,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         mn[a] = std::min(mn[a], pc[a] + kTables.lo[f][a]);
         mx[a] = std::max(mx[a], pc[a] + kTables.hi[f][a]);
       }
-      for (int t = 0; t < 6; ++t) outTri[t] = j + kTriangles[f][t];
+      for (int t = 0; t < 6; ++t) outTri[t] = j + kFaceTriangles[f][t];
       outPos += 4;
       outNormal += 4;
       outUv += 4;

@@ -57,6 +57,8 @@ Chunk::Chunk(Vector3 p, Vector3 firstVoxel, Color color, MeshBuilder& b) : posit
 Chunk::~Chunk() = default;
 
 void Chunk::Delete() {
+  // The collider may outlive this chunk for the rest of the frame.
+  if (meshCollider) meshCollider->SetSharedMesh(nullptr);
   if (meshFilter) {
     GameObject& object = meshFilter->gameObject();
     object.scene().Destroy(object);
@@ -114,14 +116,14 @@ void Chunk::Reindex() {
     const int* o = kDirectionOffsets[i];
     neighbourStep_[i] = o[0] * stride_[0] + o[1] * stride_[1] + o[2] * stride_[2];
   }
-  cells_.assign(static_cast<size_t>(cells), VoxelList::kNone);
+  table_.Reset(static_cast<int32_t>(cells));
   const size_t straysBefore = strays_.size();
   strays_.clear();
   for (auto it = voxels.begin(); it != voxels.end(); ++it) {
     int32_t x, y, z, cell = -1;
     if (Whole(it->position, x, y, z)) cell = CellIndex(x, y, z);
     if (cell >= 0)
-      cells_[cell] = it.handle();
+      table_.Set(cell, it.handle());
     else
       strays_.push_back(it.handle());
   }
@@ -147,20 +149,20 @@ void Chunk::FillHalo() {
           continue;
         }
         const int32_t x = lo_[0] - 1 + px, y = lo_[1] - 1 + py, z = lo_[2] - 1 + pz;
-        Handle mark = VoxelList::kNone;
+        bool mark = false;
         if (const Chunk* owner = Adjacent(slot)) {
           if (!owner->TableCurrent()) return;
           const int32_t cell = owner->CellIndex(x, y, z);
           if (cell < 0) return;
-          if (owner->cells_[cell] != VoxelList::kNone) mark = kElsewhere;
+          mark = owner->table_.Occupied(cell);
         }
-        cells_[static_cast<size_t>(px + py * stride_[1] + pz * stride_[2])] = mark;
+        table_.Mark(px + py * stride_[1] + pz * stride_[2], mark);
       }
   haloFilled_ = true;
 }
 
 void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
-  cells_[cell] = h;
+  table_.Set(cell, h);
   // Adjacent chunks whose halo holds this cell: across each side of the span it touches.
   int lowSlot[3], highSlot[3];
   const int32_t c[3] = {x, y, z};
@@ -170,7 +172,7 @@ void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
     highSlot[a] = d == dim_[a] - 1 ? 2 : 1;
   }
   if (lowSlot[0] + lowSlot[1] + lowSlot[2] == 3 && highSlot[0] + highSlot[1] + highSlot[2] == 3) return;
-  const Handle mark = h == VoxelList::kNone ? VoxelList::kNone : kElsewhere;
+  const bool mark = h != VoxelList::kNone;
   for (int sz = lowSlot[2]; sz <= highSlot[2]; ++sz)
     for (int sy = lowSlot[1]; sy <= highSlot[1]; ++sy)
       for (int sx = lowSlot[0]; sx <= highSlot[0]; ++sx) {
@@ -179,7 +181,7 @@ void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
         Chunk* other = Adjacent(slot);
         if (!other || !other->TableCurrent()) continue;
         const int32_t at = other->PaddedIndex(x, y, z);
-        if (at >= 0) other->cells_[at] = mark;
+        if (at >= 0) other->table_.Mark(at, mark);
       }
 }
 
@@ -204,7 +206,7 @@ int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
 int32_t Chunk::PaddedIndex(int32_t x, int32_t y, int32_t z) const {
   uint32_t dx = static_cast<uint32_t>(x - lo_[0] + 1), dy = static_cast<uint32_t>(y - lo_[1] + 1),
            dz = static_cast<uint32_t>(z - lo_[2] + 1);
-  if (cells_.empty() || dx >= static_cast<uint32_t>(dim_[0] + 2) ||
+  if (table_.empty() || dx >= static_cast<uint32_t>(dim_[0] + 2) ||
       dy >= static_cast<uint32_t>(dim_[1] + 2) || dz >= static_cast<uint32_t>(dim_[2] + 2))
     return -1;
   return static_cast<int32_t>(dx) + static_cast<int32_t>(dy) * stride_[1] +
@@ -212,7 +214,7 @@ int32_t Chunk::PaddedIndex(int32_t x, int32_t y, int32_t z) const {
 }
 
 bool Chunk::TableCurrent() const {
-  return !cells_.empty() && indexedChunkSize_ == builder->chunkSize && indexedPosition_ == position;
+  return !table_.empty() && indexedChunkSize_ == builder->chunkSize && indexedPosition_ == position;
 }
 
 bool Chunk::OwnsCellsDirectly() const { return setPlace_ >= 0 && strays_.empty() && TableCurrent(); }
@@ -222,6 +224,7 @@ bool Chunk::HaloReady() const {
 }
 
 Voxel& Chunk::Append(const Voxel& voxel) {
+  meshCurrent_ = false;
   Handle h = voxels.PushBack(voxel);
   Voxel& v = voxels.at(h);
   int32_t x, y, z, cell = -1;
@@ -240,15 +243,14 @@ Chunk::Handle Chunk::FindLocal(Vector3 p) const {
   int32_t x, y, z;
   if (Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) found = cells_[cell];
-  } else if (!cells_.empty() && std::fabs(p.x) < kWholeLimit && std::fabs(p.y) < kWholeLimit &&
+    if (cell >= 0) found = table_.At(cell);
+  } else if (!table_.empty() && std::fabs(p.x) < kWholeLimit && std::fabs(p.y) < kWholeLimit &&
              std::fabs(p.z) < kWholeLimit) {
     // Only the nearest whole cell can lie within the equality tolerance.
     int32_t cell = CellIndex(static_cast<int32_t>(std::round(p.x)), static_cast<int32_t>(std::round(p.y)),
                              static_cast<int32_t>(std::round(p.z)));
-    if (cell >= 0 && cells_[cell] != VoxelList::kNone &&
-        Vector3::ApproxEqual(voxels.at(cells_[cell]).position, p))
-      found = cells_[cell];
+    const Handle h = cell >= 0 ? table_.At(cell) : VoxelList::kNone;
+    if (h != VoxelList::kNone && Vector3::ApproxEqual(voxels.at(h).position, p)) found = h;
   }
   for (Handle h : strays_) {
     if (!Vector3::ApproxEqual(voxels.at(h).position, p)) continue;
@@ -264,7 +266,10 @@ Voxel* Chunk::FindInWorld(Vector3 p) const {
   int32_t x, y, z;
   if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) return cells_[cell] == VoxelList::kNone ? nullptr : &voxels.at(cells_[cell]);
+    if (cell >= 0) {
+      const Handle h = table_.At(cell);
+      return h == VoxelList::kNone ? nullptr : &voxels.at(h);
+    }
   }
   return builder->GetVoxel(p);
 }
@@ -307,7 +312,7 @@ Voxel* Chunk::NearCell(int32_t x, int32_t y, int32_t z) const {
   const int32_t cell = owner->OwnsCellsDirectly() ? owner->CellIndex(x, y, z) : -1;
   if (cell < 0)
     return builder->GetVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
-  const Handle h = owner->cells_[cell];
+  const Handle h = owner->table_.At(cell);
   return h == VoxelList::kNone ? nullptr : &owner->voxels.at(h);
 }
 
@@ -326,11 +331,11 @@ Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
 
 Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
 
-Directions Chunk::FlagsAt(const Handle* at) const {
+Directions Chunk::FlagsAt(int32_t cell) const {
   // Every neighbour cell is in the table or its halo.
   uint32_t occupied = 0;
   for (int i = 0; i < kDirectionCount; ++i)
-    occupied |= static_cast<uint32_t>(at[neighbourStep_[i]] != VoxelList::kNone) << i;
+    occupied |= static_cast<uint32_t>(table_.Occupied(cell + neighbourStep_[i])) << i;
   return Directions::FromBits(
       static_cast<uint16_t>((~occupied & Directions::kFaceMask) | (occupied & Directions::kEdgeMask)));
 }
@@ -340,18 +345,15 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
   int32_t x, y, z;
   if (HaloReady() && Whole(p, x, y, z)) {
     const int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) {
-      return FlagsAt(cells_.data() + cell);
-    }
+    if (cell >= 0) return FlagsAt(cell);
   }
   if (FastCells() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
     bool interior = cell >= 0 && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
                     y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1;
     if (interior) {
-      const Handle* at = cells_.data() + cell;
       for (int i = 0; i < kDirectionCount; ++i) {
-        bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
+        bool occupied = table_.Occupied(cell + neighbourStep_[i]);
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
       }
       return Directions::FromBits(bits);
@@ -367,7 +369,7 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
         if (d[0] + static_cast<uint32_t>(o[0]) < static_cast<uint32_t>(dim_[0]) &&
             d[1] + static_cast<uint32_t>(o[1]) < static_cast<uint32_t>(dim_[1]) &&
             d[2] + static_cast<uint32_t>(o[2]) < static_cast<uint32_t>(dim_[2]))
-          occupied = cells_[cell + neighbourStep_[i]] != VoxelList::kNone;
+          occupied = table_.Occupied(cell + neighbourStep_[i]);
         else
           occupied = NearCell(x + o[0], y + o[1], z + o[2]) != nullptr;
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
@@ -385,19 +387,20 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
 void Chunk::RefreshNeighbours(Vector3 p) {
   int32_t x = 0, y = 0, z = 0;
   const bool near = FastCells() && Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
-  const Handle* at = near && HaloReady() ? cells_.data() + CellIndex(x, y, z) : nullptr;
+  const int32_t at = near && HaloReady() ? CellIndex(x, y, z) : -1;
   for (int i = 0; i < kDirectionCount; ++i) {
     const Vector3 q = p + DirectionOffset(i);
     const int* o = kDirectionOffsets[i];
     Voxel* n;
-    if (at) {
+    if (at >= 0) {
       // Empty cells are skipped without a lookup; voxels of this chunk come straight from
       // the table, the others (marked in the halo) from their chunk.
-      const Handle h = at[neighbourStep_[i]];
-      if (h == VoxelList::kNone) continue;
-      if (h >= 0) {
+      const int32_t cell = at + neighbourStep_[i];
+      if (!table_.Occupied(cell)) continue;
+      const Handle h = table_.At(cell);
+      if (h != VoxelList::kNone) {
         // In this chunk: new flags only, straight from the neighbour's cell.
-        voxels.at(h).directions = FlagsAt(at + neighbourStep_[i]);
+        SetFlags(voxels.at(h), FlagsAt(cell));
         continue;
       }
       n = NearCell(x + o[0], y + o[1], z + o[2]);
@@ -452,7 +455,8 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
 void Chunk::Detach(Handle h) {
   int32_t x, y, z, cell = -1;
   if (Whole(voxels.at(h).position, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0 && cells_[cell] == h) {
+  meshCurrent_ = false;
+  if (cell >= 0 && table_.At(cell) == h) {
     SetCell(x, y, z, cell, VoxelList::kNone);
   } else {
     strays_.erase(std::find(strays_.begin(), strays_.end(), h));
@@ -564,6 +568,7 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
   // The old voxels leave the adjacent chunks' halos with the list.
   ClearHaloMarks();
   voxels.Clear();
+  meshCurrent_ = false;
   Reindex();
   FillHalo();
 
@@ -607,8 +612,14 @@ void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
 void Chunk::BuildMeshNow() {
   std::shared_ptr<Mesh> mesh = builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
+  meshCurrent_ = true;
   if (meshFilter) meshFilter->mesh = mesh;
-  if (meshCollider) meshCollider->SetSharedMesh(mesh);
+  if (meshCollider) meshCollider->SetSharedMesh(mesh, &tracer_);
+}
+
+void Chunk::SetFlags(Voxel& voxel, Directions flags) {
+  if ((voxel.directions.bits() ^ flags.bits()) & Directions::kFaceMask) meshCurrent_ = false;
+  voxel.directions = flags;
 }
 
 void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel) {
@@ -624,8 +635,7 @@ void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel
 }
 
 size_t Chunk::MemoryBytes() const {
-  return sizeof(Chunk) + voxels.MemoryBytes() + cells_.capacity() * sizeof(Handle) +
-         strays_.capacity() * sizeof(Handle);
+  return sizeof(Chunk) + voxels.MemoryBytes() + table_.MemoryBytes() + strays_.capacity() * sizeof(Handle);
 }
 
 }  // namespace vw

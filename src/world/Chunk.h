@@ -1,13 +1,17 @@
 // One span of the chunk grid: the voxels whose chunk position is `position`, and the scene
 // object ("Chunk") that draws them and that the tools' ray casts hit.
 //
-// Lookups inside a chunk go through a dense table of the cells of its span (cell -> voxel);
-// voxels outside the span (the placeholder) or at positions that are not whole numbers are
-// kept in a short side list that is searched in list order. Results are those of a walk of
-// `voxels` with the world's position equality. A one-cell halo around the table marks the
-// occupied cells of the adjacent chunks, so that a voxel's fourteen flags are fourteen reads
-// of one table; it is kept in step on every table write and used only while no chunk of
-// the world has a voxel in its side list.
+// Lookups inside a chunk go through a table of the cells of its span (CellTable: a bit a cell,
+// and cell -> voxel for the occupied ones, sparse while the chunk holds few); voxels outside
+// the span (the placeholder) or at positions that are not whole numbers are kept in a short
+// side list that is searched in list order. Results are those of a walk of `voxels` with the
+// world's position equality. A one-cell halo around the table marks the occupied cells of the
+// adjacent chunks, so that a voxel's fourteen flags are fourteen bits of one table; it is kept
+// in step on every table write and used only while no chunk of the world has a voxel in its
+// side list.
+//
+// Ray casts at the chunk's collider are answered from the table (ChunkTracer) while the mesh
+// is the one its voxels and flags give; otherwise the collider traces the mesh's triangles.
 //
 // Validity of references:
 // - A Voxel& / Voxel* stays valid until that voxel is removed from its chunk (RemoveVoxel,
@@ -27,7 +31,9 @@
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "meshing/Directions.h"
+#include "world/CellTable.h"
 #include "world/ChunkData.h"
+#include "world/ChunkTracer.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
 
@@ -133,6 +139,7 @@ class Chunk {
 
  private:
   friend class ChunkSet;
+  friend class ChunkTracer;
   friend class MeshBuilder;
   friend class Voxel;
 
@@ -153,8 +160,10 @@ class Chunk {
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.
   Directions ComputeDirections(Vector3 position) const;
-  // Flags of the span cell at `at` in cells_, from the table and its halo (HaloReady()).
-  Directions FlagsAt(const Handle* at) const;
+  // Flags of the span cell `cell` of the table, from the table and its halo (HaloReady()).
+  Directions FlagsAt(int32_t cell) const;
+  // Gives a voxel of this chunk new flags; a change of its open faces leaves the mesh behind.
+  void SetFlags(Voxel& voxel, Directions flags);
   // True when whole cells of the span and next to it can be looked up through the cell
   // tables of this chunk and its adjacent chunks (see NearCell).
   bool FastCells() const { return tiled_ && OwnsCellsDirectly(); }
@@ -187,12 +196,9 @@ class Chunk {
   // Index of a cell of the span or of its halo, or -1 outside both.
   int32_t PaddedIndex(int32_t x, int32_t y, int32_t z) const;
 
-  // Halo mark: a voxel of an adjacent chunk lies in this cell.
-  static constexpr Handle kElsewhere = -2;
-  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it. Span
-  // cells hold a voxel handle or kNone; halo cells kElsewhere or kNone, kept in step with
-  // the adjacent chunks' tables by SetCell.
-  std::vector<Handle> cells_;
+  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it; the
+  // halo is kept in step with the adjacent chunks' tables by SetCell.
+  CellTable table_;
   int32_t lo_[3] = {0, 0, 0};
   int32_t dim_[3] = {0, 0, 0};
   int32_t stride_[3] = {0, 0, 0};
@@ -216,6 +222,9 @@ class Chunk {
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;
   int rebuildCount_ = 0;
+  // The installed mesh is the surface of the voxels and flags as they are.
+  bool meshCurrent_ = false;
+  ChunkTracer tracer_{*this};
 };
 
 }  // namespace vw

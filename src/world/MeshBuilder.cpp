@@ -265,7 +265,7 @@ void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
            if (!v) return;
            Directions d = v->chunk->ComputeDirections(v->position);
            if (d == v->directions) return;
-           v->directions = d;
+           v->chunk->SetFlags(*v, d);
            v->chunk->RecalculateMesh();
          });
 }
