@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -30,8 +31,21 @@ namespace {
 
 constexpr int kChunkSize = 14;
 
-std::filesystem::path Folder() {
-  return std::filesystem::temp_directory_path() / ("vw-bench-models-" + std::to_string(::getpid()));
+// The process's model files, removed when it ends (children leave with _exit and keep it),
+// or those of the folder VW_BENCH_MODELS names, kept there for runs outside the benchmark.
+const std::filesystem::path& Folder() {
+  struct Scratch {
+    const char* kept = std::getenv("VW_BENCH_MODELS");
+    std::filesystem::path path =
+        kept ? std::filesystem::path(kept)
+             : std::filesystem::temp_directory_path() / ("vw-bench-models-" + std::to_string(::getpid()));
+    ~Scratch() {
+      std::error_code ec;
+      if (!kept) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 // The records as the world would save them: chunks in order of their first voxel.

@@ -143,10 +143,10 @@ void ProjectCommands::Replace(const ProjectFile& project) {
     old.reserve(world->chunks.size());
     for (Chunk& chunk : world->chunks) old.push_back(&chunk);
     for (Chunk* chunk : old) world->RemoveChunk(*chunk);
-    for (const ProjectFile::Chunk& chunk : project.chunks) {
-      for (const ProjectFile::Voxel& v : chunk.voxels) {
-        world->AddVoxel(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f), false);
-      }
+    {
+      MeshBuilder::Bulk bulk(*world);
+      for (const ProjectFile::Chunk& chunk : project.chunks)
+        for (const ProjectFile::Voxel& v : chunk.voxels) bulk.Add(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f));
     }
     world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
   }

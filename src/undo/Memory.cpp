@@ -12,14 +12,20 @@ namespace vw {
 
 namespace {
 
-std::vector<float> AlphaOf(const Chunk& chunk) {
-  std::vector<float> alpha;
-  bool allOne = true;
-  for (const Voxel& v : chunk.voxels) allOne = allOne && v.color.a == 1.0f;
-  if (allOne) return alpha;
+// The chunk's record and its voxels' alpha (empty when every alpha is 1), in one walk.
+ChunkData RecordOf(const Chunk& chunk, std::vector<float>& alpha) {
+  ChunkData data(chunk.position, {}, false);
+  data.voxels.reserve(chunk.voxels.size());
+  alpha.clear();
   alpha.reserve(chunk.voxels.size());
-  for (const Voxel& v : chunk.voxels) alpha.push_back(v.color.a);
-  return alpha;
+  bool allOne = true;
+  for (const Voxel& v : chunk.voxels) {
+    data.voxels.emplace_back(v.position, v.color);
+    alpha.push_back(v.color.a);
+    allOne = allOne && v.color.a == 1.0f;
+  }
+  if (allOne) std::vector<float>().swap(alpha);
+  return data;
 }
 
 // Whether restoring `data` would leave `chunk` (null: no chunk there) exactly as it is.
@@ -190,8 +196,7 @@ ChunkData Memory::Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) con
   alpha.clear();
   const Chunk* chunk = builder ? builder->chunks.Find(chunkPosition) : nullptr;
   if (!chunk) return ChunkData(chunkPosition, {}, true);
-  alpha = AlphaOf(*chunk);
-  return chunk->GetData();
+  return RecordOf(*chunk, alpha);
 }
 
 void Memory::Follow(MeshBuilder& world) {
@@ -221,8 +226,7 @@ void Memory::ChunkChanging(Vector3 p, const Chunk* chunk) {
   if (!inserted) return;
   touched_.push_back(p);
   if (chunk) {
-    it->second.data = chunk->GetData();
-    it->second.alpha = AlphaOf(*chunk);
+    it->second.data = RecordOf(*chunk, it->second.alpha);
   } else {
     it->second.data = ChunkData(p, {}, true);
   }

@@ -25,15 +25,13 @@ void CellTable::Reset(int32_t cells) {
   dense_.shrink_to_fit();
 }
 
-CellTable::Handle CellTable::At(int32_t cell) const {
-  if (!Occupied(cell)) return kNone;
-  if (!dense_.empty()) return dense_[static_cast<size_t>(cell)];
+CellTable::Handle CellTable::SparseAt(int32_t cell) const {
   auto it = std::lower_bound(sparse_.begin(), sparse_.end(), cell,
                              [](const Entry& e, int32_t c) { return e.cell < c; });
   return it != sparse_.end() && it->cell == cell ? it->handle : kNone;
 }
 
-void CellTable::Set(int32_t cell, Handle h) {
+void CellTable::SetSparse(int32_t cell, Handle h) {
   const bool had = Occupied(cell);
   SetBit(cell, h != kNone);
   if (!dense_.empty()) {
@@ -62,6 +60,14 @@ void CellTable::Set(int32_t cell, Handle h) {
 }
 
 void CellTable::Mark(int32_t cell, bool occupied) { SetBit(cell, occupied); }
+
+void CellTable::Reserve(int32_t handles) {
+  if (!dense_.empty() || cells_ == 0) return;
+  if (WantsDense(handles, cells_))
+    ToDense();
+  else
+    sparse_.reserve(static_cast<size_t>(handles));
+}
 
 void CellTable::ToDense() {
   dense_.assign(static_cast<size_t>(cells_), kNone);

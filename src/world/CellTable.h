@@ -23,10 +23,22 @@ class CellTable {
   bool empty() const { return cells_ == 0; }
 
   bool Occupied(int32_t cell) const { return (bits_[static_cast<size_t>(cell) >> 6] >> (cell & 63)) & 1u; }
+  // The occupancy bits, 64 cells a word (cell i in bit i % 64 of word i / 64).
+  const std::vector<uint64_t>& bits() const { return bits_; }
+  // Makes room for `handles` voxels at once: the flat array when that many want it.
+  void Reserve(int32_t handles);
   // The voxel of an occupied span cell; kNone for an empty cell or one of the halo.
-  Handle At(int32_t cell) const;
+  Handle At(int32_t cell) const {
+    if (!Occupied(cell)) return kNone;
+    return dense_.empty() ? SparseAt(cell) : dense_[static_cast<size_t>(cell)];
+  }
   // A span cell takes voxel `h`, or is emptied with kNone.
-  void Set(int32_t cell, Handle h);
+  void Set(int32_t cell, Handle h) {
+    if (dense_.empty() || (h == kNone && handles_ * 32 < cells_ + 32)) return SetSparse(cell, h);
+    handles_ += (h != kNone) - Occupied(cell);
+    SetBit(cell, h != kNone);
+    dense_[static_cast<size_t>(cell)] = h;
+  }
   // A halo cell is marked as holding another chunk's voxel, or not.
   void Mark(int32_t cell, bool occupied);
 
@@ -42,6 +54,9 @@ class CellTable {
     const uint64_t bit = uint64_t{1} << (cell & 63);
     word = on ? word | bit : word & ~bit;
   }
+  Handle SparseAt(int32_t cell) const;
+  // Set, where the map is sparse or may turn sparse.
+  void SetSparse(int32_t cell, Handle h);
   void ToDense();
   void ToSparse();
 

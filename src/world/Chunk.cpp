@@ -227,6 +227,7 @@ Voxel& Chunk::Append(const Voxel& voxel) {
   meshCurrent_ = false;
   Handle h = voxels.PushBack(voxel);
   Voxel& v = voxels.at(h);
+  openVoxels_ += (v.directions.bits() & Directions::kFaceMask) != 0;
   int32_t x, y, z, cell = -1;
   if (Whole(v.position, x, y, z)) cell = CellIndex(x, y, z);
   if (cell >= 0) {
@@ -456,6 +457,7 @@ void Chunk::Detach(Handle h) {
   int32_t x, y, z, cell = -1;
   if (Whole(voxels.at(h).position, x, y, z)) cell = CellIndex(x, y, z);
   meshCurrent_ = false;
+  openVoxels_ -= (voxels.at(h).directions.bits() & Directions::kFaceMask) != 0;
   if (cell >= 0 && table_.At(cell) == h) {
     SetCell(x, y, z, cell, VoxelList::kNone);
   } else {
@@ -569,6 +571,7 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
   ClearHaloMarks();
   voxels.Clear();
   meshCurrent_ = false;
+  openVoxels_ = 0;
   Reindex();
   FillHalo();
 
@@ -610,7 +613,9 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
 void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
 
 void Chunk::BuildMeshNow() {
-  std::shared_ptr<Mesh> mesh = builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing);
+  // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
+  std::shared_ptr<Mesh> mesh = openVoxels_ > 0 ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)
+                                               : builder->BuildSurface(VoxelList(), SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
   meshCurrent_ = true;
   if (meshFilter) meshFilter->mesh = mesh;
@@ -618,7 +623,11 @@ void Chunk::BuildMeshNow() {
 }
 
 void Chunk::SetFlags(Voxel& voxel, Directions flags) {
-  if ((voxel.directions.bits() ^ flags.bits()) & Directions::kFaceMask) meshCurrent_ = false;
+  const uint16_t was = voxel.directions.bits() & Directions::kFaceMask, now = flags.bits() & Directions::kFaceMask;
+  if (was != now) {
+    meshCurrent_ = false;
+    openVoxels_ += (now != 0) - (was != 0);
+  }
   voxel.directions = flags;
 }
 

@@ -224,6 +224,8 @@ class Chunk {
   int rebuildCount_ = 0;
   // The installed mesh is the surface of the voxels and flags as they are.
   bool meshCurrent_ = false;
+  // Voxels with an open face.
+  int32_t openVoxels_ = 0;
   ChunkTracer tracer_{*this};
 };
 

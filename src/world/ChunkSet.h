@@ -77,6 +77,9 @@ class ChunkSet {
   // with it stays valid exactly while the value is the same.
   uint64_t version() const { return version_; }
 
+  // Voxels of the set's chunks kept off their cell tables (see Chunk).
+  int64_t strayCount() const { return strayCount_; }
+
   // Bytes of the set's own bookkeeping (places and index), not of the chunks.
   size_t MemoryBytes() const;
 

@@ -1,6 +1,7 @@
 #include "world/MeshBuilder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Collider.h"
@@ -28,6 +29,27 @@ int64_t ChunkCoordinateOfWhole(int64_t q, int64_t n) {
   if (k * den == num && (k & 1)) --k;  // exactly halfway: the even neighbour
   return k * n;
 }
+
+// The whole cells of chunk coordinate c under an even chunk size n: c - n/2 .. c + n/2, less
+// whichever end rounds to the neighbour (halves go to the even multiple).
+void SpanOfChunk(int64_t c, int64_t n, int64_t& lo, int64_t& hi) {
+  const int64_t half = n / 2;
+  lo = ChunkCoordinateOfWhole(c - half, n) == c ? c - half : c - half + 1;
+  hi = ChunkCoordinateOfWhole(c + half, n) == c ? c + half : c + half - 1;
+}
+
+// Whole-number positions well inside the range where chunk rounding is exact.
+bool SmallWhole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
+  constexpr float kLimit = kExactLimit / 2;
+  if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit && std::fabs(p.z) < kLimit)) return false;
+  x = static_cast<int32_t>(p.x);
+  y = static_cast<int32_t>(p.y);
+  z = static_cast<int32_t>(p.z);
+  return static_cast<float>(x) == p.x && static_cast<float>(y) == p.y && static_cast<float>(z) == p.z;
+}
+
+// Chunk sizes whose chunks all have cell tables (see Chunk::Reindex).
+bool TabledChunkSize(int n) { return n >= 2 && n % 2 == 0 && int64_t{n + 3} * (n + 3) * (n + 3) <= (1 << 18); }
 
 }  // namespace
 
@@ -128,12 +150,12 @@ void MeshBuilder::AddChunk(Vector3 position, Color color) {
   InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(position), position, color, *this));
 }
 
-Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk) {
+Chunk& MeshBuilder::InsertChunk(std::unique_ptr<Chunk> chunk, bool quiet) {
   Chunk& added = *chunk;
   if (listener) listener->ChunkChanging(added.position, nullptr);
   chunks.Add(std::move(chunk));
   // Only now can voxels of other chunks next to the first voxel see it.
-  added.voxels.front().CalculateDirectionsMaster();
+  if (!quiet) added.voxels.front().CalculateDirectionsMaster();
   added.RecalculateMesh();
   return added;
 }
@@ -213,44 +235,214 @@ void ForBox(Vector3 a, Vector3 b, F&& f) {
 // The box edits change voxels without their one-by-one bookkeeping (which would refresh each
 // neighbour once per changed cell next to it) and then settle the flags of the box and the
 // cells around it once. Voxel lists, chunk order, flags and meshes come out as the
-// one-by-one edits leave them.
+// one-by-one edits leave them. On the cell tables they go chunk by chunk: each chunk's part of
+// the box in one pass, the chunks in the order in which the one-by-one walk (x outermost,
+// z innermost) first changes them, which is the order the world hears of them and makes them.
 void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
   if (!IsFinite(a) || !IsFinite(b)) return;
   Batch batch(*this);
-  Chunk* last = nullptr;
-  ForBox(a, b, [&](Vector3 cell) {
-    Chunk* chunk = FindChunk(cell);
+  int64_t lo[3], hi[3];
+  Bounds1(a.x, b.x, lo[0], hi[0]);
+  Bounds1(a.y, b.y, lo[1], hi[1]);
+  Bounds1(a.z, b.z, lo[2], hi[2]);
+  if (!OnTables(lo, hi)) {
+    Chunk* last = nullptr;
+    ForBox(a, b, [&](Vector3 cell) {
+      Chunk* chunk = FindChunk(cell);
+      if (!chunk) {
+        chunk =
+            &InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(cell), cell, Voxel::kDefaultColor, *this));
+      } else if (chunk->FindLocal(cell) == VoxelList::kNone) {
+        NoteChange(*chunk);
+        chunk->Append(Voxel(cell, chunk));
+      }
+      // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
+      if (chunk != last) chunk->RecalculateMesh();
+      last = chunk;
+    });
+    RefreshFlags(a, b);
+    return;
+  }
+  std::vector<BoxPart> parts;
+  PartsOf(lo, hi, parts);
+  struct Change {
+    const BoxPart* part;
+    Chunk* chunk;  // null: made by the edit
+    int32_t first[3];
+  };
+  std::vector<Change> changes;
+  for (const BoxPart& part : parts) {
+    Chunk* chunk = chunks.Find(part.chunkPosition);
     if (!chunk) {
-      chunk =
-          &InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(cell), cell, Voxel::kDefaultColor, *this));
-    } else if (chunk->FindLocal(cell) == VoxelList::kNone) {
-      NoteChange(*chunk);
-      chunk->Append(Voxel(cell, chunk));
+      changes.push_back({&part, nullptr, {part.lo[0], part.lo[1], part.lo[2]}});
+      continue;
     }
-    // The rebuild requests collapse in the batch: one rebuild per chunk at its end.
-    if (chunk != last) chunk->RecalculateMesh();
-    last = chunk;
+    chunk->RecalculateMesh();
+    bool found = false;
+    for (int32_t x = part.lo[0]; x <= part.hi[0] && !found; ++x)
+      for (int32_t y = part.lo[1]; y <= part.hi[1] && !found; ++y)
+        for (int32_t z = part.lo[2]; z <= part.hi[2] && !found; ++z)
+          if (!chunk->table_.Occupied(chunk->CellIndex(x, y, z))) {
+            changes.push_back({&part, chunk, {x, y, z}});
+            found = true;
+          }
+  }
+  std::sort(changes.begin(), changes.end(), [](const Change& l, const Change& r) {
+    return std::lexicographical_compare(l.first, l.first + 3, r.first, r.first + 3);
   });
-  RefreshFlags(a, b);
+  for (const Change& change : changes) {
+    const BoxPart& part = *change.part;
+    Chunk* chunk = change.chunk;
+    if (chunk) {
+      NoteChange(*chunk);
+    } else {
+      const Vector3 first(static_cast<float>(change.first[0]), static_cast<float>(change.first[1]),
+                          static_cast<float>(change.first[2]));
+      chunk = &InsertChunk(std::make_unique<Chunk>(part.chunkPosition, first, Voxel::kDefaultColor, *this), true);
+    }
+    chunk->table_.Reserve(static_cast<int32_t>(chunk->voxels.size()) + (part.hi[0] - part.lo[0] + 1) *
+                                                                           (part.hi[1] - part.lo[1] + 1) *
+                                                                           (part.hi[2] - part.lo[2] + 1));
+    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
+      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
+          const int32_t cell = chunk->CellIndex(x, y, z);
+          if (chunk->table_.Occupied(cell)) continue;
+          const Vector3 p(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          chunk->Append(Voxel(p, chunk));
+        }
+  }
+  RefreshFlagsOnTables(lo, hi);
 }
 
 void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
   if (!IsFinite(a) || !IsFinite(b)) return;
   Batch batch(*this);
-  Chunk* last = nullptr;
-  ForBox(a, b, [&](Vector3 cell) {
-    Chunk* chunk = FindChunk(cell);
-    if (!chunk) return;
-    if (chunk != last) chunk->RecalculateMesh();
-    last = chunk;
-    VoxelList::Handle h = chunk->FindLocal(cell);
-    if (h == VoxelList::kNone) return;
-    NoteChange(*chunk);
-    chunk->Detach(h);
-    // A chunk that lost its last voxel leaves the world at once and is not rebuilt.
-    if (chunk->voxels.empty()) RemoveChunk(*chunk);
-  });
-  RefreshFlags(a, b);
+  int64_t lo[3], hi[3];
+  Bounds1(a.x, b.x, lo[0], hi[0]);
+  Bounds1(a.y, b.y, lo[1], hi[1]);
+  Bounds1(a.z, b.z, lo[2], hi[2]);
+  if (!OnTables(lo, hi)) {
+    Chunk* last = nullptr;
+    ForBox(a, b, [&](Vector3 cell) {
+      Chunk* chunk = FindChunk(cell);
+      if (!chunk) return;
+      if (chunk != last) chunk->RecalculateMesh();
+      last = chunk;
+      VoxelList::Handle h = chunk->FindLocal(cell);
+      if (h == VoxelList::kNone) return;
+      NoteChange(*chunk);
+      chunk->Detach(h);
+      // A chunk that lost its last voxel leaves the world at once and is not rebuilt.
+      if (chunk->voxels.empty()) RemoveChunk(*chunk);
+    });
+    RefreshFlags(a, b);
+    return;
+  }
+  std::vector<BoxPart> parts;
+  PartsOf(lo, hi, parts);
+  // Each chunk is heard of at its first voxel in the walk's order and, once emptied, leaves
+  // the world at its last (the order of leaving decides which places are refilled first).
+  struct Change {
+    const BoxPart* part;
+    Chunk* chunk;
+    int32_t first[3], last[3];
+  };
+  std::vector<Change> changes;
+  for (const BoxPart& part : parts) {
+    Chunk* chunk = chunks.Find(part.chunkPosition);
+    if (!chunk) continue;
+    chunk->RecalculateMesh();
+    Change change{&part, chunk, {}, {}};
+    bool any = false;
+    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
+      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
+          if (!chunk->table_.Occupied(chunk->CellIndex(x, y, z))) continue;
+          const int32_t at[3] = {x, y, z};
+          if (!any) std::copy(at, at + 3, change.first);
+          std::copy(at, at + 3, change.last);
+          any = true;
+        }
+    if (any) changes.push_back(change);
+  }
+  auto before = [](const int32_t* l, const int32_t* r) { return std::lexicographical_compare(l, l + 3, r, r + 3); };
+  std::sort(changes.begin(), changes.end(), [&](const Change& l, const Change& r) { return before(l.first, r.first); });
+  for (const Change& change : changes) {
+    const BoxPart& part = *change.part;
+    Chunk& chunk = *change.chunk;
+    NoteChange(chunk);
+    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
+      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
+          const int32_t cell = chunk.CellIndex(x, y, z);
+          if (chunk.table_.Occupied(cell)) chunk.Detach(chunk.table_.At(cell));
+        }
+  }
+  std::vector<const Change*> emptied;
+  for (const Change& change : changes)
+    if (change.chunk->voxels.empty()) emptied.push_back(&change);
+  std::sort(emptied.begin(), emptied.end(), [&](const Change* l, const Change* r) { return before(l->last, r->last); });
+  for (const Change* change : emptied) RemoveChunk(*change->chunk);
+  RefreshFlagsOnTables(lo, hi);
+}
+
+bool MeshBuilder::OnTables(const int64_t lo[3], const int64_t hi[3]) const {
+  if (!TabledChunkSize(chunkSize) || chunks.strayCount() != 0) return false;
+  const int64_t limit = static_cast<int64_t>(kExactLimit / 2);
+  for (int a = 0; a < 3; ++a)
+    if (lo[a] - 1 <= -limit || hi[a] + 1 >= limit) return false;
+  return true;
+}
+
+void MeshBuilder::PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<BoxPart>& out) const {
+  // Per axis, the chunk coordinates over lo..hi with the cells of each inside it.
+  struct Piece {
+    float coordinate;
+    int32_t lo, hi;
+  };
+  std::vector<Piece> pieces[3];
+  const int64_t n = chunkSize;
+  for (int a = 0; a < 3; ++a) {
+    for (int64_t c = ChunkCoordinateOfWhole(lo[a], n);; c += n) {
+      int64_t first, last;
+      SpanOfChunk(c, n, first, last);
+      if (first > hi[a]) break;
+      pieces[a].push_back({static_cast<float>(c), static_cast<int32_t>(std::max(first, lo[a])),
+                           static_cast<int32_t>(std::min(last, hi[a]))});
+    }
+  }
+  out.clear();
+  for (const Piece& x : pieces[0])
+    for (const Piece& y : pieces[1])
+      for (const Piece& z : pieces[2])
+        out.push_back({Vector3(x.coordinate, y.coordinate, z.coordinate), {x.lo, y.lo, z.lo}, {x.hi, y.hi, z.hi}});
+}
+
+void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3]) {
+  const int64_t wideLo[3] = {lo[0] - 1, lo[1] - 1, lo[2] - 1}, wideHi[3] = {hi[0] + 1, hi[1] + 1, hi[2] + 1};
+  std::vector<BoxPart> parts;
+  PartsOf(wideLo, wideHi, parts);
+  for (const BoxPart& part : parts) {
+    Chunk* chunk = chunks.Find(part.chunkPosition);
+    if (!chunk) continue;
+    const bool halo = chunk->HaloReady();
+    bool changed = false;
+    // In the box edits' order (z innermost), which is the order the voxels of a filled box
+    // lie in memory.
+    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
+      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
+          const int32_t cell = chunk->CellIndex(x, y, z);
+          if (!chunk->table_.Occupied(cell)) continue;
+          Voxel& v = chunk->voxels.at(chunk->table_.At(cell));
+          const Directions d = halo ? chunk->FlagsAt(cell) : chunk->ComputeDirections(v.position);
+          if (d == v.directions) continue;
+          chunk->SetFlags(v, d);
+          changed = true;
+        }
+    if (changed) chunk->RecalculateMesh();
+  }
 }
 
 void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
@@ -258,6 +450,11 @@ void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
   Bounds1(a.x, b.x, x0, x1);
   Bounds1(a.y, b.y, y0, y1);
   Bounds1(a.z, b.z, z0, z1);
+  const int64_t lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+  if (OnTables(lo, hi)) {
+    RefreshFlagsOnTables(lo, hi);
+    return;
+  }
   ForBox(Vector3(static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(z0 - 1)),
          Vector3(static_cast<float>(x1 + 1), static_cast<float>(y1 + 1), static_cast<float>(z1 + 1)),
          [&](Vector3 cell) {
@@ -268,6 +465,90 @@ void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
            v->chunk->SetFlags(*v, d);
            v->chunk->RecalculateMesh();
          });
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk additions
+
+MeshBuilder::Bulk::Bulk(MeshBuilder& builder) : builder_(builder), batch_(builder) {}
+
+MeshBuilder::Bulk::~Bulk() { builder_.SettleMarks(); }
+
+void MeshBuilder::Bulk::Add(Vector3 p, Color color) {
+  MeshBuilder& b = builder_;
+  if (!IsFinite(p)) return;
+  int32_t x, y, z;
+  if (b.chunks.strayCount() == 0 && TabledChunkSize(b.chunkSize) && SmallWhole(p, x, y, z)) {
+    Chunk* chunk = b.FindChunk(p);
+    if (!chunk) {
+      chunk = &b.InsertChunk(std::make_unique<Chunk>(b.RoundToChunkGrid(p), p, color, b), true);
+    } else {
+      const int32_t cell = chunk->CellIndex(x, y, z);
+      if (chunk->table_.Occupied(cell)) return;
+      b.NoteChange(*chunk);
+      chunk->Append(Voxel(p, chunk, color));
+      chunk->RecalculateMesh();
+    }
+    b.MarkForFlags(*chunk, x, y, z);
+    return;
+  }
+  const int before = b.VoxelCount();
+  b.AddVoxel(p, color, false);
+  if (b.VoxelCount() != before)
+    if (Chunk* chunk = b.FindChunk(p)) chunk->RecalculateMesh();
+}
+
+void MeshBuilder::MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z) {
+  auto mark = [this](Chunk& owner, int32_t cell) {
+    const size_t place = static_cast<size_t>(owner.setPlace_);
+    if (marks_.size() <= place) marks_.resize(place + 1);
+    std::vector<uint64_t>& bits = marks_[place];
+    if (bits.empty()) {
+      bits.assign(owner.table_.bits().size(), 0);
+      markedPlaces_.push_back(owner.setPlace_);
+    }
+    bits[static_cast<size_t>(cell) >> 6] |= uint64_t{1} << (cell & 63);
+  };
+  mark(chunk, chunk.CellIndex(x, y, z));
+  for (int i = 0; i < kDirectionCount; ++i) {
+    const int* o = kDirectionOffsets[i];
+    const int32_t qx = x + o[0], qy = y + o[1], qz = z + o[2];
+    const int32_t cell = chunk.CellIndex(qx, qy, qz);
+    if (cell >= 0) {
+      if (chunk.table_.Occupied(cell)) mark(chunk, cell);
+      continue;
+    }
+    Voxel* n = chunk.FastCells() ? chunk.NearCell(qx, qy, qz)
+                                 : GetVoxel(Vector3(static_cast<float>(qx), static_cast<float>(qy),
+                                                    static_cast<float>(qz)));
+    if (!n) continue;
+    const int32_t at = n->chunk->CellIndex(qx, qy, qz);
+    if (at >= 0) mark(*n->chunk, at);
+  }
+}
+
+void MeshBuilder::SettleMarks() {
+  for (int32_t place : markedPlaces_) {
+    std::vector<uint64_t> bits;
+    bits.swap(marks_[static_cast<size_t>(place)]);
+    Chunk* chunk = chunks.At(place);
+    if (!chunk || chunk->table_.bits().size() != bits.size()) continue;
+    const bool halo = chunk->HaloReady();
+    bool changed = false;
+    const std::vector<uint64_t>& occupied = chunk->table_.bits();
+    for (size_t w = 0; w < bits.size(); ++w) {
+      for (uint64_t m = bits[w] & occupied[w]; m != 0; m &= m - 1) {
+        const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
+        Voxel& v = chunk->voxels.at(chunk->table_.At(cell));
+        const Directions d = halo ? chunk->FlagsAt(cell) : chunk->ComputeDirections(v.position);
+        if (d == v.directions) continue;
+        chunk->SetFlags(v, d);
+        changed = true;
+      }
+    }
+    if (changed) chunk->RecalculateMesh();
+  }
+  markedPlaces_.clear();
 }
 
 void MeshBuilder::PaintVoxels(Vector3 position, Color color) {
@@ -319,8 +600,11 @@ void MeshBuilder::Recalculate() {
 
 namespace {
 
-void AppendMeshInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
-  for (const Voxel& v : voxels) out.push_back({v.position, v.color, v.directions});
+// Voxels without an open face add nothing to a mesh, so they are left out unless the mesh
+// needs every voxel's colour.
+void AppendMeshInput(const VoxelList& voxels, bool all, std::vector<MeshVoxel>& out) {
+  for (const Voxel& v : voxels)
+    if (all || (v.directions.bits() & Directions::kFaceMask)) out.push_back({v.position, v.color, v.directions});
 }
 
 }  // namespace
@@ -328,7 +612,7 @@ void AppendMeshInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
 std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                                 std::vector<Color>* distinctColors) {
   meshInput_.clear();
-  AppendMeshInput(voxels, meshInput_);
+  AppendMeshInput(voxels, distinctColors || mode == SurfaceMesher::Mode::kColorStrip, meshInput_);
   return mesher_.Build(meshInput_, mode, distinctColors);
 }
 
@@ -336,7 +620,8 @@ std::shared_ptr<Mesh> MeshBuilder::BuildWorldSurface(SurfaceMesher::Mode mode,
                                                      std::vector<Color>* distinctColors) {
   meshInput_.clear();
   meshInput_.reserve(static_cast<size_t>(VoxelCount()));
-  for (const Chunk& chunk : chunks) AppendMeshInput(chunk.voxels, meshInput_);
+  const bool all = distinctColors || mode == SurfaceMesher::Mode::kColorStrip;
+  for (const Chunk& chunk : chunks) AppendMeshInput(chunk.voxels, all, meshInput_);
   return mesher_.Build(meshInput_, mode, distinctColors);
 }
 

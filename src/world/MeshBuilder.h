@@ -22,6 +22,7 @@
 // such a follower: it restores chunks through the operations here like any other caller.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,25 @@ class MeshBuilder : public Component {
 
    private:
     MeshBuilder& builder_;
+  };
+
+  // Adds many voxels as AddVoxel(position, color, false) would one after another (the same
+  // chunks in the same order, the same lists; a cell that holds a voxel keeps it), but settles
+  // the neighbour flags once, when it ends, instead of around every voxel: while it lives the
+  // flags may be stale, and nothing else may edit the world. Every chunk it changes, and every
+  // chunk whose flags it changes, is rebuilt when the outermost batch (it opens one) ends.
+  class Bulk {
+   public:
+    explicit Bulk(MeshBuilder& builder);
+    ~Bulk();
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+    void Add(Vector3 position, Color color);
+
+   private:
+    MeshBuilder& builder_;
+    Batch batch_;
   };
 
   // Drawn on every chunk; has the float property "_VertexColorInfluence". Set in the scene.
@@ -139,12 +159,29 @@ class MeshBuilder : public Component {
   void EndBatch();
   // Rebuilds at once, or records the request inside a batch.
   void RequestRebuild(Chunk& chunk);
-  // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
-  Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+  // Puts a new chunk into the set, runs its first voxel's bookkeeping unless `quiet` (a bulk
+  // edit settles it later), asks for its mesh.
+  Chunk& InsertChunk(std::unique_ptr<Chunk> chunk, bool quiet = false);
   // Recomputes the flags of every voxel in the box of cells lo..hi (whole numbers, inclusive)
   // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
   // bulk edit, run once after its voxels went in or out.
   void RefreshFlags(Vector3 lo, Vector3 hi);
+  // True when the box of whole cells lo..hi, widened by one, lies where every chunk has a
+  // cell table that agrees with the chunk rounding, and no chunk holds voxels off its table:
+  // box edits may then work chunk by chunk on the tables.
+  bool OnTables(const int64_t lo[3], const int64_t hi[3]) const;
+  // The part of the box lo..hi in each chunk of it, in chunk position order (x outermost).
+  struct BoxPart {
+    Vector3 chunkPosition;
+    int32_t lo[3], hi[3];
+  };
+  void PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<BoxPart>& out) const;
+  // The flags of the voxels in lo..hi (OnTables), settled from the tables.
+  void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3]);
+  // Notes cell (x, y, z) of `chunk`'s span and its fourteen neighbours for the flags that
+  // SettleMarks recomputes.
+  void MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z);
+  void SettleMarks();
   // Tells the listener, if any, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
 
@@ -166,6 +203,10 @@ class MeshBuilder : public Component {
   std::vector<int32_t> pendingPlaces_;
   // Chunks that left the set during the last operation; freed when the next one begins.
   std::vector<std::unique_ptr<Chunk>> dropped_;
+  // Cells whose flags a Bulk still has to settle: per chunk set place a bit per cell of the
+  // chunk's table, and the places that have any.
+  std::vector<std::vector<uint64_t>> marks_;
+  std::vector<int32_t> markedPlaces_;
 };
 
 }  // namespace vw
