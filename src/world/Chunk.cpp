@@ -185,6 +185,34 @@ void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
       }
 }
 
+void Chunk::FillCells(const int32_t lo[3], const int32_t hi[3], Color color, const int64_t boxLo[3],
+                      const int64_t boxHi[3]) {
+  meshCurrent_ = false;
+  const Directions enclosed = Directions::FromBits(Directions::kEdgeMask);
+  const int32_t last[3] = {lo_[0] + dim_[0] - 1, lo_[1] + dim_[1] - 1, lo_[2] + dim_[2] - 1};
+  for (int32_t x = lo[0]; x <= hi[0]; ++x)
+    for (int32_t y = lo[1]; y <= hi[1]; ++y) {
+      const bool borderRow = x == lo_[0] || x == last[0] || y == lo_[1] || y == last[1];
+      const bool innerRow = x > boxLo[0] && x < boxHi[0] && y > boxLo[1] && y < boxHi[1];
+      int32_t cell = CellIndex(x, y, lo[2]);
+      for (int32_t z = lo[2]; z <= hi[2]; ++z, cell += stride_[2]) {
+        const bool inner = innerRow && z > boxLo[2] && z < boxHi[2];
+        if (table_.Occupied(cell)) {
+          if (inner) SetFlags(voxels.at(table_.At(cell)), enclosed);
+          continue;
+        }
+        Voxel v(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)), this, color);
+        if (inner) v.directions = enclosed;
+        const Handle h = voxels.PushBack(v);
+        // Only cells on the span's border show in the adjacent chunks' halos.
+        if (borderRow || z == lo_[2] || z == last[2])
+          SetCell(x, y, z, cell, h);
+        else
+          table_.Set(cell, h);
+      }
+    }
+}
+
 void Chunk::ClearHaloMarks() {
   for (auto it = voxels.begin(); it != voxels.end(); ++it) {
     int32_t x, y, z, cell = -1;

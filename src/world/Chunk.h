@@ -183,6 +183,11 @@ class Chunk {
   void FillHalo();
   // Writes a table cell of the span and mirrors it into the adjacent chunks' halos.
   void SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h);
+  // Appends a voxel of `color` at every empty cell of lo..hi (cells of the span) in the box
+  // edits' order, z innermost, without bookkeeping, as part of filling the box boxLo..boxHi:
+  // voxels whose neighbours all lie in that box get their flags at once, the others later.
+  void FillCells(const int32_t lo[3], const int32_t hi[3], Color color, const int64_t boxLo[3],
+                 const int64_t boxHi[3]);
   // Takes this chunk's voxels out of the adjacent chunks' halos (a chunk leaving the set).
   void ClearHaloMarks();
   void NoteStrays(int64_t delta);

@@ -303,16 +303,9 @@ void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
     chunk->table_.Reserve(static_cast<int32_t>(chunk->voxels.size()) + (part.hi[0] - part.lo[0] + 1) *
                                                                            (part.hi[1] - part.lo[1] + 1) *
                                                                            (part.hi[2] - part.lo[2] + 1));
-    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
-      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
-        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
-          const int32_t cell = chunk->CellIndex(x, y, z);
-          if (chunk->table_.Occupied(cell)) continue;
-          const Vector3 p(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-          chunk->Append(Voxel(p, chunk));
-        }
+    chunk->FillCells(part.lo, part.hi, Voxel::kDefaultColor, lo, hi);
   }
-  RefreshFlagsOnTables(lo, hi);
+  RefreshFlagsOnTables(lo, hi, true);
 }
 
 void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
@@ -419,8 +412,9 @@ void MeshBuilder::PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<
         out.push_back({Vector3(x.coordinate, y.coordinate, z.coordinate), {x.lo, y.lo, z.lo}, {x.hi, y.hi, z.hi}});
 }
 
-void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3]) {
+void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled) {
   const int64_t wideLo[3] = {lo[0] - 1, lo[1] - 1, lo[2] - 1}, wideHi[3] = {hi[0] + 1, hi[1] + 1, hi[2] + 1};
+  // After a fill, the voxels whose neighbours all lie in the box have their flags already.
   std::vector<BoxPart> parts;
   PartsOf(wideLo, wideHi, parts);
   for (const BoxPart& part : parts) {
@@ -431,8 +425,13 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3])
     // In the box edits' order (z innermost), which is the order the voxels of a filled box
     // lie in memory.
     for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
-      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y) {
+        const bool innerRow = filled && x > lo[0] && x < hi[0] && y > lo[1] && y < hi[1];
         for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
+          if (innerRow && z > lo[2] && z < hi[2]) {
+            z = std::min(part.hi[2], static_cast<int32_t>(hi[2] - 1));
+            continue;
+          }
           const int32_t cell = chunk->CellIndex(x, y, z);
           if (!chunk->table_.Occupied(cell)) continue;
           Voxel& v = chunk->voxels.at(chunk->table_.At(cell));
@@ -441,6 +440,7 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3])
           chunk->SetFlags(v, d);
           changed = true;
         }
+      }
     if (changed) chunk->RecalculateMesh();
   }
 }

@@ -176,8 +176,9 @@ class MeshBuilder : public Component {
     int32_t lo[3], hi[3];
   };
   void PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<BoxPart>& out) const;
-  // The flags of the voxels in lo..hi (OnTables), settled from the tables.
-  void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3]);
+  // The flags of the voxels in lo..hi widened by one (OnTables), settled from the tables;
+  // `filled` when every cell of lo..hi holds a voxel.
+  void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled = false);
   // Notes cell (x, y, z) of `chunk`'s span and its fourteen neighbours for the flags that
   // SettleMarks recomputes.
   void MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z);
