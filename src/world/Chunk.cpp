@@ -135,30 +135,52 @@ void Chunk::NoteStrays(int64_t delta) {
 }
 
 void Chunk::FillHalo() {
+  // The table is fresh: only the cells of adjacent chunks that hold voxels need marks.
   haloFilled_ = false;
   if (!tiled_ || !TableCurrent()) return;
-  for (int32_t pz = 0; pz < dim_[2] + 2; ++pz)
-    for (int32_t py = 0; py < dim_[1] + 2; ++py)
-      for (int32_t px = 0; px < dim_[0] + 2; ++px) {
-        const int sx = px == 0 ? 0 : px <= dim_[0] ? 1 : 2;
-        const int sy = py == 0 ? 0 : py <= dim_[1] ? 1 : 2;
-        const int sz = pz == 0 ? 0 : pz <= dim_[2] ? 1 : 2;
-        const int slot = sx + 3 * sy + 9 * sz;
-        if (slot == 13) {
-          px = dim_[0];  // the span itself: on to its far side
-          continue;
-        }
-        const int32_t x = lo_[0] - 1 + px, y = lo_[1] - 1 + py, z = lo_[2] - 1 + pz;
-        bool mark = false;
-        if (const Chunk* owner = Adjacent(slot)) {
-          if (!owner->TableCurrent()) return;
+  for (int slot = 0; slot < 27; ++slot) {
+    if (slot == 13) continue;
+    const Chunk* owner = Adjacent(slot);
+    if (!owner) continue;
+    if (!owner->TableCurrent()) return;
+    const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
+    int32_t from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+      from[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] : lo_[a] + dim_[a];
+      to[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] + dim_[a] - 1 : lo_[a] + dim_[a];
+    }
+    for (int32_t z = from[2]; z <= to[2]; ++z)
+      for (int32_t y = from[1]; y <= to[1]; ++y)
+        for (int32_t x = from[0]; x <= to[0]; ++x) {
           const int32_t cell = owner->CellIndex(x, y, z);
           if (cell < 0) return;
-          mark = owner->table_.Occupied(cell);
+          if (owner->table_.Occupied(cell)) table_.Mark(PaddedIndex(x, y, z), true);
         }
-        table_.Mark(px + py * stride_[1] + pz * stride_[2], mark);
-      }
+  }
   haloFilled_ = true;
+}
+
+void Chunk::MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]) {
+  for (int slot = 0; slot < 27; ++slot) {
+    if (slot == 13) continue;
+    Chunk* other = Adjacent(slot);
+    if (!other || !other->TableCurrent()) continue;
+    // This chunk's cells in the other's halo: the layer of the span facing it.
+    const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
+    int32_t from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+      const int32_t last = lo_[a] + dim_[a] - 1;
+      from[a] = std::max(lo[a], s[a] == 2 ? last : lo_[a]);
+      to[a] = std::min(hi[a], s[a] == 0 ? lo_[a] : last);
+    }
+    for (int32_t z = from[2]; z <= to[2]; ++z)
+      for (int32_t y = from[1]; y <= to[1]; ++y)
+        for (int32_t x = from[0]; x <= to[0]; ++x)
+          if (table_.Occupied(CellIndex(x, y, z))) {
+            const int32_t at = other->PaddedIndex(x, y, z);
+            if (at >= 0) other->table_.Mark(at, true);
+          }
+  }
 }
 
 void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
@@ -189,10 +211,8 @@ void Chunk::FillCells(const int32_t lo[3], const int32_t hi[3], Color color, con
                       const int64_t boxHi[3]) {
   meshCurrent_ = false;
   const Directions enclosed = Directions::FromBits(Directions::kEdgeMask);
-  const int32_t last[3] = {lo_[0] + dim_[0] - 1, lo_[1] + dim_[1] - 1, lo_[2] + dim_[2] - 1};
   for (int32_t x = lo[0]; x <= hi[0]; ++x)
     for (int32_t y = lo[1]; y <= hi[1]; ++y) {
-      const bool borderRow = x == lo_[0] || x == last[0] || y == lo_[1] || y == last[1];
       const bool innerRow = x > boxLo[0] && x < boxHi[0] && y > boxLo[1] && y < boxHi[1];
       int32_t cell = CellIndex(x, y, lo[2]);
       for (int32_t z = lo[2]; z <= hi[2]; ++z, cell += stride_[2]) {
@@ -203,14 +223,10 @@ void Chunk::FillCells(const int32_t lo[3], const int32_t hi[3], Color color, con
         }
         Voxel v(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)), this, color);
         if (inner) v.directions = enclosed;
-        const Handle h = voxels.PushBack(v);
-        // Only cells on the span's border show in the adjacent chunks' halos.
-        if (borderRow || z == lo_[2] || z == last[2])
-          SetCell(x, y, z, cell, h);
-        else
-          table_.Set(cell, h);
+        table_.Set(cell, voxels.PushBack(v));
       }
     }
+  MirrorIntoHalos(lo, hi);
 }
 
 void Chunk::ClearHaloMarks() {
