@@ -262,11 +262,28 @@ void Memory::EndEdit() {
   NewStep();
   info_.back().recorded = true;
   const size_t prev = static_cast<size_t>(index - 1), cur = static_cast<size_t>(index);
+  // The previous step's records by position, so that an edit of many chunks replaces them
+  // without a search each; a step given records off the chunk grid is searched as Put does.
+  std::unordered_map<Key, size_t, KeyHash> prevRecords;
+  bool onGrid = true;
+  for (size_t j = 0; j < steps[prev].size() && onGrid; ++j) {
+    const Vector3 p = steps[prev][j].position();
+    onGrid = p.x == std::trunc(p.x) && p.y == std::trunc(p.y) && p.z == std::trunc(p.z);
+    prevRecords.try_emplace(Key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}, j);
+  }
   for (Change& c : changes) {
     // The previous step may hold an older record of this chunk; the one just taken is the
     // chunk as it really was before this edit.
-    Put(prev, std::move(c.was.data), std::move(c.was.alpha), true, false);
-    Put(cur, std::move(c.now), std::move(c.nowAlpha), true, true);
+    const Vector3 p = c.was.data.position();
+    auto it = prevRecords.find(Key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f});
+    if (!onGrid || it == prevRecords.end()) {
+      Put(prev, std::move(c.was.data), std::move(c.was.alpha), onGrid ? false : true, false);
+    } else {
+      steps[prev][it->second] = std::move(c.was.data);
+      info_[prev].records[it->second].alpha = std::move(c.was.alpha);
+    }
+    // The step is new and holds each chunk once.
+    Put(cur, std::move(c.now), std::move(c.nowAlpha), false, true);
   }
 }
 
