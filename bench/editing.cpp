@@ -96,7 +96,8 @@ void Bucket(benchmark::State& state, bool byColor) {
     else
       w.builder->PaintVoxels({mid, mid, mid}, colors[i++ & 1]);
   }
-  if (w.builder->GetVoxel({hi, hi, hi})->color != colors[(i - 1) & 1]) state.SkipWithError("region not painted");
+  if (w.builder->GetVoxel({hi, hi, hi})->color != colors[(i - 1) & 1])
+    state.SkipWithError("region not painted");
   const double voxels = w.builder->VoxelCount();
   state.counters["voxels"] = voxels;
   state.counters["voxels_per_s"] = benchmark::Counter(voxels, benchmark::Counter::kIsIterationInvariantRate);

@@ -146,7 +146,8 @@ void ProjectCommands::Replace(const ProjectFile& project) {
     {
       MeshBuilder::Bulk bulk(*world);
       for (const ProjectFile::Chunk& chunk : project.chunks)
-        for (const ProjectFile::Voxel& v : chunk.voxels) bulk.Add(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f));
+        for (const ProjectFile::Voxel& v : chunk.voxels)
+          bulk.Add(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f));
     }
     world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
   }

@@ -567,6 +567,72 @@ void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& found, std::vector<C
   }
 }
 
+bool Chunk::FloodOnTables(const Voxel& seed, Color color, const Color* baseColor) {
+  // Every voxel on its chunk's table: visited marks are bits in flat tables per chunk.
+  ChunkSet& set = builder->chunks;
+  if (set.strayCount() != 0) return false;
+  std::vector<std::vector<uint64_t>> visited(static_cast<size_t>(set.PlaceCount()));
+  std::vector<Chunk*> touched;
+  struct Item {
+    int32_t place;
+    Handle voxel;
+  };
+  std::vector<Item> work;
+  // The same search as Search: a voxel is taken (and now painted at once, which the search
+  // cannot see, as it never looks at a taken voxel again) when first found through a closed
+  // face of a taken one, the seed's neighbours first; the last taken is looked from first.
+  auto visit = [&](const Voxel& v) {
+    Chunk& chunk = *v.chunk;
+    const int32_t x = static_cast<int32_t>(v.position.x), y = static_cast<int32_t>(v.position.y),
+                  z = static_cast<int32_t>(v.position.z);
+    for (int i = 0; i < kUpFront; ++i) {
+      if (v.directions[i]) continue;  // open: nothing there
+      const int* o = kDirectionOffsets[i];
+      const int32_t qx = x + o[0], qy = y + o[1], qz = z + o[2];
+      Chunk* owner = &chunk;
+      int32_t cell = chunk.CellIndex(qx, qy, qz);
+      if (cell < 0) {
+        Voxel* n = chunk.FastCells()
+                       ? chunk.NearCell(qx, qy, qz)
+                       : builder->GetVoxel(
+                             Vector3(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz)));
+        if (!n) continue;
+        owner = n->chunk;
+        cell = owner->CellIndex(qx, qy, qz);
+      } else if (!chunk.table_.Occupied(cell)) {
+        continue;
+      }
+      std::vector<uint64_t>& marks = visited[static_cast<size_t>(owner->setPlace_)];
+      if (marks.empty()) marks.assign(owner->table_.bits().size(), 0);
+      uint64_t& word = marks[static_cast<size_t>(cell) >> 6];
+      const uint64_t bit = uint64_t{1} << (cell & 63);
+      if (word & bit) continue;
+      const Handle h = owner->table_.At(cell);
+      Voxel& n = owner->voxels.at(h);
+      if (baseColor && !Voxel::SameColor(n.color, *baseColor)) continue;
+      word |= bit;
+      if (!owner->floodTouched_) {
+        owner->floodTouched_ = true;
+        touched.push_back(owner);
+        builder->NoteChange(*owner);
+      }
+      n.SetColor(color);
+      work.push_back({owner->setPlace_, h});
+    }
+  };
+  visit(seed);
+  while (!work.empty()) {
+    const Item item = work.back();
+    work.pop_back();
+    visit(set.At(item.place)->voxels.at(item.voxel));
+  }
+  for (Chunk* c : touched) {
+    c->floodTouched_ = false;
+    c->RecalculateMesh();
+  }
+  return true;
+}
+
 void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   MeshBuilder::Batch batch(*builder);
   // The seed is the touched voxel itself. Where the chunk has none there (the touch met the
@@ -574,6 +640,7 @@ void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
   const Voxel& seed = voxels.at(h);
+  if (FloodOnTables(seed, color, baseColor)) return;
   std::vector<Voxel*> found;
   std::vector<Chunk*> chunks;
   PositionSet exclude;
@@ -658,8 +725,9 @@ void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
 
 void Chunk::BuildMeshNow() {
   // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
-  std::shared_ptr<Mesh> mesh = openVoxels_ > 0 ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)
-                                               : builder->BuildSurface(VoxelList(), SurfaceMesher::Mode::kEditing);
+  std::shared_ptr<Mesh> mesh = openVoxels_ > 0
+                                   ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)
+                                   : builder->BuildSurface(VoxelList(), SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
   meshCurrent_ = true;
   if (meshFilter) meshFilter->mesh = mesh;
@@ -667,7 +735,8 @@ void Chunk::BuildMeshNow() {
 }
 
 void Chunk::SetFlags(Voxel& voxel, Directions flags) {
-  const uint16_t was = voxel.directions.bits() & Directions::kFaceMask, now = flags.bits() & Directions::kFaceMask;
+  const uint16_t was = voxel.directions.bits() & Directions::kFaceMask,
+                 now = flags.bits() & Directions::kFaceMask;
   if (was != now) {
     meshCurrent_ = false;
     openVoxels_ += (now != 0) - (was != 0);

@@ -147,6 +147,9 @@ class Chunk {
 
   void AddNewVoxel(Vector3 position, Color color, bool recalculate);
   void Flood(Vector3 position, Color color, const Color* baseColor);
+  // Flood's search and painting on the cell tables; false (nothing done) where a voxel of the
+  // world is off its table.
+  bool FloodOnTables(const Voxel& seed, Color color, const Color* baseColor);
   void Search(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
               PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.
@@ -233,6 +236,8 @@ class Chunk {
   bool meshCurrent_ = false;
   // Voxels with an open face.
   int32_t openVoxels_ = 0;
+  // Holds a voxel painted by the flood under way.
+  bool floodTouched_ = false;
   ChunkTracer tracer_{*this};
 };
 

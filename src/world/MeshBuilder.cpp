@@ -49,7 +49,9 @@ bool SmallWhole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
 }
 
 // Chunk sizes whose chunks all have cell tables (see Chunk::Reindex).
-bool TabledChunkSize(int n) { return n >= 2 && n % 2 == 0 && int64_t{n + 3} * (n + 3) * (n + 3) <= (1 << 18); }
+bool TabledChunkSize(int n) {
+  return n >= 2 && n % 2 == 0 && int64_t{n + 3} * (n + 3) * (n + 3) <= (1 << 18);
+}
 
 }  // namespace
 
@@ -298,7 +300,8 @@ void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
     } else {
       const Vector3 first(static_cast<float>(change.first[0]), static_cast<float>(change.first[1]),
                           static_cast<float>(change.first[2]));
-      chunk = &InsertChunk(std::make_unique<Chunk>(part.chunkPosition, first, Voxel::kDefaultColor, *this), true);
+      chunk =
+          &InsertChunk(std::make_unique<Chunk>(part.chunkPosition, first, Voxel::kDefaultColor, *this), true);
     }
     chunk->table_.Reserve(static_cast<int32_t>(chunk->voxels.size()) + (part.hi[0] - part.lo[0] + 1) *
                                                                            (part.hi[1] - part.lo[1] + 1) *
@@ -359,8 +362,11 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
         }
     if (any) changes.push_back(change);
   }
-  auto before = [](const int32_t* l, const int32_t* r) { return std::lexicographical_compare(l, l + 3, r, r + 3); };
-  std::sort(changes.begin(), changes.end(), [&](const Change& l, const Change& r) { return before(l.first, r.first); });
+  auto before = [](const int32_t* l, const int32_t* r) {
+    return std::lexicographical_compare(l, l + 3, r, r + 3);
+  };
+  std::sort(changes.begin(), changes.end(),
+            [&](const Change& l, const Change& r) { return before(l.first, r.first); });
   for (const Change& change : changes) {
     const BoxPart& part = *change.part;
     Chunk& chunk = *change.chunk;
@@ -375,7 +381,8 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
   std::vector<const Change*> emptied;
   for (const Change& change : changes)
     if (change.chunk->voxels.empty()) emptied.push_back(&change);
-  std::sort(emptied.begin(), emptied.end(), [&](const Change* l, const Change* r) { return before(l->last, r->last); });
+  std::sort(emptied.begin(), emptied.end(),
+            [&](const Change* l, const Change* r) { return before(l->last, r->last); });
   for (const Change* change : emptied) RemoveChunk(*change->chunk);
   RefreshFlagsOnTables(lo, hi);
 }
@@ -409,7 +416,8 @@ void MeshBuilder::PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<
   for (const Piece& x : pieces[0])
     for (const Piece& y : pieces[1])
       for (const Piece& z : pieces[2])
-        out.push_back({Vector3(x.coordinate, y.coordinate, z.coordinate), {x.lo, y.lo, z.lo}, {x.hi, y.hi, z.hi}});
+        out.push_back(
+            {Vector3(x.coordinate, y.coordinate, z.coordinate), {x.lo, y.lo, z.lo}, {x.hi, y.hi, z.hi}});
 }
 
 void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled) {
@@ -518,9 +526,10 @@ void MeshBuilder::MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z) {
       if (chunk.table_.Occupied(cell)) mark(chunk, cell);
       continue;
     }
-    Voxel* n = chunk.FastCells() ? chunk.NearCell(qx, qy, qz)
-                                 : GetVoxel(Vector3(static_cast<float>(qx), static_cast<float>(qy),
-                                                    static_cast<float>(qz)));
+    Voxel* n =
+        chunk.FastCells()
+            ? chunk.NearCell(qx, qy, qz)
+            : GetVoxel(Vector3(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz)));
     if (!n) continue;
     const int32_t at = n->chunk->CellIndex(qx, qy, qz);
     if (at >= 0) mark(*n->chunk, at);
@@ -604,7 +613,8 @@ namespace {
 // needs every voxel's colour.
 void AppendMeshInput(const VoxelList& voxels, bool all, std::vector<MeshVoxel>& out) {
   for (const Voxel& v : voxels)
-    if (all || (v.directions.bits() & Directions::kFaceMask)) out.push_back({v.position, v.color, v.directions});
+    if (all || (v.directions.bits() & Directions::kFaceMask))
+      out.push_back({v.position, v.color, v.directions});
 }
 
 }  // namespace
