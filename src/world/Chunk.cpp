@@ -237,6 +237,16 @@ void Chunk::ClearHaloMarks() {
   }
 }
 
+void Chunk::SpanBits(std::vector<uint64_t>& out) const {
+  out.assign(table_.bits().size(), 0);
+  for (int32_t pz = 1; pz <= dim_[2]; ++pz)
+    for (int32_t py = 1; py <= dim_[1]; ++py) {
+      const int32_t first = 1 + py * stride_[1] + pz * stride_[2];
+      for (int32_t cell = first; cell < first + dim_[0]; ++cell)
+        out[static_cast<size_t>(cell) >> 6] |= uint64_t{1} << (cell & 63);
+    }
+}
+
 int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
   uint32_t dx = static_cast<uint32_t>(x - lo_[0]), dy = static_cast<uint32_t>(y - lo_[1]),
            dz = static_cast<uint32_t>(z - lo_[2]);

@@ -201,6 +201,8 @@ class Chunk {
   // The table and its halo answer every neighbour of a cell in the span: the halo is filled,
   // the span tiles with its neighbours and no chunk has a voxel off its table.
   bool HaloReady() const;
+  // The span's cells among the table's (halo aside), a bit each as in CellTable::bits().
+  void SpanBits(std::vector<uint64_t>& out) const;
   // Index of a whole-number cell of the span in the table, or -1 outside it.
   int32_t CellIndex(int32_t x, int32_t y, int32_t z) const;
   // Index of a cell of the span or of its halo, or -1 outside both.

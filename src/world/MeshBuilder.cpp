@@ -497,7 +497,7 @@ void MeshBuilder::Bulk::Add(Vector3 p, Color color) {
       chunk->Append(Voxel(p, chunk, color));
       chunk->RecalculateMesh();
     }
-    b.MarkForFlags(*chunk, x, y, z);
+    b.MarkAdded(*chunk, chunk->CellIndex(x, y, z));
     return;
   }
   const int before = b.VoxelCount();
@@ -506,42 +506,85 @@ void MeshBuilder::Bulk::Add(Vector3 p, Color color) {
     if (Chunk* chunk = b.FindChunk(p)) chunk->RecalculateMesh();
 }
 
-void MeshBuilder::MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z) {
-  auto mark = [this](Chunk& owner, int32_t cell) {
-    const size_t place = static_cast<size_t>(owner.setPlace_);
-    if (marks_.size() <= place) marks_.resize(place + 1);
-    std::vector<uint64_t>& bits = marks_[place];
-    if (bits.empty()) {
-      bits.assign(owner.table_.bits().size(), 0);
-      markedPlaces_.push_back(owner.setPlace_);
+void MeshBuilder::MarkAdded(Chunk& chunk, int32_t cell) {
+  const size_t place = static_cast<size_t>(chunk.setPlace_);
+  if (marks_.size() <= place) marks_.resize(place + 1);
+  std::vector<uint64_t>& bits = marks_[place];
+  if (bits.empty()) {
+    bits.assign(chunk.table_.bits().size(), 0);
+    markedPlaces_.push_back(chunk.setPlace_);
+  }
+  bits[static_cast<size_t>(cell) >> 6] |= uint64_t{1} << (cell & 63);
+}
+
+namespace {
+
+// dst |= src moved by s cells (bit i of src to bit i + s), over arrays of one length.
+void OrShifted(const std::vector<uint64_t>& src, int32_t s, std::vector<uint64_t>& dst) {
+  const size_t n = src.size(), q = static_cast<size_t>(s >= 0 ? s : -s) >> 6;
+  const int r = (s >= 0 ? s : -s) & 63;
+  if (q >= n) return;
+  if (s >= 0) {
+    for (size_t w = n; w-- > q;) {
+      uint64_t v = src[w - q] << r;
+      if (r != 0 && w > q) v |= src[w - q - 1] >> (64 - r);
+      dst[w] |= v;
     }
-    bits[static_cast<size_t>(cell) >> 6] |= uint64_t{1} << (cell & 63);
-  };
-  mark(chunk, chunk.CellIndex(x, y, z));
-  for (int i = 0; i < kDirectionCount; ++i) {
-    const int* o = kDirectionOffsets[i];
-    const int32_t qx = x + o[0], qy = y + o[1], qz = z + o[2];
-    const int32_t cell = chunk.CellIndex(qx, qy, qz);
-    if (cell >= 0) {
-      if (chunk.table_.Occupied(cell)) mark(chunk, cell);
-      continue;
+  } else {
+    for (size_t w = 0; w + q < n; ++w) {
+      uint64_t v = src[w + q] >> r;
+      if (r != 0 && w + q + 1 < n) v |= src[w + q + 1] << (64 - r);
+      dst[w] |= v;
     }
-    Voxel* n =
-        chunk.FastCells()
-            ? chunk.NearCell(qx, qy, qz)
-            : GetVoxel(Vector3(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz)));
-    if (!n) continue;
-    const int32_t at = n->chunk->CellIndex(qx, qy, qz);
-    if (at >= 0) mark(*n->chunk, at);
   }
 }
 
+}  // namespace
+
 void MeshBuilder::SettleMarks() {
+  // The cells whose flags may have changed, per chunk: the added ones and their fourteen
+  // neighbours that hold voxels, found a table word at a time (a neighbour is a fixed step
+  // through the padded table); those in a halo belong to the adjacent chunk there.
+  std::vector<std::vector<uint64_t>> settle(static_cast<size_t>(chunks.PlaceCount()));
+  std::vector<int32_t> places;
+  auto settleIn = [&](const Chunk& c) -> std::vector<uint64_t>& {
+    std::vector<uint64_t>& bits = settle[static_cast<size_t>(c.setPlace_)];
+    if (bits.empty()) {
+      bits.assign(c.table_.bits().size(), 0);
+      places.push_back(c.setPlace_);
+    }
+    return bits;
+  };
+  std::vector<uint64_t> near, span;
   for (int32_t place : markedPlaces_) {
-    std::vector<uint64_t> bits;
-    bits.swap(marks_[static_cast<size_t>(place)]);
+    std::vector<uint64_t> added;
+    added.swap(marks_[static_cast<size_t>(place)]);
     Chunk* chunk = chunks.At(place);
-    if (!chunk || chunk->table_.bits().size() != bits.size()) continue;
+    if (!chunk || chunk->table_.bits().size() != added.size()) continue;
+    near = added;
+    for (int i = 0; i < kDirectionCount; ++i) OrShifted(added, chunk->neighbourStep_[i], near);
+    chunk->SpanBits(span);
+    const std::vector<uint64_t>& occupied = chunk->table_.bits();
+    std::vector<uint64_t>& own = settleIn(*chunk);
+    const int32_t s1 = chunk->stride_[1], s2 = chunk->stride_[2];
+    for (size_t w = 0; w < near.size(); ++w) {
+      own[w] |= near[w] & occupied[w] & span[w];
+      for (uint64_t m = near[w] & occupied[w] & ~span[w]; m != 0; m &= m - 1) {
+        const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
+        const int32_t px = cell % s1, py = cell % s2 / s1, pz = cell / s2;
+        const int slot = (px == 0 ? 0 : px <= chunk->dim_[0] ? 1 : 2) + 3 * (py == 0 ? 0 : py <= chunk->dim_[1] ? 1 : 2) +
+                         9 * (pz == 0 ? 0 : pz <= chunk->dim_[2] ? 1 : 2);
+        const Chunk* owner = chunk->Adjacent(slot);
+        if (!owner || !owner->TableCurrent()) continue;
+        const int32_t at = owner->CellIndex(chunk->lo_[0] - 1 + px, chunk->lo_[1] - 1 + py, chunk->lo_[2] - 1 + pz);
+        if (at >= 0) settleIn(*owner)[static_cast<size_t>(at) >> 6] |= uint64_t{1} << (at & 63);
+      }
+    }
+  }
+  markedPlaces_.clear();
+  for (int32_t place : places) {
+    Chunk* chunk = chunks.At(place);
+    const std::vector<uint64_t>& bits = settle[static_cast<size_t>(place)];
     const bool halo = chunk->HaloReady();
     bool changed = false;
     const std::vector<uint64_t>& occupied = chunk->table_.bits();
@@ -557,7 +600,6 @@ void MeshBuilder::SettleMarks() {
     }
     if (changed) chunk->RecalculateMesh();
   }
-  markedPlaces_.clear();
 }
 
 void MeshBuilder::PaintVoxels(Vector3 position, Color color) {

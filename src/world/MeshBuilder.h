@@ -179,9 +179,9 @@ class MeshBuilder : public Component {
   // The flags of the voxels in lo..hi widened by one (OnTables), settled from the tables;
   // `filled` when every cell of lo..hi holds a voxel.
   void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled = false);
-  // Notes cell (x, y, z) of `chunk`'s span and its fourteen neighbours for the flags that
-  // SettleMarks recomputes.
-  void MarkForFlags(Chunk& chunk, int32_t x, int32_t y, int32_t z);
+  // Notes a cell of `chunk`'s span that a Bulk filled: SettleMarks recomputes the flags of
+  // its voxel and of the voxels around it.
+  void MarkAdded(Chunk& chunk, int32_t cell);
   void SettleMarks();
   // Tells the listener, if any, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
@@ -204,8 +204,8 @@ class MeshBuilder : public Component {
   std::vector<int32_t> pendingPlaces_;
   // Chunks that left the set during the last operation; freed when the next one begins.
   std::vector<std::unique_ptr<Chunk>> dropped_;
-  // Cells whose flags a Bulk still has to settle: per chunk set place a bit per cell of the
-  // chunk's table, and the places that have any.
+  // Cells a Bulk filled, whose neighbourhoods' flags it still has to settle: per chunk set
+  // place a bit per cell of the chunk's table, and the places that have any.
   std::vector<std::vector<uint64_t>> marks_;
   std::vector<int32_t> markedPlaces_;
 };
