@@ -52,6 +52,12 @@ bool Collider::OverlapsSphere(Vector3 center, float radius) const {
 void Collider::OnEnable() { scene().physics().Register(this); }
 void Collider::OnDisable() { scene().physics().Unregister(this); }
 
+void Collider::SetGroup(const RayGroup* group) {
+  if (group == group_) return;
+  group_ = group;
+  if (registered_) scene().physics().GroupsChanged();
+}
+
 Bounds BoxCollider::WorldBounds() const { return TransformBounds(transform(), Bounds(center, size)); }
 
 bool BoxCollider::RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const {
@@ -417,20 +423,36 @@ bool RayHitsTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const {
+  if (walkStale_) {
+    walk_.clear();
+    // A collider whose group takes no part in ray casts is walked like any other.
+    for (Collider* c : colliders_)
+      if (!c->group_ || std::find(groups_.begin(), groups_.end(), c->group_) == groups_.end())
+        walk_.push_back(c);
+    walkStale_ = false;
+  }
   bool any = false;
   float best = maxDistance;
-  for (Collider* c : colliders_) {
-    const GameObject& go = c->gameObject();
-    if (go.IsDestroyed() || !((1 << go.layer) & layerMask)) continue;
+  auto consider = [&](Collider& c) {
+    const GameObject& go = c.gameObject();
+    if (go.IsDestroyed() || !((1 << go.layer) & layerMask)) return;
     float enter;
-    if (!c->WorldBounds().IntersectRay(ray, enter) || enter > best) continue;
+    if (!c.WorldBounds().IntersectRay(ray, enter) || enter > best) return;
     RaycastHit h;
-    if (c->RaycastShape(ray, best, h) && h.distance <= best) {
+    if (c.RaycastShape(ray, best, h) && h.distance <= best) {
       best = h.distance;
       hit = h;
       any = true;
     }
-  }
+  };
+  for (Collider* c : walk_) consider(*c);
+  for (const RayGroup* group : groups_)
+    group->Walk(ray, best, [&](Collider& c, float enter) {
+      // A little past the best hit still counts: `enter` may be a rounding away from a hit.
+      if (enter > best + 1e-4f * (1 + std::fabs(best))) return false;
+      if (c.registered_ && c.group_ == group) consider(c);
+      return true;
+    });
   return any;
 }
 
@@ -445,11 +467,27 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 }
 
 void Physics::Register(Collider* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+  if (c->registered_) return;
+  c->registered_ = true;
+  colliders_.push_back(c);
+  walkStale_ = true;
 }
 
 void Physics::Unregister(Collider* c) {
+  if (!c->registered_) return;
+  c->registered_ = false;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  walkStale_ = true;
+}
+
+void Physics::AddGroup(const RayGroup* group) {
+  if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) groups_.push_back(group);
+  walkStale_ = true;
+}
+
+void Physics::RemoveGroup(const RayGroup* group) {
+  groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
+  walkStale_ = true;
 }
 
 }  // namespace vw

@@ -17,9 +17,21 @@ class Collider : public Component {
   virtual bool RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
   virtual bool OverlapsSphere(Vector3 center, float radius) const;
 
+  // The group that answers ray casts for this collider (see RayGroup), or null. The group
+  // must outlive the collider's registration or be replaced first.
+  void SetGroup(const RayGroup* group);
+  const RayGroup* group() const { return group_; }
+  // Registered with its scene's physics (enabled on an active object).
+  bool registered() const { return registered_; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class Physics;
+  const RayGroup* group_ = nullptr;
+  bool registered_ = false;
 };
 
 // An axis-aligned box in the object's local frame (position and uniform scale honoured).

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "world/ChunkGrid.h"
 
 namespace vw {
 
@@ -15,28 +16,9 @@ namespace {
 
 constexpr const char* kVertexColorInfluence = "_VertexColorInfluence";
 
-// Below 2^20 the single-precision rounding of a whole number's chunk coordinate is exact
-// (its error stays far below the distance to the nearest half), so integer arithmetic gives
-// the very same answer.
-constexpr float kExactLimit = 1048576.0f;
+constexpr float kExactLimit = ChunkGrid::kExactLimit;
 
 bool IsFinite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-// round(q / n) * n with halves to the even multiple, for whole q.
-int64_t ChunkCoordinateOfWhole(int64_t q, int64_t n) {
-  int64_t num = 2 * q + n, den = 2 * n;
-  int64_t k = num >= 0 ? num / den : -((-num + den - 1) / den);
-  if (k * den == num && (k & 1)) --k;  // exactly halfway: the even neighbour
-  return k * n;
-}
-
-// The whole cells of chunk coordinate c under an even chunk size n: c - n/2 .. c + n/2, less
-// whichever end rounds to the neighbour (halves go to the even multiple).
-void SpanOfChunk(int64_t c, int64_t n, int64_t& lo, int64_t& hi) {
-  const int64_t half = n / 2;
-  lo = ChunkCoordinateOfWhole(c - half, n) == c ? c - half : c - half + 1;
-  hi = ChunkCoordinateOfWhole(c + half, n) == c ? c + half : c + half - 1;
-}
 
 // Whole-number positions well inside the range where chunk rounding is exact.
 bool SmallWhole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
@@ -48,14 +30,9 @@ bool SmallWhole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
   return static_cast<float>(x) == p.x && static_cast<float>(y) == p.y && static_cast<float>(z) == p.z;
 }
 
-// Chunk sizes whose chunks all have cell tables (see Chunk::Reindex).
-bool TabledChunkSize(int n) {
-  return n >= 2 && n % 2 == 0 && int64_t{n + 3} * (n + 3) * (n + 3) <= (1 << 18);
-}
-
 }  // namespace
 
-MeshBuilder::MeshBuilder() = default;
+MeshBuilder::MeshBuilder() : rayGrid_(*this) {}
 MeshBuilder::~MeshBuilder() = default;
 
 void MeshBuilder::Awake() {
@@ -70,6 +47,9 @@ void MeshBuilder::Awake() {
   DefaultShading();
   if (listener) listener->WorldBegan(*this);
 }
+
+void MeshBuilder::OnEnable() { scene().physics().AddGroup(&rayGrid_); }
+void MeshBuilder::OnDisable() { scene().physics().RemoveGroup(&rayGrid_); }
 
 // ---------------------------------------------------------------------------------------
 // Grids
@@ -110,9 +90,9 @@ Chunk* MeshBuilder::FindChunk(Vector3 p) const {
       }
       return const_cast<Chunk*>(recentChunk_[0]);
     }
-    c = Vector3(static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.x), chunkSize)),
-                static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.y), chunkSize)),
-                static_cast<float>(ChunkCoordinateOfWhole(static_cast<int64_t>(p.z), chunkSize)));
+    c = Vector3(static_cast<float>(ChunkGrid::ChunkOfCell(static_cast<int64_t>(p.x), chunkSize)),
+                static_cast<float>(ChunkGrid::ChunkOfCell(static_cast<int64_t>(p.y), chunkSize)),
+                static_cast<float>(ChunkGrid::ChunkOfCell(static_cast<int64_t>(p.z), chunkSize)));
     Chunk* found = chunks.Find(c);
     if (found) {
       recentPlace_[1] = recentPlace_[0];
@@ -176,6 +156,7 @@ MeshBuilder::RendererComponents MeshBuilder::CreateChunkRenderer() {
   object.AddComponent<MeshRenderer>().SetMaterial(voxelMaterial);
   // Triangles are taken as they are: the collider has no cooking of its own.
   MeshCollider& collider = object.AddComponent<MeshCollider>();
+  collider.SetGroup(&rayGrid_);
   MeshFilter& filter = object.AddComponent<MeshFilter>();
   return {&filter, &collider};
 }
@@ -388,7 +369,7 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
 }
 
 bool MeshBuilder::OnTables(const int64_t lo[3], const int64_t hi[3]) const {
-  if (!TabledChunkSize(chunkSize) || chunks.strayCount() != 0) return false;
+  if (!ChunkGrid::Tabled(chunkSize) || chunks.strayCount() != 0) return false;
   const int64_t limit = static_cast<int64_t>(kExactLimit / 2);
   for (int a = 0; a < 3; ++a)
     if (lo[a] - 1 <= -limit || hi[a] + 1 >= limit) return false;
@@ -404,9 +385,9 @@ void MeshBuilder::PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<
   std::vector<Piece> pieces[3];
   const int64_t n = chunkSize;
   for (int a = 0; a < 3; ++a) {
-    for (int64_t c = ChunkCoordinateOfWhole(lo[a], n);; c += n) {
+    for (int64_t c = ChunkGrid::ChunkOfCell(lo[a], n);; c += n) {
       int64_t first, last;
-      SpanOfChunk(c, n, first, last);
+      ChunkGrid::SpanOf(c, n, first, last);
       if (first > hi[a]) break;
       pieces[a].push_back({static_cast<float>(c), static_cast<int32_t>(std::max(first, lo[a])),
                            static_cast<int32_t>(std::min(last, hi[a]))});
@@ -486,7 +467,7 @@ void MeshBuilder::Bulk::Add(Vector3 p, Color color) {
   MeshBuilder& b = builder_;
   if (!IsFinite(p)) return;
   int32_t x, y, z;
-  if (b.chunks.strayCount() == 0 && TabledChunkSize(b.chunkSize) && SmallWhole(p, x, y, z)) {
+  if (b.chunks.strayCount() == 0 && ChunkGrid::Tabled(b.chunkSize) && SmallWhole(p, x, y, z)) {
     Chunk* chunk = b.FindChunk(p);
     if (!chunk) {
       chunk = &b.InsertChunk(std::make_unique<Chunk>(b.RoundToChunkGrid(p), p, color, b), true);
@@ -572,11 +553,19 @@ void MeshBuilder::SettleMarks() {
       for (uint64_t m = near[w] & occupied[w] & ~span[w]; m != 0; m &= m - 1) {
         const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
         const int32_t px = cell % s1, py = cell % s2 / s1, pz = cell / s2;
-        const int slot = (px == 0 ? 0 : px <= chunk->dim_[0] ? 1 : 2) + 3 * (py == 0 ? 0 : py <= chunk->dim_[1] ? 1 : 2) +
-                         9 * (pz == 0 ? 0 : pz <= chunk->dim_[2] ? 1 : 2);
+        const int slot = (px == 0                ? 0
+                          : px <= chunk->dim_[0] ? 1
+                                                 : 2) +
+                         3 * (py == 0                ? 0
+                              : py <= chunk->dim_[1] ? 1
+                                                     : 2) +
+                         9 * (pz == 0                ? 0
+                              : pz <= chunk->dim_[2] ? 1
+                                                     : 2);
         const Chunk* owner = chunk->Adjacent(slot);
         if (!owner || !owner->TableCurrent()) continue;
-        const int32_t at = owner->CellIndex(chunk->lo_[0] - 1 + px, chunk->lo_[1] - 1 + py, chunk->lo_[2] - 1 + pz);
+        const int32_t at =
+            owner->CellIndex(chunk->lo_[0] - 1 + px, chunk->lo_[1] - 1 + py, chunk->lo_[2] - 1 + pz);
         if (at >= 0) settleIn(*owner)[static_cast<size_t>(at) >> 6] |= uint64_t{1} << (at & 63);
       }
     }

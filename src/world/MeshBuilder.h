@@ -30,6 +30,7 @@
 #include "engine/Math.h"
 #include "meshing/SurfaceMesher.h"
 #include "world/Chunk.h"
+#include "world/ChunkGrid.h"
 #include "world/ChunkSet.h"
 #include "world/NativeVoxel.h"
 #include "world/WorldListener.h"
@@ -152,6 +153,8 @@ class MeshBuilder : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class Chunk;
@@ -190,6 +193,8 @@ class MeshBuilder : public Component {
   // `chunk`, checked without touching a chunk that may have left the set).
   bool InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const;
 
+  // Answers the ray casts at the chunks' colliders, chunk by chunk along the ray.
+  ChunkGrid rayGrid_;
   SurfaceMesher mesher_;
   // The mesher's input, refilled for every surface built.
   std::vector<MeshVoxel> meshInput_;

@@ -91,5 +91,59 @@ TEST(ChunkTracer, MeshesBehindTheirVoxelsAreTracedAsTheyAre) {
   ExpectTriangleHits(w, Rays(9, 400), 1000);
 }
 
+// The world's ray casts step through the chunk grid instead of walking every collider; they
+// must find the hits the walk finds, also for rays that run along the sides of chunk spans
+// (x = 7.5 lies between the chunks at 0 and 14), start inside the model or stop short, and
+// with a collider of another object in the way.
+TEST(ChunkTracer, TheChunkGridFindsTheHitsOfTheWalkOverEveryCollider) {
+  World w;
+  Scatter(w.b(), 6);
+  for (int i = 0; i < 3; ++i) w.b().AddVoxel({30.0f + static_cast<float>(i), 0, 0}, true);  // far chunks
+  GameObject& other = w.scene->CreateGameObject("Other");
+  other.transform().localPosition = Vector3(-16, 0, 3);
+  other.AddComponent<BoxCollider>().size = Vector3(2, 30, 2);
+  std::vector<Ray> rays = Rays(10, 800);
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> unit(-12, 12);
+  for (int i = 0; i < 200; ++i) {
+    const float side = i % 2 ? 7.5f : -6.5f, along = unit(rng), across = unit(rng);
+    const Vector3 dirs[] = {{0, -1, 0}, {0, 0, 1}, {0, 1, 0.001f}};
+    const Vector3& dir = dirs[i % 3];
+    rays.emplace_back(Vector3(side, i % 3 == 1 ? along : 40, i % 3 == 1 ? -40 : across) - dir * 2.0f, dir);
+  }
+  auto cast = [&](float maxDistance) {
+    std::vector<std::pair<bool, RaycastHit>> out;
+    for (const Ray& ray : rays) {
+      RaycastHit hit;
+      const bool got = w.scene->physics().Raycast(ray, hit, maxDistance);
+      out.emplace_back(got, hit);
+    }
+    return out;
+  };
+  for (float maxDistance : {1000.0f, 20.0f}) {
+    const auto grid = cast(maxDistance);
+    std::vector<Chunk*> chunks = w.Chunks();
+    const RayGroup* group = chunks[0]->meshCollider->group();
+    ASSERT_NE(group, nullptr);
+    for (Chunk* c : chunks) c->meshCollider->SetGroup(nullptr);
+    const auto walk = cast(maxDistance);
+    for (Chunk* c : chunks) c->meshCollider->SetGroup(group);
+    int hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "ray " << i);
+      ASSERT_EQ(grid[i].first, walk[i].first);
+      if (!grid[i].first) continue;
+      ++hits;
+      EXPECT_EQ(grid[i].second.distance, walk[i].second.distance);
+      EXPECT_EQ(grid[i].second.point, walk[i].second.point);
+      EXPECT_EQ(grid[i].second.normal, walk[i].second.normal);
+      if (i < 800) {  // off the sides: no ties
+        EXPECT_EQ(grid[i].second.collider, walk[i].second.collider);
+      }
+    }
+    EXPECT_GT(hits, 300);
+  }
+}
+
 }  // namespace
 }  // namespace vw
