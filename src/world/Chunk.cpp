@@ -26,6 +26,18 @@ bool Whole(float f, int32_t& out) {
   return static_cast<float>(out) == f;
 }
 
+// The direction back from each neighbour: kDirectionOffsets[kOpposite[i]] = -kDirectionOffsets[i].
+constexpr std::array<int, kDirectionCount> kOpposite = [] {
+  std::array<int, kDirectionCount> back{};
+  for (int i = 0; i < kDirectionCount; ++i)
+    for (int j = 0; j < kDirectionCount; ++j)
+      if (kDirectionOffsets[j][0] == -kDirectionOffsets[i][0] &&
+          kDirectionOffsets[j][1] == -kDirectionOffsets[i][1] &&
+          kDirectionOffsets[j][2] == -kDirectionOffsets[i][2])
+        back[static_cast<size_t>(i)] = j;
+  return back;
+}();
+
 bool Whole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
   return Whole(p.x, x) && Whole(p.y, y) && Whole(p.z, z);
 }
@@ -454,8 +466,13 @@ void Chunk::RefreshNeighbours(Vector3 p) {
       if (!table_.Occupied(cell)) continue;
       const Handle h = table_.At(cell);
       if (h != VoxelList::kNone) {
-        // In this chunk: new flags only, straight from the neighbour's cell.
-        SetFlags(voxels.at(h), FlagsAt(cell));
+        // In this chunk: new flags only. Of the neighbour's, only the one towards this cell
+        // can have changed (the others describe cells that did not).
+        Voxel& n = voxels.at(h);
+        Directions d = n.directions;
+        const int back = kOpposite[i];
+        d.Set(back, table_.Occupied(at) != (back < kUpFront));
+        SetFlags(n, d);
         continue;
       }
       n = NearCell(x + o[0], y + o[1], z + o[2]);
