@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/Math.h"
@@ -33,6 +35,25 @@ inline std::vector<ModelVoxel> ScatteredModel(uint32_t seed, int count, int side
     out.push_back({Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
                    Color((s & 1) ? 0.9f : 0.3f, (s & 2) ? 0.8f : 0.2f, (s & 4) ? 0.7f : 0.1f, 1.0f)});
   }
+  return out;
+}
+
+// The voxels chunk by chunk, as a project file of them holds them: chunks in the order of
+// their first voxel, each chunk's voxels in model order. `chunkOf` maps a position to its
+// chunk position.
+template <class ChunkOf>
+std::vector<ModelVoxel> InChunkOrder(const std::vector<ModelVoxel>& voxels, ChunkOf&& chunkOf) {
+  std::map<std::tuple<float, float, float>, size_t> place;
+  std::vector<std::vector<ModelVoxel>> chunks;
+  for (const ModelVoxel& v : voxels) {
+    const Vector3 c = chunkOf(v.position);
+    auto [it, added] = place.try_emplace({c.x, c.y, c.z}, chunks.size());
+    if (added) chunks.emplace_back();
+    chunks[it->second].push_back(v);
+  }
+  std::vector<ModelVoxel> out;
+  out.reserve(voxels.size());
+  for (const auto& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
   return out;
 }
 

@@ -9,9 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <sstream>
-#include <tuple>
 
 #include "ChildRun.h"
 #include "ScatteredModel.h"
@@ -48,20 +46,22 @@ const std::filesystem::path& Folder() {
   return scratch.path;
 }
 
+Vector3 ChunkOf(Vector3 p) {
+  return Vector3(MeshBuilder::ChunkCoordinate(p.x, kChunkSize), MeshBuilder::ChunkCoordinate(p.y, kChunkSize),
+                 MeshBuilder::ChunkCoordinate(p.z, kChunkSize));
+}
+
 // The records as the world would save them: chunks in order of their first voxel.
 ProjectFile AsProject(const std::vector<bench::ModelVoxel>& voxels) {
   ProjectFile project;
-  std::map<std::tuple<float, float, float>, size_t> place;
-  for (const bench::ModelVoxel& v : voxels) {
-    const float cx = MeshBuilder::ChunkCoordinate(v.position.x, kChunkSize);
-    const float cy = MeshBuilder::ChunkCoordinate(v.position.y, kChunkSize);
-    const float cz = MeshBuilder::ChunkCoordinate(v.position.z, kChunkSize);
-    auto [it, added] = place.try_emplace({cx, cy, cz}, project.chunks.size());
-    if (added) {
-      ProjectFile::Chunk& c = project.chunks.emplace_back();
-      c.x = cx, c.y = cy, c.z = cz;
+  for (const bench::ModelVoxel& v : bench::InChunkOrder(voxels, ChunkOf)) {
+    const Vector3 c = ChunkOf(v.position);
+    if (project.chunks.empty() ||
+        Vector3(project.chunks.back().x, project.chunks.back().y, project.chunks.back().z) != c) {
+      ProjectFile::Chunk& chunk = project.chunks.emplace_back();
+      chunk.x = c.x, chunk.y = c.y, chunk.z = c.z;
     }
-    project.chunks[it->second].voxels.push_back(
+    project.chunks.back().voxels.push_back(
         {v.position.x, v.position.y, v.position.z, v.color.r, v.color.g, v.color.b});
   }
   project.palette = {std::vector<float>(8, 0.5f), std::vector<float>(8, 0.5f), std::vector<float>(8, 0.5f)};

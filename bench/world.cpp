@@ -159,10 +159,17 @@ void BM_RaycastMillionModel(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastMillionModel)->Unit(benchmark::kMicrosecond);
 
-// The scattered million as opening a project adds it (one bulk addition, then every chunk's
-// mesh): the time of each half, the world's bytes a voxel and the meshes' bytes a voxel.
+// The scattered million as opening its project adds it (one bulk addition in the file's
+// order, chunk by chunk, then every chunk's mesh; with range 1 in random order instead): the
+// time of each half, the world's bytes a voxel and the meshes' bytes a voxel.
 void BM_OpenScatteredWorld(benchmark::State& state) {
-  const std::vector<bench::ModelVoxel> model = bench::ScatteredModel(20, 1000000, 256);
+  std::vector<bench::ModelVoxel> model = bench::ScatteredModel(20, 1000000, 256);
+  if (state.range(0) == 0)
+    model = bench::InChunkOrder(model, [](Vector3 p) {
+      return Vector3(MeshBuilder::ChunkCoordinate(p.x, 14), MeshBuilder::ChunkCoordinate(p.y, 14),
+                     MeshBuilder::ChunkCoordinate(p.z, 14));
+    });
+  state.SetLabel(state.range(0) == 0 ? "file order" : "random order");
   double voxelsMs = 0, meshesMs = 0, worldBytes = 0, meshBytes = 0;
   for (auto _ : state) {
     auto w = std::make_unique<World>();
@@ -188,7 +195,11 @@ void BM_OpenScatteredWorld(benchmark::State& state) {
   state.counters["world_B_per_voxel"] = worldBytes / 1e6;
   state.counters["mesh_B_per_voxel"] = meshBytes / 1e6;
 }
-BENCHMARK(BM_OpenScatteredWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenScatteredWorld)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 World& ScatteredModel() {
   static std::unique_ptr<World> model = [] {

@@ -161,13 +161,14 @@ void Chunk::FillHalo() {
       from[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] : lo_[a] + dim_[a];
       to[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] + dim_[a] - 1 : lo_[a] + dim_[a];
     }
+    // The region lies in the owner's span (or the spans do not tile, and nothing is marked).
+    if (owner->CellIndex(from[0], from[1], from[2]) < 0 || owner->CellIndex(to[0], to[1], to[2]) < 0) return;
     for (int32_t z = from[2]; z <= to[2]; ++z)
-      for (int32_t y = from[1]; y <= to[1]; ++y)
-        for (int32_t x = from[0]; x <= to[0]; ++x) {
-          const int32_t cell = owner->CellIndex(x, y, z);
-          if (cell < 0) return;
-          if (owner->table_.Occupied(cell)) table_.Mark(PaddedIndex(x, y, z), true);
-        }
+      for (int32_t y = from[1]; y <= to[1]; ++y) {
+        const int32_t theirs = owner->CellIndex(from[0], y, z), mine = PaddedIndex(from[0], y, z);
+        for (int32_t i = 0; i <= to[0] - from[0]; ++i)
+          if (owner->table_.Occupied(theirs + i)) table_.Mark(mine + i, true);
+      }
   }
   haloFilled_ = true;
 }
@@ -185,13 +186,15 @@ void Chunk::MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]) {
       from[a] = std::max(lo[a], s[a] == 2 ? last : lo_[a]);
       to[a] = std::min(hi[a], s[a] == 0 ? lo_[a] : last);
     }
+    if (from[0] > to[0] || from[1] > to[1] || from[2] > to[2]) continue;
+    if (other->PaddedIndex(from[0], from[1], from[2]) < 0 || other->PaddedIndex(to[0], to[1], to[2]) < 0)
+      continue;
     for (int32_t z = from[2]; z <= to[2]; ++z)
-      for (int32_t y = from[1]; y <= to[1]; ++y)
-        for (int32_t x = from[0]; x <= to[0]; ++x)
-          if (table_.Occupied(CellIndex(x, y, z))) {
-            const int32_t at = other->PaddedIndex(x, y, z);
-            if (at >= 0) other->table_.Mark(at, true);
-          }
+      for (int32_t y = from[1]; y <= to[1]; ++y) {
+        const int32_t mine = CellIndex(from[0], y, z), theirs = other->PaddedIndex(from[0], y, z);
+        for (int32_t i = 0; i <= to[0] - from[0]; ++i)
+          if (table_.Occupied(mine + i)) other->table_.Mark(theirs + i, true);
+      }
   }
 }
 

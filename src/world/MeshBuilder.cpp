@@ -536,7 +536,13 @@ void MeshBuilder::SettleMarks() {
     }
     return bits;
   };
-  std::vector<uint64_t> near, span;
+  std::vector<uint64_t> near;
+  // The span bits by span shape (a few shapes serve every chunk).
+  struct Shape {
+    int32_t dim[3];
+    std::vector<uint64_t> span;
+  };
+  std::vector<Shape> shapes;
   for (int32_t place : markedPlaces_) {
     std::vector<uint64_t> added;
     added.swap(marks_[static_cast<size_t>(place)]);
@@ -544,7 +550,14 @@ void MeshBuilder::SettleMarks() {
     if (!chunk || chunk->table_.bits().size() != added.size()) continue;
     near = added;
     for (int i = 0; i < kDirectionCount; ++i) OrShifted(added, chunk->neighbourStep_[i], near);
-    chunk->SpanBits(span);
+    auto shape = std::find_if(shapes.begin(), shapes.end(),
+                              [&](const Shape& sh) { return std::equal(sh.dim, sh.dim + 3, chunk->dim_); });
+    if (shape == shapes.end()) {
+      shapes.push_back({{chunk->dim_[0], chunk->dim_[1], chunk->dim_[2]}, {}});
+      chunk->SpanBits(shapes.back().span);
+      shape = shapes.end() - 1;
+    }
+    const std::vector<uint64_t>& span = shape->span;
     const std::vector<uint64_t>& occupied = chunk->table_.bits();
     std::vector<uint64_t>& own = settleIn(*chunk);
     const int32_t s1 = chunk->stride_[1], s2 = chunk->stride_[2];
