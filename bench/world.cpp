@@ -134,18 +134,25 @@ void BM_RemoveVoxelOnMillionModel(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveVoxelOnMillionModel)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Rays from all around the model towards points spread over it, up to 1000 units.
-void BM_RaycastMillionModel(benchmark::State& state) {
-  World& w = MillionModel();
+// 1024 rays from all around a cube of the given side towards points spread over it, from
+// `back` units away from them.
+std::vector<Ray> RaysAt(float side, float back) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> unit(0, 1);
   std::vector<Ray> rays;
   for (int i = 0; i < 1024; ++i) {
     float a = unit(rng) * 6.2831853f, e = (unit(rng) - 0.3f) * 2.5f;
     Vector3 dir(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
-    Vector3 target(unit(rng) * kBox, unit(rng) * kBox, unit(rng) * kBox);
-    rays.emplace_back(target - dir * 200.0f, dir);
+    Vector3 target(unit(rng) * side, unit(rng) * side, unit(rng) * side);
+    rays.emplace_back(target - dir * back, dir);
   }
+  return rays;
+}
+
+// Rays from all around the model towards points spread over it, up to 1000 units.
+void BM_RaycastMillionModel(benchmark::State& state) {
+  World& w = MillionModel();
+  const std::vector<Ray> rays = RaysAt(kBox, 200);
   size_t i = 0, hits = 0, casts = 0;
   for (auto _ : state) {
     RaycastHit hit;
@@ -230,15 +237,7 @@ BENCHMARK(BM_AddVoxelOnScatteredModel)->UseManualTime()->Unit(benchmark::kMicros
 // Rays from all around the scattered model towards points spread over it.
 void BM_RaycastScatteredModel(benchmark::State& state) {
   World& w = ScatteredModel();
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> unit(0, 1);
-  std::vector<Ray> rays;
-  for (int i = 0; i < 1024; ++i) {
-    float a = unit(rng) * 6.2831853f, e = (unit(rng) - 0.3f) * 2.5f;
-    Vector3 dir(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
-    Vector3 target(unit(rng) * 256, unit(rng) * 256, unit(rng) * 256);
-    rays.emplace_back(target - dir * 400.0f, dir);
-  }
+  const std::vector<Ray> rays = RaysAt(256, 400);
   size_t i = 0, hits = 0, casts = 0;
   for (auto _ : state) {
     RaycastHit hit;

@@ -764,6 +764,14 @@ void Chunk::BuildMeshNow() {
   if (meshCollider) meshCollider->SetSharedMesh(mesh, &tracer_);
 }
 
+bool Chunk::SettleCell(int32_t cell, bool halo) {
+  Voxel& v = voxels.at(table_.At(cell));
+  const Directions d = halo ? FlagsAt(cell) : ComputeDirections(v.position);
+  if (d == v.directions) return false;
+  SetFlags(v, d);
+  return true;
+}
+
 void Chunk::SetFlags(Voxel& voxel, Directions flags) {
   const uint16_t was = voxel.directions.bits() & Directions::kFaceMask,
                  now = flags.bits() & Directions::kFaceMask;

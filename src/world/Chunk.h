@@ -165,6 +165,9 @@ class Chunk {
   Directions ComputeDirections(Vector3 position) const;
   // Flags of the span cell `cell` of the table, from the table and its halo (HaloReady()).
   Directions FlagsAt(int32_t cell) const;
+  // Recomputes the flags of the voxel in span cell `cell` (occupied), from the table and halo
+  // when `halo` (HaloReady()) or else from the world; true when they changed.
+  bool SettleCell(int32_t cell, bool halo);
   // Gives a voxel of this chunk new flags; a change of its open faces leaves the mesh behind.
   void SetFlags(Voxel& voxel, Directions flags);
   // True when whole cells of the span and next to it can be looked up through the cell

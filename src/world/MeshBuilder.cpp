@@ -201,6 +201,13 @@ void Bounds1(float a, float b, int64_t& lo, int64_t& hi) {
   hi = std::max(whole(a), whole(b));
 }
 
+// The whole-number box between two corners (as Bounds1 on each axis).
+void BoxOf(Vector3 a, Vector3 b, int64_t lo[3], int64_t hi[3]) {
+  Bounds1(a.x, b.x, lo[0], hi[0]);
+  Bounds1(a.y, b.y, lo[1], hi[1]);
+  Bounds1(a.z, b.z, lo[2], hi[2]);
+}
+
 template <class F>
 void ForBox(Vector3 a, Vector3 b, F&& f) {
   int64_t x0, x1, y0, y1, z0, z1;
@@ -225,9 +232,7 @@ void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
   if (!IsFinite(a) || !IsFinite(b)) return;
   Batch batch(*this);
   int64_t lo[3], hi[3];
-  Bounds1(a.x, b.x, lo[0], hi[0]);
-  Bounds1(a.y, b.y, lo[1], hi[1]);
-  Bounds1(a.z, b.z, lo[2], hi[2]);
+  BoxOf(a, b, lo, hi);
   if (!OnTables(lo, hi)) {
     Chunk* last = nullptr;
     ForBox(a, b, [&](Vector3 cell) {
@@ -261,14 +266,11 @@ void MeshBuilder::AddVoxels(Vector3 a, Vector3 b) {
       continue;
     }
     chunk->RecalculateMesh();
-    bool found = false;
-    for (int32_t x = part.lo[0]; x <= part.hi[0] && !found; ++x)
-      for (int32_t y = part.lo[1]; y <= part.hi[1] && !found; ++y)
-        for (int32_t z = part.lo[2]; z <= part.hi[2] && !found; ++z)
-          if (!chunk->table_.Occupied(chunk->CellIndex(x, y, z))) {
-            changes.push_back({&part, chunk, {x, y, z}});
-            found = true;
-          }
+    ForCells(part, [&](int32_t x, int32_t y, int32_t z) {
+      if (chunk->table_.Occupied(chunk->CellIndex(x, y, z))) return true;
+      changes.push_back({&part, chunk, {x, y, z}});
+      return false;
+    });
   }
   std::sort(changes.begin(), changes.end(), [](const Change& l, const Change& r) {
     return std::lexicographical_compare(l.first, l.first + 3, r.first, r.first + 3);
@@ -296,9 +298,7 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
   if (!IsFinite(a) || !IsFinite(b)) return;
   Batch batch(*this);
   int64_t lo[3], hi[3];
-  Bounds1(a.x, b.x, lo[0], hi[0]);
-  Bounds1(a.y, b.y, lo[1], hi[1]);
-  Bounds1(a.z, b.z, lo[2], hi[2]);
+  BoxOf(a, b, lo, hi);
   if (!OnTables(lo, hi)) {
     Chunk* last = nullptr;
     ForBox(a, b, [&](Vector3 cell) {
@@ -332,15 +332,14 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
     chunk->RecalculateMesh();
     Change change{&part, chunk, {}, {}};
     bool any = false;
-    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
-      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
-        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
-          if (!chunk->table_.Occupied(chunk->CellIndex(x, y, z))) continue;
-          const int32_t at[3] = {x, y, z};
-          if (!any) std::copy(at, at + 3, change.first);
-          std::copy(at, at + 3, change.last);
-          any = true;
-        }
+    ForCells(part, [&](int32_t x, int32_t y, int32_t z) {
+      if (!chunk->table_.Occupied(chunk->CellIndex(x, y, z))) return true;
+      const int32_t at[3] = {x, y, z};
+      if (!any) std::copy(at, at + 3, change.first);
+      std::copy(at, at + 3, change.last);
+      any = true;
+      return true;
+    });
     if (any) changes.push_back(change);
   }
   auto before = [](const int32_t* l, const int32_t* r) {
@@ -352,12 +351,11 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
     const BoxPart& part = *change.part;
     Chunk& chunk = *change.chunk;
     NoteChange(chunk);
-    for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
-      for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
-        for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z) {
-          const int32_t cell = chunk.CellIndex(x, y, z);
-          if (chunk.table_.Occupied(cell)) chunk.Detach(chunk.table_.At(cell));
-        }
+    ForCells(part, [&](int32_t x, int32_t y, int32_t z) {
+      const int32_t cell = chunk.CellIndex(x, y, z);
+      if (chunk.table_.Occupied(cell)) chunk.Detach(chunk.table_.At(cell));
+      return true;
+    });
   }
   std::vector<const Change*> emptied;
   for (const Change& change : changes)
@@ -366,6 +364,14 @@ void MeshBuilder::RemoveVoxels(Vector3 a, Vector3 b) {
             [&](const Change* l, const Change* r) { return before(l->last, r->last); });
   for (const Change* change : emptied) RemoveChunk(*change->chunk);
   RefreshFlagsOnTables(lo, hi);
+}
+
+template <class F>
+void MeshBuilder::ForCells(const BoxPart& part, F&& f) {
+  for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
+    for (int32_t y = part.lo[1]; y <= part.hi[1]; ++y)
+      for (int32_t z = part.lo[2]; z <= part.hi[2]; ++z)
+        if (!f(x, y, z)) return;
 }
 
 bool MeshBuilder::OnTables(const int64_t lo[3], const int64_t hi[3]) const {
@@ -422,12 +428,7 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3],
             continue;
           }
           const int32_t cell = chunk->CellIndex(x, y, z);
-          if (!chunk->table_.Occupied(cell)) continue;
-          Voxel& v = chunk->voxels.at(chunk->table_.At(cell));
-          const Directions d = halo ? chunk->FlagsAt(cell) : chunk->ComputeDirections(v.position);
-          if (d == v.directions) continue;
-          chunk->SetFlags(v, d);
-          changed = true;
+          if (chunk->table_.Occupied(cell)) changed = chunk->SettleCell(cell, halo) || changed;
         }
       }
     if (changed) chunk->RecalculateMesh();
@@ -435,17 +436,14 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3],
 }
 
 void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
-  int64_t x0, x1, y0, y1, z0, z1;
-  Bounds1(a.x, b.x, x0, x1);
-  Bounds1(a.y, b.y, y0, y1);
-  Bounds1(a.z, b.z, z0, z1);
-  const int64_t lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+  int64_t lo[3], hi[3];
+  BoxOf(a, b, lo, hi);
   if (OnTables(lo, hi)) {
     RefreshFlagsOnTables(lo, hi);
     return;
   }
-  ForBox(Vector3(static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(z0 - 1)),
-         Vector3(static_cast<float>(x1 + 1), static_cast<float>(y1 + 1), static_cast<float>(z1 + 1)),
+  ForBox(Vector3(static_cast<float>(lo[0] - 1), static_cast<float>(lo[1] - 1), static_cast<float>(lo[2] - 1)),
+         Vector3(static_cast<float>(hi[0] + 1), static_cast<float>(hi[1] + 1), static_cast<float>(hi[2] + 1)),
          [&](Vector3 cell) {
            Voxel* v = GetVoxel(cell);
            if (!v) return;
@@ -593,11 +591,7 @@ void MeshBuilder::SettleMarks() {
     for (size_t w = 0; w < bits.size(); ++w) {
       for (uint64_t m = bits[w] & occupied[w]; m != 0; m &= m - 1) {
         const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
-        Voxel& v = chunk->voxels.at(chunk->table_.At(cell));
-        const Directions d = halo ? chunk->FlagsAt(cell) : chunk->ComputeDirections(v.position);
-        if (d == v.directions) continue;
-        chunk->SetFlags(v, d);
-        changed = true;
+        changed = chunk->SettleCell(cell, halo) || changed;
       }
     }
     if (changed) chunk->RecalculateMesh();

@@ -179,6 +179,10 @@ class MeshBuilder : public Component {
     int32_t lo[3], hi[3];
   };
   void PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<BoxPart>& out) const;
+  // Calls f(x, y, z) for the cells of `part` in the box edits' order (z innermost) until it
+  // returns false.
+  template <class F>
+  static void ForCells(const BoxPart& part, F&& f);
   // The flags of the voxels in lo..hi widened by one (OnTables), settled from the tables;
   // `filled` when every cell of lo..hi holds a voxel.
   void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled = false);
