@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
@@ -112,12 +113,13 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
   bridge.Handle(e);
 }
 
-// What the desktop does to a window on its own: device input, and focus changes, which end
-// every press. A replay is driven by its script alone, so that windows sharing one display
-// (one taking the focus from another) cannot change each other's runs.
+// What the desktop does to a window on its own: device input, focus changes, which end every
+// press, and the pointer entering or leaving, which ends hovering. A replay is driven by its script alone, so
+// that windows sharing one display (one taking the focus from another) cannot change each other's runs.
 bool FromDesktop(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT)
-    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+           e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -158,7 +160,11 @@ int Application::Run() {
   {
     Window window;
     std::string error;
-    if (!window.Open("Voxelwright", options_.width, options_.height, error)) {
+    // The phones' GL profile, asked for by the environment (VOXELWRIGHT_GL=es) so that the
+    // desktop can run and test it.
+    const char* profile = std::getenv("VOXELWRIGHT_GL");
+    const bool es = profile && std::string(profile) == "es";
+    if (!window.Open("Voxelwright", options_.width, options_.height, es, error)) {
       Log::Error(error);
       SDL_Quit();
       return 1;
@@ -173,11 +179,12 @@ int Application::Run() {
     WidgetPainter painter;
     painter.LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     {
       SceneRenderer renderer;
-      if (!renderer.Init(error)) {
+      if (!renderer.Init(es, error)) {
         Log::Error("Cannot build the shaders: " + error);
         status = 1;
       } else {

@@ -12,10 +12,12 @@ namespace vw {
 struct Settings {
   static constexpr float kDefaultPan = 2.2f;
   static constexpr float kDefaultLook = 1.85f;
+  // Edges of voxels stair-step without it; the engine starts with as many samples.
+  static constexpr int kDefaultAntiAliasing = 2;
 
-  float pan = kDefaultPan;    // joystick pan and double-tap vertical move factor
-  float look = kDefaultLook;  // view-surface turn factor
-  int antiAliasing = 0;       // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
+  float pan = kDefaultPan;                  // joystick pan and double-tap vertical move factor
+  float look = kDefaultLook;                // view-surface turn factor
+  int antiAliasing = kDefaultAntiAliasing;  // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
   int fps = 45;
   int volume = 80;  // percent
   // Default folder of the unit editor's files; the persistent data folder until changed.
