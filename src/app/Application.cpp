@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ImGuiRenderer.h"
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
 #include "app/WidgetPainter.h"
@@ -179,12 +179,12 @@ int Application::Run() {
     WidgetPainter painter;
     painter.LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
-    ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     {
       SceneRenderer renderer;
-      if (!renderer.Init(es, error)) {
+      ImGuiRenderer interface;
+      if (!renderer.Init(es, error) || !interface.Init(es, error)) {
         Log::Error("Cannot build the shaders: " + error);
         status = 1;
       } else {
@@ -252,7 +252,6 @@ int Application::Run() {
 
           int w = engine.services().screenWidth, h = engine.services().screenHeight;
           renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);
-          ImGui_ImplOpenGL3_NewFrame();
           ImGui_ImplSDL2_NewFrame();
           io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
           io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -260,8 +259,7 @@ int Application::Run() {
           ImGui::NewFrame();
           if (Scene* scene = engine.activeScene()) painter.Draw(*scene, w, h, engine.time().unscaledTime);
           ImGui::Render();
-          glViewport(0, 0, w, h);
-          ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+          interface.Render(*ImGui::GetDrawData(), w, h);
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
           for (const std::string& path : captures) WriteScreenshot(path, w, h);
@@ -288,7 +286,6 @@ int Application::Run() {
         Log::Info("Voxelwright closed after " + std::to_string(engine.time().frameCount) + " frames");
       }
     }
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }

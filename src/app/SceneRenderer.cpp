@@ -178,6 +178,8 @@ SceneRenderer::~SceneRenderer() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
 }
 
 std::vector<SceneRenderer::ShaderSource> SceneRenderer::Shaders(bool es) {
@@ -191,6 +193,7 @@ std::vector<SceneRenderer::ShaderSource> SceneRenderer::Shaders(bool es) {
 }
 
 bool SceneRenderer::Init(bool es, std::string& error) {
+  es_ = es;
   ShaderProgram* programs[] = {&background_, &voxel_, &grid_, &standard_, &unlit_};
   const std::vector<ShaderSource> sources = Shaders(es);
   for (size_t i = 0; i < sources.size(); ++i)
@@ -278,6 +281,18 @@ void SceneRenderer::PrepareTarget(int width, int height, int samples) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    if (es_) {
+      // GL ES resolves samples only into a buffer of the very same format, which the window's
+      // need not have: the samples go through a plain buffer of their own.
+      if (!resolveFbo_) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveRb_);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
@@ -485,6 +500,11 @@ void SceneRenderer::Render(Scene* scene, int width, int height, int samples) {
 
   if (fboSamples_ > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    if (es_) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }

@@ -89,7 +89,9 @@ class SceneRenderer {
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Picture> pictures_;
   int64_t frame_ = 0;
+  bool es_ = false;
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  GLuint resolveFbo_ = 0, resolveRb_ = 0;  // GL ES: the samples resolved before the window
   int fboWidth_ = 0, fboHeight_ = 0, fboSamples_ = 0;
   int maxSamples_ = 0;
 };

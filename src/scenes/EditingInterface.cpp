@@ -179,9 +179,19 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   kit.Face(panel, Theme::kBar, Theme::kRadius);
   panel.gameObject().SetActive(false);
   ui.pickerPanel = &panel.gameObject();
+  // The hue slider over a bar of every hue, spanning exactly the knob's travel (the painter
+  // keeps the knob's radius, 0.42 of the slider's height, off each end).
+  const float hueHeight = kit.Px(26), knob = 0.42f * hueHeight;
+  RectTransform& hueBar = kit.Element("Hue Bar", &panel);
+  hueBar.Stretch({0, 1}, {1, 1}, {kit.Px(14) + knob, -kit.Px(14) - hueHeight * 0.72f},
+                 {-kit.Px(14) - knob, -kit.Px(14) - hueHeight * 0.28f});
+  Image& hueImage = kit.Face(hueBar, Color::White());
+  hueImage.material = std::make_shared<Material>("HueBar");
+  hueImage.raycastTarget = false;
   RectTransform& hue = kit.Element("Hue", &panel);
-  hue.Stretch({0, 1}, {1, 1}, {kit.Px(14), -kit.Px(40)}, {-kit.Px(14), -kit.Px(14)});
+  hue.Stretch({0, 1}, {1, 1}, {kit.Px(14), -kit.Px(14) - hueHeight}, {-kit.Px(14), -kit.Px(14)});
   ui.hueSlider = &hue.gameObject().AddComponent<Slider>();
+  ui.hueSlider->trackColor = ui.hueSlider->fillColor = Color::Clear();
   ui.hueSlider->SetValueWithoutNotify(0.6f);
   RectTransform& square = kit.Element("Saturation Value", &panel);
   square.Stretch({0, 0}, {1, 1}, {kit.Px(14), kit.Px(14)}, {-kit.Px(14), -kit.Px(54)});
@@ -191,13 +201,15 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.pickerSquare = &square;
   ui.pickerMarker = &kit.Element("Marker", &square);
   ui.pickerMarker->Place({0.5f, 0.5f}, {0, 0}, {kit.Px(16), kit.Px(16)});
+  // Two rings, light outside and dark inside, readable on any colour; the middle shows the
+  // picked colour itself.
   auto& markerImage = ui.pickerMarker->gameObject().AddComponent<Image>();
-  markerImage.sprite = "circle";
+  markerImage.sprite = "ring";
   markerImage.raycastTarget = false;
   RectTransform& ring = kit.Element("Ring", ui.pickerMarker);
-  ring.Place({0.5f, 0.5f}, {0, 0}, {kit.Px(8), kit.Px(8)});
+  ring.Place({0.5f, 0.5f}, {0, 0}, {kit.Px(11), kit.Px(11)});
   Image& ringImage = kit.Face(ring, Color::Black());
-  ringImage.sprite = "circle";
+  ringImage.sprite = "ring";
   ringImage.raycastTarget = false;
   ui.picker = &square.gameObject().AddComponent<ColorPicker>();
   ui.picker->color = &color;
