@@ -48,12 +48,6 @@ class SceneRenderer {
   // Builds the shaders in GLSL ES 3.00 when `es` (an OpenGL ES 3.0 context), else in GLSL
   // 3.30 core; false with the compiler's complaint in `error`.
   bool Init(bool es, std::string& error);
-  // Every program's sources as Init compiles them, for checks outside a context.
-  struct ShaderSource {
-    const char* name;
-    std::string vertex, fragment;
-  };
-  static std::vector<ShaderSource> Shaders(bool es);
   // Draws the pictures of the cameras that have a target texture, then the main camera into
   // the window; leaves the window's framebuffer bound with the scene in it.
   void Render(Scene* scene, int width, int height, int samples);
@@ -61,6 +55,13 @@ class SceneRenderer {
   unsigned TextureOf(const RenderTexture* texture) const;
 
  private:
+  struct ShaderSource {
+    const char* name;
+    std::string vertex, fragment;
+  };
+  // Every program's sources in the language of the context.
+  static std::vector<ShaderSource> Shaders(bool es);
+
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ibo = 0;

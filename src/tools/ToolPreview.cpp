@@ -21,8 +21,9 @@ Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
 
 namespace {
 
-// The six faces of an axis-aligned box, four vertices each, wound outward, in white vertex
-// colours for the material to tint.
+// The six faces of an axis-aligned box, four vertices each, in white vertex colours for the
+// material to tint; each triangle (a, b, c) has (b - a) x (c - a) pointing out, as the voxels'
+// faces do, so that the renderer's back-face culling keeps the outside.
 void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vector3 half) {
   for (int n = 0; n < 3; ++n)
     for (float sign : {-1.0f, 1.0f}) {
@@ -30,7 +31,7 @@ void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vect
       normal[n] = sign;
       u[(n + 1) % 3] = 1;
       v[(n + 2) % 3] = 1;
-      if (sign < 0) std::swap(u, v);  // keeps the winding outward on both sides
+      if (sign < 0) std::swap(u, v);  // u x v stays the outward normal
       const int32_t base = static_cast<int32_t>(mesh.vertices.size());
       for (Vector2 c : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}) {
         const Vector3 corner = normal + u * c.x + v * c.y;
@@ -38,7 +39,7 @@ void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vect
         mesh.normals.push_back(normal);
         mesh.colors.push_back(Color::White());
       }
-      for (int32_t i : {0, 2, 1, 0, 3, 2}) triangles.push_back(base + i);
+      for (int32_t i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
     }
 }
 

@@ -49,6 +49,20 @@ struct Stage {
   Color ColorOf(GameObject* o) const { return o->GetComponent<MeshRenderer>()->material()->color; }
 };
 
+// The preview's shapes face out, as the voxels do, so that culling keeps their outsides.
+TEST(ToolPreviewTest, ShapesAreWoundOutward) {
+  for (const auto& mesh : {ToolPreview::CubeMesh(1), ToolPreview::OutlineMesh({3, 1, 2}, 0.1f)}) {
+    const auto& t = mesh->GetTriangles();
+    ASSERT_FALSE(t.empty());
+    for (size_t i = 0; i < t.size(); i += 3) {
+      const Vector3 a = mesh->vertices[t[i]], b = mesh->vertices[t[i + 1]], c = mesh->vertices[t[i + 2]];
+      EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), mesh->normals[t[i]]), 0) << "triangle " << i / 3;
+    }
+  }
+  EXPECT_EQ(ToolPreview::CubeMesh(1)->GetBounds().Size(), Vector3(1, 1, 1));
+  EXPECT_NEAR(ToolPreview::OutlineMesh({3, 1, 2}, 0.1f)->GetBounds().Size().x, 3.1f, 1e-5f);
+}
+
 TEST(ToolAim, NamesWhatATouchWouldActOnAndChangesNothing) {
   struct Case {
     const char* name;
