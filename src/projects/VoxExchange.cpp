@@ -18,10 +18,10 @@ namespace {
 // VoxFile::kMaxVoxels voxels); refusing it up front spares reading it into memory.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
-// The world's cost of a voxel and of each open face (mesh, collider and bookkeeping), measured
-// with bench/vox.cpp's memory counters on a solid block and on lone voxels, rounded up.
+// The world's heap for a voxel and for each open face (mesh, collider and bookkeeping), as
+// bench/vox.cpp measures them (BM_VoxImportMemory: 60 and 427 bytes), rounded up.
 constexpr int64_t kWorldBytesPerVoxel = 64;
-constexpr int64_t kWorldBytesPerFace = 384;
+constexpr int64_t kWorldBytesPerFace = 448;
 constexpr int64_t kImportBytes = 1000000000;
 
 std::string PositionText(Vector3 p) {

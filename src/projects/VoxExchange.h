@@ -28,7 +28,7 @@ class Messages;
 
 // What an import may cost: the world's memory for the file's voxels and their open faces, as
 // measured on the world (bench/vox.cpp reports the figures), up to 1 GB. A solid model may hold
-// about 15 million voxels; one of lone voxels about 400 thousand.
+// about 15 million voxels; one of lone voxels about 360 thousand.
 VoxLimits VoxImportLimits();
 
 // Replaces the world's voxels by those of the .vox file in `bytes`. On success returns true and

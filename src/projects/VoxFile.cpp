@@ -246,7 +246,8 @@ struct ModelCensus {
   int64_t faces = 0, outside = 0, withoutColour = 0, repeated = 0;
 };
 
-void Count(const Model& m, ModelCensus& c) {
+// `faces`: count the open faces too (only a memory limit needs them).
+void Count(const Model& m, bool faces, ModelCensus& c) {
   const uint64_t sx = uint64_t(m.size[0]), sy = uint64_t(m.size[1]), sz = uint64_t(m.size[2]);
   const uint8_t* end = m.voxels + 4 * size_t(m.count);
   auto cell = [&](const uint8_t* v) { return (uint64_t(v[2]) * sy + v[1]) * sx + v[0]; };
@@ -273,6 +274,7 @@ void Count(const Model& m, ModelCensus& c) {
     }
   }
   c.voxels = compact ? c.kept.data() : m.voxels;
+  if (!faces) return;
   const uint8_t* v = c.voxels;
   for (uint32_t k = 0; k < c.count; ++k, v += 4) {
     const uint64_t i = cell(v);
@@ -640,7 +642,7 @@ bool Reader::CheckLimits(const std::vector<Placement>& placements) {
   placedVoxels_ = 0;
   for (const Placement& p : placements) {
     ModelCensus& c = census_[p.model];
-    if (!c.counted) Count(models_[p.model], c);
+    if (!c.counted) Count(models_[p.model], limits_.maxBytes > 0, c);
     placedVoxels_ += c.count;
     faces += c.faces;
   }

@@ -263,9 +263,9 @@ TEST(VoxExchange, UnreadableFilesChangeNothing) {
       {"empty", {}, "not a .vox file"},
       {"cut short", Bytes(good.begin(), good.end() - 100), "bytes but only"},
       {"model too large", File({Model(257, 1, 1, {{0, 0, 0, 1}})}), "1 to 256 voxels per axis"},
-      // 2048000 voxels and 12288000 open faces at 64 and 384 bytes.
+      // 2048000 voxels and 12288000 open faces at 64 and 448 bytes.
       {"more than an import may take", SampleFile("instance-grid.vox"),
-       "which would take about 4850 MB; the limit is 1000 MB"},
+       "which would take about 5636 MB; the limit is 1000 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
