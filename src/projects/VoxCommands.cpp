@@ -41,8 +41,8 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   if (!FileSystem::Exists(importPath)) return;
   Palette* palette = scene().FindObjectOfType<Palette>(true);
   std::vector<Color> colours;
-  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours, engine().services().messages))
-    return;
+  Messages& messages = engine().services().messages;
+  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours, messages)) return;
   if (palette && !colours.empty()) {
     PaletteData data;
     for (const Color& c : colours) {

@@ -44,7 +44,8 @@ std::vector<Color> SlotColours(const VoxScene& scene, size_t slots) {
   std::vector<Use> uses;  // distinct colours in palette order
   for (size_t i = 0; i < scene.palette.size(); ++i) {
     const int64_t n = i < scene.colourUse.size() ? scene.colourUse[i] : 0;
-    auto it = std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.colour == scene.palette[i]; });
+    auto it =
+        std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.colour == scene.palette[i]; });
     if (it == uses.end()) {
       uses.push_back({scene.palette[i], n});
     } else {
@@ -63,7 +64,8 @@ std::vector<std::string> Losses(const VoxScene& scene) {
     out.push_back("the file is an animation of " + std::to_string(scene.frames) +
                   " frames; only the first was imported");
   if (scene.voxelsOutside > 0)
-    out.push_back("left out " + CountOf(scene.voxelsOutside, "voxel", "voxels") + " outside their model's size");
+    out.push_back("left out " + CountOf(scene.voxelsOutside, "voxel", "voxels") +
+                  " outside their model's size");
   if (scene.voxelsWithoutColour > 0)
     out.push_back("left out " + CountOf(scene.voxelsWithoutColour, "voxel", "voxels") +
                   " of colour index 0, which the format keeps for empty cells");
@@ -102,7 +104,8 @@ bool VoxImport(MeshBuilder& builder, std::span<const uint8_t> bytes, size_t pale
   palette = SlotColours(scene, paletteSlots);
   if (warnings) *warnings = Losses(scene);
   // Hidden in the file by its author, so not a loss to warn of.
-  if (scene.hiddenModels > 0) Log::Info(".vox: left out " + CountOf(scene.hiddenModels, "hidden model", "hidden models"));
+  if (scene.hiddenModels > 0)
+    Log::Info(".vox: left out " + CountOf(scene.hiddenModels, "hidden model", "hidden models"));
   return true;
 }
 
@@ -135,8 +138,8 @@ bool VoxExport(const MeshBuilder& builder, std::span<const Color> paletteSlots, 
     warnings->clear();
     if (written.mergedColours > 0)
       warnings->push_back("the model has " + std::to_string(VoxFile::kPaletteSize + written.mergedColours) +
-                          " colours and a .vox palette holds " + std::to_string(VoxFile::kPaletteSize) + "; " +
-                          CountOf(written.mergedColours, "colour", "colours") +
+                          " colours and a .vox palette holds " + std::to_string(VoxFile::kPaletteSize) +
+                          "; " + CountOf(written.mergedColours, "colour", "colours") +
                           " became the nearest of the most used");
   }
   return true;

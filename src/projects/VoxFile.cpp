@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <utility>
 
-
 namespace vw {
 
 namespace {
@@ -280,7 +279,8 @@ void Count(const Model& m, bool faces, ModelCensus& c) {
     const uint64_t i = cell(v);
     c.faces += (v[0] == 0 || !filled.Contains(i - 1)) + (v[0] + 1u == sx || !filled.Contains(i + 1)) +
                (v[1] == 0 || !filled.Contains(i - sx)) + (v[1] + 1u == sy || !filled.Contains(i + sx)) +
-               (v[2] == 0 || !filled.Contains(i - sx * sy)) + (v[2] + 1u == sz || !filled.Contains(i + sx * sy));
+               (v[2] == 0 || !filled.Contains(i - sx * sy)) +
+               (v[2] + 1u == sz || !filled.Contains(i + sx * sy));
   }
 }
 
@@ -545,7 +545,8 @@ bool Reader::ReadNode(uint32_t id, size_t offset, Cursor& c) {
 
 void Reader::NoteFrame(std::string_view frame) {
   int64_t f;
-  if (!frame.empty() && ParseInt(frame, f) && f >= 0 && f < INT32_MAX) frames_ = std::max(frames_, int(f) + 1);
+  if (!frame.empty() && ParseInt(frame, f) && f >= 0 && f < INT32_MAX)
+    frames_ = std::max(frames_, int(f) + 1);
 }
 
 void Reader::PlaceWithoutGraph(std::vector<Placement>& placements) {
@@ -653,9 +654,10 @@ bool Reader::CheckLimits(const std::vector<Placement>& placements) {
     const int64_t bytes = placedVoxels_ * limits_.bytesPerVoxel + faces * limits_.bytesPerFace;
     constexpr int64_t kMB = 1000000;
     if (bytes > limits_.maxBytes)
-      return Fail("the scene places " + std::to_string(placedVoxels_) + " voxels with " + std::to_string(faces) +
-                  " open faces, which would take about " + std::to_string((bytes + kMB / 2) / kMB) +
-                  " MB; the limit is " + std::to_string(limits_.maxBytes / kMB) + " MB");
+      return Fail("the scene places " + std::to_string(placedVoxels_) + " voxels with " +
+                  std::to_string(faces) + " open faces, which would take about " +
+                  std::to_string((bytes + kMB / 2) / kMB) + " MB; the limit is " +
+                  std::to_string(limits_.maxBytes / kMB) + " MB");
   }
   return true;
 }
@@ -844,7 +846,8 @@ Color VoxFile::DefaultPaletteColor(int index) {
   }
 }
 
-bool VoxFile::Read(std::span<const uint8_t> bytes, VoxScene& out, std::string* error, const VoxLimits& limits) {
+bool VoxFile::Read(std::span<const uint8_t> bytes, VoxScene& out, std::string* error,
+                   const VoxLimits& limits) {
   Reader reader(bytes, limits);
   if (reader.Run(out)) return true;
   if (error) *error = reader.Error();

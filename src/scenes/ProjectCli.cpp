@@ -191,7 +191,8 @@ int Convert(const std::string& in, const std::string& outPath, std::ostream& err
   if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
   LogCapture log;
   if (HasExtension(outPath, ".vox")) {
-    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath, session.engine.services().messages)) {
+    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath,
+                      session.engine.services().messages)) {
       PrintWarnings(log, err);
       return 0;
     }

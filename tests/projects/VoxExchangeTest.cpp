@@ -181,7 +181,9 @@ TEST(VoxExchange, PaletteSlotsTakeTheMostUsedColours) {
       {"none", SampleFile("colour-use.vox"), 0, {}},
       {"two", SampleFile("colour-use.vox"), 2, {cyan, green}},
       {"eight", SampleFile("colour-use.vox"), 8, {cyan, green, white, orange, blue, yellow, magenta, grey}},
-      {"more than the file's colours", SampleFile("colour-use.vox"), 1000,
+      {"more than the file's colours",
+       SampleFile("colour-use.vox"),
+       1000,
        {cyan, green, white, orange, blue, yellow, magenta, grey}},
       // Without an RGBA chunk the format's default palette is the file's.
       {"default palette", File({Model(1, 1, 1, {{0, 0, 0, 3}})}), 2, {Byte3(255, 255, 153), white}},
@@ -243,7 +245,8 @@ TEST(VoxExchange, SampleFileImports) {
     VoxScene again;
     ASSERT_TRUE(VoxFile::Read(Export(w.b(), palette), again));
     EXPECT_EQ(Sorted(again.voxels), Sorted(scene.voxels));
-    EXPECT_EQ(std::vector<Color>(again.palette.begin(), again.palette.begin() + ptrdiff_t(palette.size())), palette);
+    EXPECT_EQ(std::vector<Color>(again.palette.begin(), again.palette.begin() + ptrdiff_t(palette.size())),
+              palette);
   }
 }
 
@@ -315,9 +318,8 @@ TEST(VoxExchange, LossyImportsSaySo) {
       EXPECT_EQ(messages.entries()[i].text, "Import .vox: " + path + ": " + c.warnings[i]);
     }
     EXPECT_EQ(messages.entries().back().kind, MessageKind::Success);
-    EXPECT_EQ(messages.LatestText(),
-              "Imported " + path + ": " + std::to_string(w.b().VoxelCount()) + " voxel" +
-                  (w.b().VoxelCount() == 1 ? "" : "s"));
+    EXPECT_EQ(messages.LatestText(), "Imported " + path + ": " + std::to_string(w.b().VoxelCount()) +
+                                         " voxel" + (w.b().VoxelCount() == 1 ? "" : "s"));
   }
 }
 

@@ -250,7 +250,9 @@ TEST(VoxFileRead, FilesFromOtherTools) {
       // Mirrored, the centres -0.5, 0.5 become 0.5, -0.5: cells 0, -1, then at 2: 2, 1. The bars touch.
       {"flip-even.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {2, 0, 0, 1}, {1, 0, 0, 2}}, 2},
       // -0.5, 0.5, 1.5 become 0.5, -0.5, -1.5: cells 0, -1, -2, at 4: 4, 3, 2.
-      {"flip-odd.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 0, 3}, {4, 0, 0, 1}, {3, 0, 0, 2}, {2, 0, 0, 3}}, 2},
+      {"flip-odd.vox",
+       {{-1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 0, 3}, {4, 0, 0, 1}, {3, 0, 0, 2}, {2, 0, 0, 3}},
+       2},
       // A quarter turn about z, (x, y) -> (-y, x): the new x, -0.5, is cell -1; the new y, -0.5
       // and 0.5, cells -1 and 0, at y = 2: 1 and 2. The turned bar stands on the first one's end.
       {"turn-even.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {-1, 0, 1, 1}, {-1, 0, 2, 2}}, 2},
@@ -260,7 +262,13 @@ TEST(VoxFileRead, FilesFromOtherTools) {
       // A half turn about z of a 2 x 2 square, (x, y) -> (-x, -y): voxel (x, y) lands in (-x, -y),
       // at x = 2: (2 - x, -y), beside the unturned square's cells x - 1, y - 1.
       {"half-turn.vox",
-       {{-1, 0, -1, 1}, {0, 0, -1, 2}, {-1, 0, 0, 3}, {0, 0, 0, 4}, {2, 0, 0, 1}, {1, 0, 0, 2}, {2, 0, -1, 3},
+       {{-1, 0, -1, 1},
+        {0, 0, -1, 2},
+        {-1, 0, 0, 3},
+        {0, 0, 0, 4},
+        {2, 0, 0, 1},
+        {1, 0, 0, 2},
+        {2, 0, -1, 3},
         {1, 0, -1, 4}},
        2},
       // Three frames, one model each, no scene graph: the first, centred on x and y.
@@ -306,9 +314,9 @@ TEST(VoxFileRead, LimitsCountWhatThePlacementsAdd) {
     const char* file;
     int64_t voxels, faces;
   } cases[] = {
-      {"instances.vox", 4, 20},        // two bars of two: 10 faces each
-      {"half-turn.vox", 8, 32},        // two 2 x 2 squares: 16 each
-      {"lossy.vox", 1, 6},             // one voxel kept of five
+      {"instances.vox", 4, 20},                  // two bars of two: 10 faces each
+      {"half-turn.vox", 8, 32},                  // two 2 x 2 squares: 16 each
+      {"lossy.vox", 1, 6},                       // one voxel kept of five
       {"instance-grid.vox", 2048000, 12288000},  // 1000 cubes of 2048 lone voxels
   };
   for (const Case& c : cases) {
@@ -331,7 +339,8 @@ TEST(VoxFileRead, LimitsCountWhatThePlacementsAdd) {
     limits = VoxLimits{};
     limits.maxVoxels = c.voxels - 1;
     EXPECT_FALSE(VoxFile::Read(file, scene, &error, limits));
-    EXPECT_NE(error.find("more than the " + std::to_string(c.voxels - 1) + " a read may take"), std::string::npos)
+    EXPECT_NE(error.find("more than the " + std::to_string(c.voxels - 1) + " a read may take"),
+              std::string::npos)
         << error;
   }
 }
@@ -439,11 +448,13 @@ TEST(VoxFileRead, BadInputIsRefusedAndLeavesTheResultAlone) {
        "more than 1048575 voxels from the origin"},
       {"more voxels than a read may produce", ManyPlacements(),
        "the scene places 16842752 voxels, more than the 16777216 a read may take"},
-      {"cycle below a shared node", SampleFile("instance-cycle.vox"), "the scene graph has a cycle through node 1"},
+      {"cycle below a shared node", SampleFile("instance-cycle.vox"),
+       "the scene graph has a cycle through node 1"},
       {"more paths than a read may walk", SampleFile("instance-paths.vox"),
        "the scene graph reaches more than 1048576 nodes through its instances"},
       {"voxels in another tool's chunk", SampleFile("foreign-chunk.vox"),
-       "the TDCZ chunk at byte 44 is not understood; the SIZE chunk at byte 20 before it needs an XYZI chunk"},
+       "the TDCZ chunk at byte 44 is not understood; the SIZE chunk at byte 20 before it needs an XYZI "
+       "chunk"},
       {"another tool's chunk last", File({Chunk("SIZE", Words({1, 1, 1})), Chunk("TDCZ", Words({0}))}),
        "the TDCZ chunk at byte 44 is not understood"},
   };

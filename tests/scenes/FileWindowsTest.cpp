@@ -237,11 +237,12 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   std::vector<std::string> warnings;
   for (const Message& m : messages.entries())
     if (m.kind == MessageKind::Warning) warnings.push_back(m.text);
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "Import .vox: " + lossy + ": left out 2 voxels outside their model's size",
-                          "Import .vox: " + lossy +
-                              ": left out 1 voxel of colour index 0, which the format keeps for empty cells",
-                          "Import .vox: " + lossy + ": left out 1 voxel where an earlier voxel of the file lay"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Import .vox: " + lossy + ": left out 2 voxels outside their model's size",
+                "Import .vox: " + lossy +
+                    ": left out 1 voxel of colour index 0, which the format keeps for empty cells",
+                "Import .vox: " + lossy + ": left out 1 voxel where an earlier voxel of the file lay"}));
 }
 
 TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {

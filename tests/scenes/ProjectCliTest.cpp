@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <map>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
@@ -221,10 +221,11 @@ TEST_F(ProjectCliTest, LossyVoxConversionsWarnOnStderr) {
   EXPECT_EQ(Run({"convert", lossy, Path("lossy.project")}), 0);
   EXPECT_EQ(err.str(), "voxelwright: Import .vox: " + lossy +
                            ": left out 2 voxels outside their model's size\n"
-                           "voxelwright: Import .vox: " + lossy +
+                           "voxelwright: Import .vox: " +
+                           lossy +
                            ": left out 1 voxel of colour index 0, which the format keeps for empty cells\n"
-                           "voxelwright: Import .vox: " + lossy +
-                           ": left out 1 voxel where an earlier voxel of the file lay\n");
+                           "voxelwright: Import .vox: " +
+                           lossy + ": left out 1 voxel where an earlier voxel of the file lay\n");
   EXPECT_TRUE(std::filesystem::exists(Path("lossy.project")));
 
   // 300 colours, 45 more than a palette holds.
