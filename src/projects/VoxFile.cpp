@@ -690,8 +690,10 @@ bool Reader::Emit(const std::vector<Placement>& placements, VoxScene& scene) {
   uint64_t extent[3] = {0, 0, 0};
   if (!placements.empty())
     for (int i = 0; i < 3; ++i) extent[i] = uint64_t(hi[i] - lo[i] + 1);
-  // Each extent is below 2^21: the box has fewer than 2^63 cells.
-  CellSet taken(extent[0] * extent[1] * extent[2], size_t(placedVoxels_));
+  // Each extent is below 2^21: the box has fewer than 2^63 cells. One placement cannot overlap
+  // itself (its positions are unique, and a rotation keeps them so): it needs no set.
+  const bool alone = placements.size() == 1;
+  CellSet taken(alone ? 0 : extent[0] * extent[1] * extent[2], alone ? 0 : size_t(placedVoxels_));
 
   scene.placedModels = int(placements.size());
   scene.colourUse.assign(VoxFile::kPaletteSize, 0);
@@ -706,8 +708,8 @@ bool Reader::Emit(const std::vector<Placement>& placements, VoxScene& scene) {
     for (uint32_t i = 0; i < c.count; ++i, v += 4) {
       int64_t w[3];
       p.xf.Place(m.size, v[0], v[1], v[2], w);
-      if (!taken.Insert((uint64_t(w[0] - lo[0]) * extent[1] + uint64_t(w[1] - lo[1])) * extent[2] +
-                        uint64_t(w[2] - lo[2]))) {
+      if (!alone && !taken.Insert((uint64_t(w[0] - lo[0]) * extent[1] + uint64_t(w[1] - lo[1])) * extent[2] +
+                                  uint64_t(w[2] - lo[2]))) {
         ++scene.overlappingVoxels;
         continue;
       }
