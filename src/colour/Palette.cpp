@@ -28,8 +28,9 @@ void Palette::SelectSlot(int i) {
   index = i;
   for (int j = 0; j < static_cast<int>(slots.size()); ++j)
     if (slots[j]) slots[j]->color = j == i ? active : passive;
-  // A hidden picker is not found: the selection moves, the current colour stays.
-  ColorPicker* picker = scene().FindObjectOfType<ColorPicker>();
+  // A folded-away picker takes the colour too: it writes into the selected slot on its next
+  // change, which would otherwise carry the old colour into this one.
+  ColorPicker* picker = scene().FindObjectOfType<ColorPicker>(true);
   Image* swatch = Swatch(i);
   if (picker && swatch) picker->SetColor(swatch->color);
 }

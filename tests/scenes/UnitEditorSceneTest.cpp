@@ -46,7 +46,7 @@ class UnitEditor : public ::testing::Test {
     EventSystem& events = EventSystem::Get(*scene);
     events.PointerDown(-1, p);
     events.PointerUp(-1, p);
-    Frames(10);  // past the view surface's request delay
+    Frames(25);  // past the view surface's request delay and its double-tap delay
   }
 
   Holder& holder() const { return *scene->FindObjectOfType<Holder>(); }
@@ -137,6 +137,31 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
   EXPECT_EQ(log.ErrorCount(), 0);
   std::filesystem::remove_all(folder);
+}
+
+// The second press of a double tap lifts the camera; neither press builds, whether the lift
+// moves or not. A tap after it builds again.
+TEST_F(UnitEditor, ADoubleTapLiftNeverEdits) {
+  EventSystem& events = EventSystem::Get(*scene);
+  const Vector2 top = ScreenOf(Vector3(0.1f, 1, 0.1f));
+  Transform& cam = scene->mainCamera()->transform();
+  for (float lift : {0.0f, 8.0f}) {
+    SCOPED_TRACE(lift);
+    Frames(30);
+    const float cameraY = cam.position().y;
+    events.PointerDown(-1, top);
+    events.PointerUp(-1, top);
+    Frames(2);
+    events.PointerDown(-1, top);
+    if (lift > 0) events.PointerMove(-1, top + Vector2(0, lift));
+    Frames(2);
+    events.PointerUp(-1, top + Vector2(0, lift));
+    Frames(30);
+    EXPECT_EQ(cam.position().y != cameraY, lift > 0);
+    EXPECT_EQ(units.size(), 1u);
+  }
+  Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
+  EXPECT_EQ(units.size(), 2u);
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {

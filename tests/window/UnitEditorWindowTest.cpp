@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 // Frames after a tap on the view: the view turns an undragged touch into a tool request
-// after its delay.
-constexpr int kTapFrames = 14;
+// after its delay, and the next tap must come after the double-tap delay (0.4 s with the
+// press's own frames), or it starts a camera lift, which never edits.
+constexpr int kTapFrames = 24;
 
 // What a screenshot of the unit editor shows, sorted by what the headless unit scene says lies
 // under each sample: a unit of the model (in its colour) or the background.
