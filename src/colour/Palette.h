@@ -45,6 +45,10 @@ class Palette : public Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  // Selects slot i and tints the frames; the colours stay.
+  void Tint(int i);
 };
 
 }  // namespace vw
