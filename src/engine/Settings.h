@@ -23,6 +23,11 @@ struct Settings {
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }
+  // The engine's target frame rate and anti-aliasing as these settings ask.
+  void ApplyTo(Services& services) const {
+    services.targetFrameRate = fps;
+    services.antiAliasing = SamplesFor(antiAliasing);
+  }
 };
 
 }  // namespace vw
