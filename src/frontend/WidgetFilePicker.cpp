@@ -220,13 +220,8 @@ void WidgetFilePicker::Build() {
   RectTransform& field = band("Picker Name", panel, -2, 0, 1);
   name_ = &kit.TextField(field, Theme::kDarkField, text, "Label");
   name_->placeholder = &kit.Label(field, "File name", styled(Theme::kFontBody, Theme::kDim));
-  Engine* engine = &engine_;
-  // The field ends its edit on Return (a line break in the frame's typing), on Escape and on a
-  // press elsewhere; only Return answers.
-  name_->onEndEdit.AddListener([self, engine](const std::string&) {
-    const std::string& typed = engine->input().inputString();
-    if (typed.find_first_of("\n\r") != std::string::npos) self->Confirm();
-  });
+  // Of the ways the field's edit ends (Return, Escape, a press elsewhere) only Return answers.
+  name_->onSubmit.AddListener([self](const std::string&) { self->Confirm(); });
   button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", Theme::kRow).onClick.AddListener([self] {
     self->Cancel();
   });

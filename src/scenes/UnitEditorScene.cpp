@@ -377,6 +377,7 @@ Prompt& BuildPrompt(WidgetKit& kit) {
   prompt.placeholder = &placeholder;
 
   Prompt* p = &prompt;
+  field.onSubmit.AddListener([p](const std::string&) { p->Submit(); });
   const Vector2 answer{186, 44};
   Button& submit = PushButton(kit, dialog, "Submit", "", {16, -124}, answer, Theme::kFontLarge);
   prompt.submitText = submit.gameObject().GetComponentInChildren<Text>();

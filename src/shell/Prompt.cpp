@@ -28,6 +28,8 @@ void Prompt::GetPromptResult(const std::string& title_, const std::string& place
   if (submitText) submitText->text = submitText_;
   response = std::move(response_);
   waiting = true;
+  // Typing goes straight into the answer.
+  if (InputField* field = Field()) field->ActivateInputField();
 }
 
 void Prompt::Close(const std::optional<std::string>& answer) {

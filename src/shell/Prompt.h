@@ -1,6 +1,7 @@
-// The one-line text question. GetPromptResult returns at once; the answer arrives through
-// `response`: the typed text on submit (an empty text as ""), std::nullopt on cancel or the
-// back key. The callback runs before the dialog hides (a question asked from within it is
+// The one-line text question. GetPromptResult opens it with its field focused and returns at
+// once; the answer arrives through `response`: the typed text on submit (the submit button,
+// or Return in the field, which the scene binds; an empty text as ""), std::nullopt on
+// cancel or the back key. The callback runs before the dialog hides (a question asked from within it is
 // closed with it), and the input is empty whenever the dialog opens. Asking while a
 // question is open replaces it; the old callback never runs.
 #pragma once

@@ -269,12 +269,16 @@ void Memory::EndEdit() {
 // ---------------------------------------------------------------------------------------
 
 void Memory::Update() {
-  const Input& in = engine().input();
-  if (!in.Control()) return;
-  if (in.GetKeyDown(KeyCode::Y) || (in.GetKeyDown(KeyCode::Z) && in.Shift()))
-    Redo();
-  else if (in.GetKeyDown(KeyCode::Z))
-    Undo();
+  switch (engine().input().History()) {
+    case HistoryKey::Undo:
+      Undo();
+      break;
+    case HistoryKey::Redo:
+      Redo();
+      break;
+    case HistoryKey::None:
+      break;
+  }
 }
 
 size_t Memory::MemoryBytes() const {

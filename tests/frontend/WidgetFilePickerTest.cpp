@@ -16,6 +16,7 @@
 #include "engine/Services.h"
 #include "engine/Text.h"
 #include "frontend/WidgetFilePicker.h"
+#include "shell/ScreenShot.h"
 #include "support/TestFolder.h"
 
 namespace vw {
@@ -141,6 +142,26 @@ TEST_F(WidgetFilePickerTest, ReturnConfirmsAndTheBackKeyCancels) {
   Type("boat\n");  // Return, as the front-end reports it
   EXPECT_EQ(answer, dir + "/data/boat");
   EXPECT_FALSE(cancelled);
+}
+
+// The screenshot key is a letter of the name while the name is typed.
+TEST_F(WidgetFilePickerTest, TypingANameFiresNoShortcut) {
+  int captures = 0;
+  engine.services().captureScreen = [&captures](const std::string&) { return ++captures > 0; };
+  scene->CreateGameObject("Shots").AddComponent<ScreenShot>();
+  Ask(FilePickerRequest::Mode::Save);
+  for (char c : std::string("shape")) {
+    const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
+    engine.input().SetKey(key, true);
+    Type(std::string(1, c));
+    engine.input().SetKey(key, false);
+  }
+  EXPECT_EQ(captures, 0);
+  Type("\n");
+  EXPECT_EQ(answer, dir + "/data/shape");
+  engine.input().SetKey(KeyCode::P, true);  // the dialog gone, P is the shortcut again
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(captures, 1);
 }
 
 TEST_F(WidgetFilePickerTest, AnotherSceneGetsADialogOfItsOwn) {

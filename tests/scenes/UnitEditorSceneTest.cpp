@@ -8,6 +8,7 @@
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -136,6 +137,38 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   Frames(200);
   EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
   EXPECT_EQ(log.ErrorCount(), 0);
+  std::filesystem::remove_all(folder);
+}
+
+// A name question has the keyboard as it opens: typing needs no press on the field first,
+// Return answers and the back key cancels.
+TEST_F(UnitEditor, NamePromptsTakeTypingReturnSubmitsEscapeCancels) {
+  std::string folder = ::testing::TempDir() + "vw-unit-editor-typing";
+  std::filesystem::remove_all(folder);
+  settings.filepath = folder;
+  holder().Add(Vector3(2, 0, 0), Color::Blue());
+  Prompt& prompt = *scene->FindObjectOfType<Prompt>(true);
+  auto type = [&](const std::string& text) {
+    engine.input().AddInputString(text);
+    Frames(1);
+  };
+
+  Tap(CentreOf("SaveProject"));
+  ASSERT_TRUE(prompt.waiting);
+  EXPECT_TRUE(prompt.gameObject().GetComponentInChildren<InputField>()->isFocused());
+  type("boat\n");
+  EXPECT_FALSE(prompt.waiting);
+  EXPECT_TRUE(FileSystem::Exists(folder + "/boat.project"));
+
+  holder().Remove(Vector3(2, 0, 0));
+  Tap(CentreOf("OpenProject"));
+  type("boat");
+  engine.input().SetKey(KeyCode::Escape, true);
+  Frames(1);
+  engine.input().SetKey(KeyCode::Escape, false);
+  EXPECT_FALSE(prompt.waiting);
+  EXPECT_EQ(units.size(), 1u);  // nothing opened
+  EXPECT_FALSE(engine.input().typing());
   std::filesystem::remove_all(folder);
 }
 
