@@ -22,7 +22,7 @@ void BuildSettings::RegisterScenes(Engine& engine, EditorSession& session) {
   });
   engine.RegisterScene(kUnitEditorScene, "Unit editor", [&session](Scene& s) {
     session.settings.ApplyTo(s.engine().services());
-    UnitEditorScene::Build(s, session.units, session.settings, kEditingScene);
+    UnitEditorScene::Build(s, session.units, session.settings, kEditingScene, &session.unitHistory);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "SceneDataFolder.h"
 #include "colour/FinalColor.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -14,6 +15,8 @@
 #include "engine/RectTransform.h"
 #include "engine/Settings.h"
 #include "engine/Text.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 #include "scenes/UnitEditorScene.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Coloring.h"
@@ -125,17 +128,35 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   Tap(CentreOf("Submit"));
   EXPECT_TRUE(FileSystem::Exists(folder + "/boat.stl"));
 
-  // New model: the question cancelled, one white unit, and the camera heads back to where
-  // it started for a one-unit model.
+  // New model: Cancel keeps the model; Don't save gives one white unit, and the camera heads
+  // back to where it started for a one-unit model. Its three answers sit side by side.
   Transform& cam = scene->mainCamera()->transform();
   const Vector3 start = cam.position();
-  cam.SetPosition(start + Vector3(0, 30, 0));
   Tap(CentreOf("NewModel"));
   EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Save project first?");
   Tap(CentreOf("Cancel"));
+  EXPECT_FALSE(dialog->activeSelf());
+  ASSERT_EQ(units.size(), 2u);
+  cam.SetPosition(start + Vector3(0, 30, 0));
+  Tap(CentreOf("NewModel"));
+  GameObject* dontSave = scene->Find("Alternative");
+  ASSERT_TRUE(dontSave->activeInHierarchy());
+  EXPECT_EQ(dontSave->GetComponentInChildren<Text>()->text, "Don't save");
+  const Rect answers[] = {scene->Find("Submit")->GetComponent<RectTransform>()->rect(),
+                          dontSave->GetComponent<RectTransform>()->rect(),
+                          scene->Find("Cancel")->GetComponent<RectTransform>()->rect()};
+  for (int i = 0; i < 2; ++i) EXPECT_LT(answers[i].x + answers[i].width, answers[i + 1].x);
+  Tap(CentreOf("Alternative"));
   ASSERT_EQ(units.size(), 1u);
   Frames(200);
   EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
+
+  // The other questions offer two answers across the row.
+  Tap(CentreOf("SaveProject"));
+  EXPECT_FALSE(dontSave->activeSelf());
+  const Rect save = scene->Find("Submit")->GetComponent<RectTransform>()->rect();
+  EXPECT_GT(save.width, answers[0].width);
+  Tap(CentreOf("Cancel"));
   EXPECT_EQ(log.ErrorCount(), 0);
   std::filesystem::remove_all(folder);
 }
@@ -195,6 +216,56 @@ TEST_F(UnitEditor, ADoubleTapLiftNeverEdits) {
   }
   Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
   EXPECT_EQ(units.size(), 2u);
+}
+
+// The editor as the window builds it: the unit model and its history are the session's, so
+// a build undone after a visit to the voxel editor goes; Undo and Redo sit in the tool bar,
+// clear of the other controls on the smallest window.
+TEST(UnitEditorSession, UndoAndRedoButtonsWithAHistoryThatOutlivesTheScene) {
+  EditorSession session;
+  Engine engine;
+  engine.services().persistentDataPath = test::SeenDataFolder();
+  engine.services().screenWidth = 960;
+  engine.services().screenHeight = 600;
+  BuildSettings::RegisterScenes(engine, session);
+  Scene* scene = &engine.LoadScene(BuildSettings::kUnitEditorScene);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  };
+  frames(1);
+  auto rectOf = [&](const char* name) { return scene->Find(name)->GetComponent<RectTransform>()->rect(); };
+  auto tap = [&](Vector2 p) {
+    EventSystem::Get(*scene).PointerDown(-1, p);
+    EventSystem::Get(*scene).PointerUp(-1, p);
+    frames(25);
+  };
+  const Rect screen{0, 0, 960, 600};
+  for (const char* name : {"Undo", "Redo"}) {
+    const Rect r = rectOf(name);
+    EXPECT_TRUE(screen.Contains({r.x, r.y}) && screen.Contains({r.x + r.width, r.y + r.height})) << name;
+    for (const char* other : {"Tool Modify", UnitEditorScene::kCommands, UnitEditorScene::kBackButton}) {
+      const Rect o = rectOf(other);
+      EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+          << name << " over " << other;
+    }
+  }
+
+  const Vector3 top = scene->mainCamera()->WorldToScreenPoint(Vector3(0.1f, 1, 0.1f));
+  tap({top.x, top.y});
+  ASSERT_EQ(session.units.size(), 2u);
+  tap(rectOf("Undo").center());
+  EXPECT_EQ(session.units.size(), 1u);
+  tap(rectOf("Redo").center());
+  ASSERT_EQ(session.units.size(), 2u);
+
+  tap(rectOf(UnitEditorScene::kBackButton).center());
+  ASSERT_EQ(engine.activeScene()->buildIndex(), BuildSettings::kEditingScene);
+  scene = &engine.LoadScene(BuildSettings::kUnitEditorScene);
+  frames(1);
+  EXPECT_EQ(session.units.size(), 2u);
+  tap(rectOf("Undo").center());
+  EXPECT_EQ(session.units.size(), 1u);
+  EXPECT_EQ(scene->FindObjectOfType<Holder>()->GetMesh()->SubMeshCount(), 1);
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {

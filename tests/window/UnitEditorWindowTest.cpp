@@ -217,8 +217,8 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
 }
 
 // Mirroring on x from the modifier panel: every unit built or painted on one side appears on
-// the other. The model is saved under a typed name, a new model (its save question
-// cancelled) leaves the single white unit, and opening the name brings the mirrored model
+// the other. The model is saved under a typed name, a new model (its save question answered
+// Don't save) leaves the single white unit, and opening the name brings the mirrored model
 // back; the screenshots show each state.
 TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   HeadlessEditor editor(kWidth, kHeight);
@@ -249,7 +249,7 @@ TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
 
   Answer(session, editor, "SaveProject", "boat");
   Press(session, editor, editor.ElementCentre("NewModel"));
-  Press(session, editor, editor.ElementCentre("Cancel"));  // discard without saving
+  Press(session, editor, editor.ElementCentre("Alternative"));  // Don't save
   ASSERT_EQ(editor.session().units.size(), 1u);
   session.Wait(10);
   editor.Frames(10);
