@@ -189,7 +189,7 @@ int Application::Run() {
         // Before the engine, so that it outlives every scene.
         EditorSession session;
         Engine engine;
-        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
+        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine, &session.settings);
         engine.services().openUrl = [](const std::string& address) {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
         };

@@ -261,9 +261,9 @@ TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   const int reopened = session.Screenshot();
   RunWindow(session);
 
-  // The window saved the five units under the typed name in its data folder.
+  // The window saved the five units under the typed name in its projects folder.
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/boat.project", bytes));
+  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/projects/boat.project", bytes));
   Data saved;
   std::string error;
   ASSERT_TRUE(UnitProjectCodec::Read(bytes, saved, error)) << error;
