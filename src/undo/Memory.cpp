@@ -269,16 +269,11 @@ void Memory::EndEdit() {
 // ---------------------------------------------------------------------------------------
 
 void Memory::Update() {
-  switch (engine().input().History()) {
-    case HistoryKey::Undo:
-      Undo();
-      break;
-    case HistoryKey::Redo:
-      Redo();
-      break;
-    case HistoryKey::None:
-      break;
-  }
+  const HistoryKey key = engine().input().History();
+  if (key == HistoryKey::Undo)
+    Undo();
+  else if (key == HistoryKey::Redo)
+    Redo();
 }
 
 size_t Memory::MemoryBytes() const {

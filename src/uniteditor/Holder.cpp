@@ -31,16 +31,11 @@ void Holder::Start() {
 }
 
 void Holder::Update() {
-  switch (engine().input().History()) {
-    case HistoryKey::Undo:
-      Undo();
-      break;
-    case HistoryKey::Redo:
-      Redo();
-      break;
-    case HistoryKey::None:
-      break;
-  }
+  const HistoryKey key = engine().input().History();
+  if (key == HistoryKey::Undo)
+    Undo();
+  else if (key == HistoryKey::Redo)
+    Redo();
 }
 
 bool Holder::Undo() {

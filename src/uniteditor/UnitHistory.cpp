@@ -32,21 +32,17 @@ void UnitHistory::Record(State before, const UnitList& now) {
   redo_.clear();
 }
 
-bool UnitHistory::Undo(UnitList& units) {
-  if (undo_.empty()) return false;
-  redo_.push_back(Capture(units));
-  Restore(undo_.back(), units);
-  undo_.pop_back();
+bool UnitHistory::Step(std::deque<State>& from, std::deque<State>& to, UnitList& units) {
+  if (from.empty()) return false;
+  to.push_back(Capture(units));
+  Restore(from.back(), units);
+  from.pop_back();
   return true;
 }
 
-bool UnitHistory::Redo(UnitList& units) {
-  if (redo_.empty()) return false;
-  undo_.push_back(Capture(units));
-  Restore(redo_.back(), units);
-  redo_.pop_back();
-  return true;
-}
+bool UnitHistory::Undo(UnitList& units) { return Step(undo_, redo_, units); }
+
+bool UnitHistory::Redo(UnitList& units) { return Step(redo_, undo_, units); }
 
 void UnitHistory::Clear() {
   undo_.clear();

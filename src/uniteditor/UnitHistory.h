@@ -40,6 +40,8 @@ class UnitHistory {
  private:
   static bool Same(const State& state, const UnitList& units);
   static void Restore(const State& state, UnitList& units);
+  // `units` takes the last state of `from`, and `to` takes what `units` held.
+  static bool Step(std::deque<State>& from, std::deque<State>& to, UnitList& units);
   std::deque<State> undo_, redo_;
 };
 
