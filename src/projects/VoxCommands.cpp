@@ -23,7 +23,8 @@ MeshBuilder* VoxCommands::Builder() {
 }
 
 void VoxCommands::ImportVox() {
-  if (explorer) explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); });
+  if (explorer)
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
@@ -57,7 +58,8 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
 }
 
 void VoxCommands::ExportVox() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ExportVoxCB(const std::optional<std::string>& path) {
