@@ -40,9 +40,7 @@ ImGuiRenderer::~ImGuiRenderer() {
 }
 
 bool ImGuiRenderer::Init(bool es, std::string& error) {
-  const std::string prelude = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  if (!program_.Build("Interface", (prelude + kVertex).c_str(), (prelude + kFragment).c_str(), error))
-    return false;
+  if (!program_.Build("Interface", kVertex, kFragment, es, error)) return false;
   ImGuiIO& io = ImGui::GetIO();
   io.BackendRendererName = "voxelwright";
   unsigned char* pixels = nullptr;

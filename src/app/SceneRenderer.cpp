@@ -14,11 +14,6 @@ namespace vw {
 
 namespace {
 
-// Every source below starts with the prelude of the context's language: GLSL 3.30 core on
-// the desktop, GLSL ES 3.00 on phones (which also wants a default float precision).
-constexpr const char* kDesktopPrelude = "#version 330 core\n";
-constexpr const char* kEsPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -58,15 +53,14 @@ void main() {
   "  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));\n"        \
   "}\n"
 
-const char* kVoxelFragment = VW_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
+// What the mesh vertex shader hands every mesh fragment shader, and the material colour.
+#define VW_FRAGMENT_INPUTS                                                                   \
+  "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\nuniform vec4 uColor;\n" \
+  "out vec4 fragColor;\n"
+
+const char* kVoxelFragment = VW_FRAGMENT_INPUTS VW_LIGHTING R"(
 uniform float uInfluence;
 uniform float uEdges;
-out vec4 fragColor;
 const vec3 kClay = vec3(0.85, 0.83, 0.79);
 // How dark a corner closed on both sides gets; the mesh's factor runs from 0 there to 1.
 const float kDarkestCorner = 0.5;
@@ -92,13 +86,7 @@ void main() {
 }
 )";
 
-const char* kStandardFragment = VW_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
-out vec4 fragColor;
+const char* kStandardFragment = VW_FRAGMENT_INPUTS VW_LIGHTING R"(
 void main() {
   vec3 n = normalize(vNormal);
   fragColor = vec4(Shoulder(uColor.rgb * vColor.rgb * Lighting(n)), uColor.a);
@@ -106,26 +94,14 @@ void main() {
 )";
 
 // Flat colour, for what is drawn over the model rather than lit with it (the tools' previews).
-const char* kUnlitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
-out vec4 fragColor;
+const char* kUnlitFragment = VW_FRAGMENT_INPUTS R"(
 void main() { fragColor = uColor * vColor; }
 )";
 
-const char* kGridFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
+const char* kGridFragment = VW_FRAGMENT_INPUTS R"(
 uniform float uLineBrightness;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-out vec4 fragColor;
 // Line coverage of a grid with lines `width` cells wide on the integers of `uv`, filtered
 // over the pixel's footprint: where many lines fall into one pixel it tends to the lines'
 // share of the area instead of aliasing into moire.
@@ -182,23 +158,20 @@ SceneRenderer::~SceneRenderer() {
   if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
 }
 
-std::vector<SceneRenderer::ShaderSource> SceneRenderer::Shaders(bool es) {
-  const std::string prelude = es ? kEsPrelude : kDesktopPrelude;
-  auto with = [&](const char* body) { return prelude + body; };
-  return {{"Background", with(kBackgroundVertex), with(kBackgroundFragment)},
-          {"Voxel", with(kMeshVertex), with(kVoxelFragment)},
-          {"Grid", with(kMeshVertex), with(kGridFragment)},
-          {"Standard", with(kMeshVertex), with(kStandardFragment)},
-          {"Unlit", with(kMeshVertex), with(kUnlitFragment)}};
-}
-
 bool SceneRenderer::Init(bool es, std::string& error) {
   es_ = es;
-  ShaderProgram* programs[] = {&background_, &voxel_, &grid_, &standard_, &unlit_};
-  const std::vector<ShaderSource> sources = Shaders(es);
-  for (size_t i = 0; i < sources.size(); ++i)
-    if (!programs[i]->Build(sources[i].name, sources[i].vertex.c_str(), sources[i].fragment.c_str(), error))
-      return false;
+  const struct {
+    ShaderProgram* program;
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  } programs[] = {{&background_, "Background", kBackgroundVertex, kBackgroundFragment},
+                  {&voxel_, "Voxel", kMeshVertex, kVoxelFragment},
+                  {&grid_, "Grid", kMeshVertex, kGridFragment},
+                  {&standard_, "Standard", kMeshVertex, kStandardFragment},
+                  {&unlit_, "Unlit", kMeshVertex, kUnlitFragment}};
+  for (const auto& p : programs)
+    if (!p.program->Build(p.name, p.vertex, p.fragment, es, error)) return false;
   glGenVertexArrays(1, &emptyVao_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   return true;

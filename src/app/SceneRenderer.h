@@ -55,13 +55,6 @@ class SceneRenderer {
   unsigned TextureOf(const RenderTexture* texture) const;
 
  private:
-  struct ShaderSource {
-    const char* name;
-    std::string vertex, fragment;
-  };
-  // Every program's sources in the language of the context.
-  static std::vector<ShaderSource> Shaders(bool es);
-
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
