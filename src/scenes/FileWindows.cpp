@@ -173,7 +173,17 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   raw.raycastTarget = false;
   RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
-  kit.PushButton(order, "Order a print", Theme::kAccent).onClick.AddListener([print] { print->Print(); });
+  // The print button, and beside it the cancel button while an upload is on its way.
+  RectTransform& sendArea = kit.Element("Order Button", &order);
+  sendArea.Stretch({0, 0}, {0.64f, 1});
+  Button& send = kit.PushButton(sendArea, "Order a print", Theme::kAccent);
+  send.onClick.AddListener([print] { print->Print(); });
+  print->printControl = &send;
+  RectTransform& cancel = kit.Element("Cancel Upload", &order);
+  cancel.Stretch({0.66f, 0}, {1, 1});
+  kit.PushButton(cancel, "Cancel", Theme::kRow).onClick.AddListener([print] { print->Cancel(); });
+  print->cancelControl = &cancel.gameObject();
+  cancel.gameObject().SetActive(false);
   out.preview = rig.preview;
   out.print = print;
 }
