@@ -7,7 +7,8 @@
 // Each measurement runs in a child process of its own, so that what an earlier one left in
 // the allocator does not hide growth. The child resets the kernel's high-water mark of its
 // resident memory (/proc/self/clear_refs), does the work and reports VmHWM minus the resident
-// memory it started from: `bytes_per_voxel` is that peak growth over the voxel count.
+// memory it started from: `bytes_per_voxel` is that peak growth over the voxel count. The
+// editing scene also reports what stays of it per voxel: the world's data and the meshes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
@@ -34,6 +36,7 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditorSession.h"
 #include "scenes/ProjectCli.h"
+#include "world/MeshBuilder.h"
 
 namespace vw {
 namespace {
@@ -75,30 +78,49 @@ long StatusKilobytes(const char* field) {
   return -1;
 }
 
-// Runs `prepare` and then `work` in a child process; the peak growth of resident memory
-// during `work`, in bytes, or -1 when it could not be measured.
-double PeakGrowth(const std::function<void()>& prepare, const std::function<bool()>& work) {
+// What a child measured, in bytes: the peak growth of resident memory during the work, and
+// what the work reports of the model it left (the world's own data, its meshes).
+struct Measured {
+  double peak = -1, world = 0, meshes = 0;
+};
+
+// Runs `prepare` and then `work` in a child process; the peak is -1 when it could not be
+// measured or the work failed.
+Measured PeakGrowth(const std::function<void()>& prepare, const std::function<bool(Measured&)>& work) {
+  Measured m;
   int pipe[2];
-  if (::pipe(pipe) != 0) return -1;
+  if (::pipe(pipe) != 0) return m;
   const pid_t child = ::fork();
-  if (child < 0) return -1;
+  if (child < 0) return m;
   if (child == 0) {
     ::close(pipe[0]);
     prepare();
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKilobytes("VmRSS");
-    const bool ok = work();
+    const bool ok = work(m);
     const long peak = StatusKilobytes("VmHWM");
-    const double bytes = ok && before >= 0 && peak >= 0 ? double(peak - before) * 1024 : -1;
-    const ssize_t written = ::write(pipe[1], &bytes, sizeof bytes);
-    ::_exit(written == sizeof bytes ? 0 : 1);
+    m.peak = ok && before >= 0 && peak >= 0 ? double(peak - before) * 1024 : -1;
+    const ssize_t written = ::write(pipe[1], &m, sizeof m);
+    ::_exit(written == sizeof m ? 0 : 1);
   }
   ::close(pipe[1]);
-  double bytes = -1;
-  if (::read(pipe[0], &bytes, sizeof bytes) != sizeof bytes) bytes = -1;
+  if (::read(pipe[0], &m, sizeof m) != sizeof m) m.peak = -1;
   ::close(pipe[0]);
   ::waitpid(child, nullptr, 0);
+  return m;
+}
+
+// Bytes held by the chunks' editing meshes.
+double MeshBytes(const MeshBuilder& world) {
+  double bytes = 0;
+  for (const Chunk& chunk : world.chunks) {
+    if (!chunk.meshFilter || !chunk.meshFilter->mesh) continue;
+    const Mesh& m = *chunk.meshFilter->mesh;
+    bytes += double(m.vertices.capacity() * sizeof(Vector3) + m.normals.capacity() * sizeof(Vector3) +
+                    m.uv.capacity() * sizeof(Vector2) + m.colors.capacity() * sizeof(Color));
+    for (int i = 0; i < m.SubMeshCount(); ++i) bytes += double(m.GetTriangles(i).capacity() * sizeof(int32_t));
+  }
   return bytes;
 }
 
@@ -118,39 +140,43 @@ struct ModelFile {
   size_t voxels;
 };
 
-void Report(benchmark::State& state, double bytes, size_t voxels) {
-  if (bytes < 0) {
+void Report(benchmark::State& state, const Measured& m, size_t voxels) {
+  if (m.peak < 0) {
     state.SkipWithError("could not measure the child's memory");
     return;
   }
   state.counters["voxels"] = double(voxels);
-  state.counters["peak_MB"] = bytes / 1e6;
-  state.counters["bytes_per_voxel"] = bytes / double(voxels);
+  state.counters["peak_MB"] = m.peak / 1e6;
+  state.counters["bytes_per_voxel"] = m.peak / double(voxels);
+  if (m.world > 0) state.counters["world_per_voxel"] = m.world / double(voxels);
+  if (m.meshes > 0) state.counters["meshes_per_voxel"] = m.meshes / double(voxels);
 }
 
 void Convert(benchmark::State& state, ProjectFile (*model)()) {
   const ModelFile file(model());
   const std::string out = (file.folder / "out.project").string();
-  double bytes = -1;
+  Measured m;
   for (auto _ : state) {
-    bytes = PeakGrowth([] {},
-                       [&] {
-                         const std::vector<std::string> args{"convert", file.path, out};
-                         std::ostringstream sink;
-                         return ProjectCli::Run(args, sink, sink) == 0;
-                       });
+    m = PeakGrowth([] {},
+                   [&](Measured&) {
+                     const std::vector<std::string> args{"convert", file.path, out};
+                     std::ostringstream sink;
+                     return ProjectCli::Run(args, sink, sink) == 0;
+                   });
   }
-  Report(state, bytes, file.voxels);
+  Report(state, m, file.voxels);
 }
 
+// The peak, and what of it stays: the world's data (MeshBuilder::MemoryBytes) and the chunks'
+// editing meshes; their colliders' structures are most of the rest.
 void EditingScene(benchmark::State& state, ProjectFile (*model)()) {
   const ModelFile file(model());
-  double bytes = -1;
+  Measured m;
   for (auto _ : state) {
     Engine* engine = nullptr;
     EditorSession* session = nullptr;
     ProjectCommands* commands = nullptr;
-    bytes = PeakGrowth(
+    m = PeakGrowth(
         [&] {
           // Left to the child's exit: the measurement ends with the model open.
           engine = new Engine();
@@ -161,13 +187,17 @@ void EditingScene(benchmark::State& state, ProjectFile (*model)()) {
           engine->Frame(1.0f / 60);
           commands = scene.FindObjectOfType<ProjectCommands>(true);
         },
-        [&] {
+        [&](Measured& out) {
           if (!commands || !commands->OpenProject(file.path)) return false;
           engine->Frame(1.0f / 60);
+          const MeshBuilder* world = commands->scene().FindObjectOfType<MeshBuilder>(true);
+          if (!world) return false;
+          out.world = double(world->MemoryBytes());
+          out.meshes = MeshBytes(*world);
           return true;
         });
   }
-  Report(state, bytes, file.voxels);
+  Report(state, m, file.voxels);
 }
 
 void BM_ConvertSolid(benchmark::State& state) { Convert(state, Solid); }
