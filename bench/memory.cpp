@@ -36,6 +36,7 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditorSession.h"
 #include "scenes/ProjectCli.h"
+#include "uniteditor/UnitProjectCodec.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -119,7 +120,8 @@ double MeshBytes(const MeshBuilder& world) {
     const Mesh& m = *chunk.meshFilter->mesh;
     bytes += double(m.vertices.capacity() * sizeof(Vector3) + m.normals.capacity() * sizeof(Vector3) +
                     m.uv.capacity() * sizeof(Vector2) + m.colors.capacity() * sizeof(Color));
-    for (int i = 0; i < m.SubMeshCount(); ++i) bytes += double(m.GetTriangles(i).capacity() * sizeof(int32_t));
+    for (int i = 0; i < m.SubMeshCount(); ++i)
+      bytes += double(m.GetTriangles(i).capacity() * sizeof(int32_t));
   }
   return bytes;
 }
@@ -200,6 +202,34 @@ void EditingScene(benchmark::State& state, ProjectFile (*model)()) {
   Report(state, m, file.voxels);
 }
 
+// A unit editor project of 200 thousand units (a 100 x 40 x 50 block on the unit grid),
+// converted to a project.
+void BM_ConvertUnits(benchmark::State& state) {
+  Data data;
+  for (int x = 0; x < 100; ++x)
+    for (int y = 0; y < 40; ++y)
+      for (int z = 0; z < 50; ++z)
+        data.units.push_back(std::make_shared<Unit>(Vector3(2.0f * x, 2.0f * y, 2.0f * z), Color::White()));
+  const size_t units = data.units.size();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vw-bench-units-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string in = (folder / "units.project").string(), out = (folder / "out.project").string();
+  FileSystem::WriteFileAtomic(in, UnitProjectCodec::Write(data, nrbf::kDefaultLibraryName));
+  data = Data();
+  Measured m;
+  for (auto _ : state) {
+    m = PeakGrowth([] {},
+                   [&](Measured&) {
+                     const std::vector<std::string> args{"convert", in, out};
+                     std::ostringstream sink;
+                     return ProjectCli::Run(args, sink, sink) == 0;
+                   });
+  }
+  std::filesystem::remove_all(folder);
+  Report(state, m, units);
+}
+
 void BM_ConvertSolid(benchmark::State& state) { Convert(state, Solid); }
 void BM_ConvertCheckerboard(benchmark::State& state) { Convert(state, Checkerboard); }
 void BM_EditingSceneSolid(benchmark::State& state) { EditingScene(state, Solid); }
@@ -207,6 +237,7 @@ void BM_EditingSceneCheckerboard(benchmark::State& state) { EditingScene(state, 
 
 BENCHMARK(BM_ConvertSolid)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertCheckerboard)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertUnits)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditingSceneSolid)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditingSceneCheckerboard)->Iterations(1)->Unit(benchmark::kMillisecond);
 

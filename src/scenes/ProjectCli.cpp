@@ -14,7 +14,6 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
-#include "engine/Settings.h"
 #include "export/ExportPath.h"
 #include "export/ObjExport.h"
 #include "export/OptimisedStlExport.h"
@@ -25,7 +24,6 @@
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"
 #include "scenes/EditingInterface.h"
-#include "scenes/UnitEditorScene.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
@@ -334,64 +332,49 @@ int WriteVox(VoxelSession& session, const std::string& outPath, std::ostream& er
 }
 
 // ---------------------------------------------------------------------------------------
-// Unit projects, through the unit editor's scene and its commands.
+// Unit projects, read and written by the unit editor's commands' own file functions (those
+// of ToObject, ToProject, ToSTL) without its scene: no holder, mesh or materials.
 
-// The unit editor's own commands join a bare name to the default folder and add the
-// extension; an absolute name replaces the folder, so the command line hands them the
-// absolute path without its extension.
-std::string UnitName(const std::string& file, const std::string& extension) {
+// A path as the unit editor's commands make it from a typed name: relative to the working
+// folder (as a shell passes it), with the extension added unless it is there already.
+std::string UnitFile(const std::string& file, const std::string& extension) {
   std::string absolute = std::filesystem::absolute(std::filesystem::path(file)).string();
   if (HasExtension(absolute, extension)) absolute.resize(absolute.size() - extension.size());
-  return absolute;
+  return absolute + extension;  // in the editor's own letter case: again.STL is again.stl
 }
 
-// A headless unit editor scene over a model of its own.
 class UnitSession {
  public:
-  explicit UnitSession(std::ostream& err) {
-    engine_ = std::make_unique<Engine>();
-    ShowMessages(engine_->services(), err, nullptr);
-    engine_->RegisterScene(1, "Editing", [](Scene&) {});
-    engine_->RegisterScene(2, "Unit editor",
-                           [this](Scene& s) { UnitEditorScene::Build(s, units_, settings_, 1); });
-    Scene& scene = engine_->LoadScene(2);
-    engine_->Frame(1.0f / 60.0f);  // the holder starts
-    open_ = scene.FindObjectOfType<ToObject>(true);
-    project_ = scene.FindObjectOfType<ToProject>(true);
-    stl_ = scene.FindObjectOfType<ToSTL>(true);
-  }
-  UnitSession(const UnitSession&) = delete;
-  UnitSession& operator=(const UnitSession&) = delete;
+  const UnitList& units() const { return data_.units; }
 
-  const UnitList& units() const { return units_; }
-
-  // Opens as the unit editor's open command does.
   bool Open(const std::string& file, std::ostream& err) {
-    LogCapture log;
-    if (!open_ || !open_->LoadProject(UnitName(file, ".project"))) {
-      Fail(err, file, "cannot open", log);
+    const std::string path = UnitFile(file, ".project");
+    std::string error;
+    if (!ToObject::ReadUnits(path, data_, error)) {
+      err << "voxelwright: " << file << ": cannot open: " << error << "\n";
       return false;
     }
     return true;
   }
-  // Writes the model as the unit editor's save or STL export does; false when it could not.
-  bool Save(const std::string& target, bool stl) {
-    return stl ? stl_ && stl_->SaveSTL(UnitName(target, ".stl"))
-               : project_ && project_->SaveProject(UnitName(target, ".project"));
+  // Writes the model as the unit editor's save or STL export does; false (with a message)
+  // when it could not.
+  bool Save(const std::string& target, bool stl, std::ostream& err) {
+    LogCapture log;
+    std::string error;
+    if (stl ? ToSTL::WriteMesh(target, *UnitGeometry::BuildMesh(data_.units))
+            : ToProject::WriteUnits(target, data_.units, error))
+      return true;
+    if (!error.empty()) Log::Error(error);
+    Fail(err, target, "cannot write", log);
+    return false;
   }
 
  private:
-  UnitList units_;
-  Settings settings_;
-  // After the model and settings: its scene goes first.
-  std::unique_ptr<Engine> engine_;
-  ToObject* open_ = nullptr;
-  ToProject* project_ = nullptr;
-  ToSTL* stl_ = nullptr;
+  Data data_;
 };
 
 int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
-  UnitSession session(err);
+  UnitSession session;
   if (!session.Open(file, err)) return 1;
   JsonWriter json;
   const UnitList& units = session.units();
@@ -409,13 +392,7 @@ int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int WriteUnits(UnitSession& session, const std::string& outPath, bool stl, std::ostream& err) {
-  LogCapture log;
-  const std::string target = stl ? outPath : ProjectPath::Of(outPath);
-  if (!session.Save(target, stl)) {
-    Fail(err, target, "cannot write", log);
-    return 1;
-  }
-  return 0;
+  return session.Save(UnitFile(outPath, stl ? ".stl" : ".project"), stl, err) ? 0 : 1;
 }
 
 int WriteUnitProject(UnitSession& session, const std::string& outPath, std::ostream& err) {
@@ -500,7 +477,7 @@ int Convert(const std::string& in, const std::string& outPath, std::ostream& err
     return 2;
   }
   if (unit) {
-    UnitSession session(err);
+    UnitSession session;
     if (!session.Open(in, err)) return 1;
     return output->fromUnits(session, outPath, err);
   }

@@ -17,10 +17,11 @@
 //                                      areas become a few large triangles
 //
 // IN is a project or a .vox file, read as Import .vox does (the palette takes its first
-// colours). A unit editor project (told apart by its root record, see ProjectKind) goes
-// through a headless unit editor scene and its commands instead (ToObject, ToProject, ToSTL):
-// its info is "units" (count), "bounds" of the unit centres, "center" (their mean) and
-// "warnings"; it converts to .project and to text .stl (12 facets per unit) only.
+// colours). A unit editor project (told apart by its root record, see ProjectKind) is read
+// and written by the file functions of the unit editor's commands (ToObject, ToProject,
+// ToSTL), with no scene at all: its info is "units" (count), "bounds" of the unit centres,
+// "center" (their mean) and "warnings"; it converts to .project and to text .stl (12 facets
+// per unit, folders made as needed) only.
 //
 // Kinds of file are one table in the source (extension, description, what reads and writes
 // it); the refusals and Help() are made from it. A kind not in it is refused with the list of
