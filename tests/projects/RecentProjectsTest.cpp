@@ -103,6 +103,18 @@ TEST_F(RecentProjectsTest, UnreadableFileIsLeftAloneAndTheSlotsKept) {
   EXPECT_TRUE(recents->slots[0]->gameObject().activeSelf());
 }
 
+TEST_F(RecentProjectsTest, AFolderInTheFilesPlaceIsToldAsSuch) {
+  std::filesystem::remove(recents->FilePath());
+  std::filesystem::create_directory(recents->FilePath());
+  recents->Refresh();
+  const Messages& messages = engine.services().messages;
+  ASSERT_FALSE(messages.entries().empty());
+  EXPECT_EQ(messages.entries().back().kind, MessageKind::Failure);
+  EXPECT_NE(messages.LatestText().find("it is a folder, not a file"), std::string::npos)
+      << messages.LatestText();
+  EXPECT_TRUE(std::filesystem::is_directory(recents->FilePath()));
+}
+
 // Both files a save writes are kept where the links send them: the link to the project and
 // a recent.dat that links into another folder (a synced one, say).
 TEST_F(RecentProjectsTest, SavingThroughLinksUpdatesWhatTheyName) {
