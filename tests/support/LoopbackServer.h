@@ -77,30 +77,44 @@ class LoopbackServer {
   Answer answer_;
 };
 
-// A loopback port that refuses connections: bound, never listening, held while it lives.
-class RefusingPort {
+// A TCP socket bound to a free port of 127.0.0.1, listening with `backlog` unless it is
+// negative; closed when it goes. port() is 0 when any step failed.
+class LoopbackSocket {
  public:
-  RefusingPort() {
+  explicit LoopbackSocket(int backlog) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-      port_ = ntohs(addr.sin_port);
+    address_.sin_family = AF_INET;
+    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof address_;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) == 0 &&
+        (backlog < 0 || ::listen(fd_, backlog) == 0) &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &len) == 0)
+      port_ = ntohs(address_.sin_port);
   }
-  ~RefusingPort() {
+  ~LoopbackSocket() {
     if (fd_ >= 0) ::close(fd_);
   }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
+  LoopbackSocket(const LoopbackSocket&) = delete;
+  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
 
+  int fd() const { return fd_; }
+  int port() const { return port_; }
+  const sockaddr_in& address() const { return address_; }
   std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
  private:
   int fd_ = -1;
   int port_ = 0;
+  sockaddr_in address_{};
+};
+
+// A loopback port that refuses connections: bound, never listening, held while it lives.
+class RefusingPort {
+ public:
+  std::string Endpoint() const { return socket_.Endpoint(); }
+
+ private:
+  LoopbackSocket socket_{-1};
 };
 
 // A TCP server on 127.0.0.1 for answers no HTTP server gives: every connection gets the
@@ -110,31 +124,21 @@ class RawServer {
  public:
   explicit RawServer(std::string bytes, std::chrono::milliseconds pause = std::chrono::milliseconds(0))
       : bytes_(std::move(bytes)), pause_(pause) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::pipe(stop_) != 0)
-      return;
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    if (socket_.port() > 0 && ::pipe(stop_) == 0) thread_ = std::thread([this] { Serve(); });
   }
   ~RawServer() {
     if (thread_.joinable()) {
       const char bye = 0;
       if (::write(stop_[1], &bye, 1) == 1) thread_.join();
     }
-    for (int fd : {fd_, stop_[0], stop_[1]})
+    for (int fd : stop_)
       if (fd >= 0) ::close(fd);
   }
   RawServer(const RawServer&) = delete;
   RawServer& operator=(const RawServer&) = delete;
 
-  bool ok() const { return port_ > 0; }
-  std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool ok() const { return thread_.joinable(); }
+  std::string Endpoint() const { return socket_.Endpoint(); }
 
  private:
   // Waits up to `ms` (-1: for ever) for `fd` to be readable; false when the server stops.
@@ -148,9 +152,9 @@ class RawServer {
   void Serve() {
     std::vector<int> clients;
     bool ready = false;
-    while (Wait(fd_, -1, ready)) {
+    while (Wait(socket_.fd(), -1, ready)) {
       if (!ready) continue;
-      const int client = ::accept(fd_, nullptr, nullptr);
+      const int client = ::accept(socket_.fd(), nullptr, nullptr);
       if (client < 0) continue;
       clients.push_back(client);
       bool going = true;
@@ -163,11 +167,10 @@ class RawServer {
     for (int c : clients) ::close(c);
   }
 
+  LoopbackSocket socket_{8};
   std::string bytes_;
   std::chrono::milliseconds pause_;
-  int fd_ = -1;
   int stop_[2] = {-1, -1};
-  int port_ = 0;
   std::thread thread_;
 };
 
@@ -176,35 +179,25 @@ class RawServer {
 class FullPort {
  public:
   FullPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd_, 0) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      return;
-    port_ = ntohs(addr.sin_port);
+    if (socket_.port() == 0) return;
     // The queue of a backlog of 0 holds one connection; later ones wait for a SYN answer.
     for (int i = 0; i < 2; ++i) {
       const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       if (c < 0) continue;
-      ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      ::connect(c, reinterpret_cast<const sockaddr*>(&socket_.address()), sizeof(sockaddr_in));
       fillers_.push_back(c);
     }
   }
   ~FullPort() {
     for (int c : fillers_) ::close(c);
-    if (fd_ >= 0) ::close(fd_);
   }
   FullPort(const FullPort&) = delete;
   FullPort& operator=(const FullPort&) = delete;
 
-  std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Endpoint() const { return socket_.Endpoint(); }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  LoopbackSocket socket_{0};
   std::vector<int> fillers_;
 };
 
