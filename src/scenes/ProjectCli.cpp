@@ -159,13 +159,13 @@ void Fail(std::ostream& err, const std::string& file, const std::string& what, c
   err << "\n";
 }
 
-// The messages of the engine as the command line shows them: failures and warnings on
-// `err` as they come, and the warnings kept for a report.
-void ShowMessages(Services& services, std::ostream& err, std::vector<std::string>* warnings) {
+// The warnings among the engine's messages (what an operation lost on the way, as the
+// window's message strip shows it) on `err` as they come, and kept for a report. A failure
+// is told once, by the command's own line with the log's errors.
+void ShowWarnings(Services& services, std::ostream& err, std::vector<std::string>* warnings) {
   services.messages.listener = [&err, warnings](const Message& m) {
-    if (m.kind == MessageKind::Failure) err << "voxelwright: " << m.text << "\n";
     if (m.kind != MessageKind::Warning) return;
-    err << "voxelwright: warning: " << m.text << "\n";
+    err << "voxelwright: " << m.text << "\n";
     if (warnings) warnings->push_back(m.text);
   };
 }
@@ -180,7 +180,7 @@ void ShowMessages(Services& services, std::ostream& err, std::vector<std::string
 class VoxelSession {
  public:
   VoxelSession(std::ostream& err, std::vector<std::string>* warnings = nullptr) {
-    ShowMessages(engine_.services(), err, warnings);
+    ShowWarnings(engine_.services(), err, warnings);
     engine_.RegisterScene(1, "Editing", [this](Scene& s) {
       GameObject& world = s.CreateGameObject("World");
       builder = &world.AddComponent<MeshBuilder>();
@@ -230,6 +230,8 @@ class VoxelSession {
     return slots;
   }
 
+  Messages& messages() { return engine_.services().messages; }
+
   MeshBuilder* builder = nullptr;
   StlExport* stl = nullptr;
   ProjectCommands* commands = nullptr;
@@ -243,7 +245,7 @@ class VoxelSession {
     }
     LogCapture log;
     std::vector<Color> colours;
-    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours)) {
+    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours, messages())) {
       Fail(err, path, "cannot open", log);
       return false;
     }
@@ -326,7 +328,7 @@ int WriteObj(VoxelSession& session, const std::string& outPath, std::ostream& er
 
 int WriteVox(VoxelSession& session, const std::string& outPath, std::ostream& err) {
   LogCapture log;
-  if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
+  if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath, session.messages())) return 0;
   Fail(err, outPath, "cannot write", log);
   return 1;
 }

@@ -16,8 +16,8 @@
 //                                      binary STL of the model welded and simplified: flat
 //                                      areas become a few large triangles
 //
-// IN is a project or a .vox file, read as Import .vox does (the palette takes its first
-// colours). A unit editor project (told apart by its root record, see ProjectKind) is read
+// IN is a project or a .vox file, read as Import .vox does (the palette takes the model's
+// most used colours). A unit editor project (told apart by its root record, see ProjectKind) is read
 // and written by the file functions of the unit editor's commands (ToObject, ToProject,
 // ToSTL), with no scene at all: its info is "units" (count), "bounds" of the unit centres,
 // "center" (their mean) and "warnings"; it converts to .project and to text .stl (12 facets
@@ -27,8 +27,9 @@
 // it); the refusals and Help() are made from it. A kind not in it is refused with the list of
 // those that are. The answer of info is valid JSON whatever the file holds: a number that is
 // not finite is written as null and named in "warnings". info changes no file and creates no
-// folder, the data folder included. The warnings and failures that the commands post among
-// the engine's messages (voxels left out on opening, say) are printed on `err` as they come.
+// folder, the data folder included. The warnings that the commands post among
+// the engine's messages (voxels left out on opening, what an import or export of .vox lost)
+// are printed on `err` as they come; the status stays 0 for them.
 //
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
 // (with a message on `err`), 2 for a command line it does not understand or a kind of file
