@@ -431,12 +431,13 @@ constexpr FileKind kKinds[] = {
 // The kind of `path` by its extension: a bare name is a project (the project path rule).
 // Null for an extension not in the table.
 const FileKind* KindOfName(const std::string& path) {
-  const std::filesystem::path name = std::filesystem::path(path).filename();
-  if (name.extension().empty()) return &kKinds[0];
+  const bool bare = std::filesystem::path(path).filename().extension().empty();
   for (const FileKind& kind : kKinds)
-    if (HasExtension(path, kind.extension)) return &kind;
+    if (HasExtension(bare ? ".project" : path, kind.extension)) return &kind;
   return nullptr;
 }
+
+bool Is(const FileKind* kind, std::string_view extension) { return kind && kind->extension == extension; }
 
 std::string Extensions(bool (*pick)(const FileKind&)) {
   std::string list;
@@ -470,7 +471,7 @@ int Convert(const std::string& in, const std::string& outPath, std::ostream& err
   const FileKind* input = InputKind(in, err);
   if (!input) return 2;
   const FileKind* output = KindOfName(outPath);
-  const bool unit = input == &kKinds[0] && ProjectKindOf(in) == ProjectKind::Unit;
+  const bool unit = Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit;
   if (!output || !(unit ? output->fromUnits != nullptr : output->fromVoxels != nullptr)) {
     err << "voxelwright: " << outPath << ": not a kind of file convert writes; from "
         << (unit ? "a unit editor project it writes " + Extensions(FromUnits)
@@ -495,7 +496,7 @@ int ConvertOptimised(const std::string& in, const std::string& outPath, std::ost
     err << "voxelwright: " << in << ": a unit editor project; --optimise is for voxel editor projects\n";
     return 2;
   }
-  if (KindOfName(outPath) != &kKinds[2]) {
+  if (!Is(KindOfName(outPath), ".stl")) {
     err << "voxelwright: " << outPath << ": --optimise writes .stl only\n";
     return 2;
   }
@@ -516,7 +517,7 @@ int ConvertOptimised(const std::string& in, const std::string& outPath, std::ost
 int InfoOf(const std::string& in, std::ostream& out, std::ostream& err) {
   const FileKind* input = InputKind(in, err);
   if (!input) return 2;
-  const bool unit = input == &kKinds[0] && ProjectKindOf(in) == ProjectKind::Unit;
+  const bool unit = Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit;
   return unit ? UnitInfo(in, out, err) : Info(in, out, err);
 }
 
