@@ -27,7 +27,7 @@ void PrintAtTreatstock::Print() {
   const MeshPtr mesh = preview->holder->mesh;
   upload_ = std::make_shared<PrintUpload>(services);
   if (!upload_->Start(StlWriter::MakeText(mesh ? *mesh : kEmpty))) return;
-  StartRoutine(Send(upload_));
+  StartRoutine(Send());
   Update();
 }
 
@@ -36,7 +36,10 @@ void PrintAtTreatstock::Cancel() {
   Update();
 }
 
-Routine PrintAtTreatstock::Send(std::shared_ptr<PrintUpload> upload) {
+Routine PrintAtTreatstock::Send() {
+  // Only the upload is touched after the first wait: a routine of a destroyed object may be
+  // discarded after the component itself is gone.
+  const std::shared_ptr<PrintUpload> upload = upload_;
   while (!upload->Poll()) co_await NextFrame{};
 }
 

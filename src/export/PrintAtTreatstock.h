@@ -38,9 +38,9 @@ class PrintAtTreatstock : public Component {
   void Update() override;
 
  private:
-  // One upload, from the text to handling the answer. It shares the upload with this
+  // Polls the upload just started, once a frame, to its end. It shares the upload with this
   // component and touches nothing else of it after its first wait.
-  static Routine Send(std::shared_ptr<PrintUpload> upload);
+  Routine Send();
 
   std::shared_ptr<PrintUpload> upload_;
 };
