@@ -1,25 +1,40 @@
 // The user's preferences: plain data, one record per editor session (which keeps it across
 // scene switches) and handed by the scenes to the components that read it; only the settings
 // window writes it. Its file format is SettingsFile's.
+//
+// Each number has the range of its slider in the settings window (k...Range, which the window
+// takes too). Whatever comes from outside (the file) goes through Clamp, so that a value out
+// of range or not a number never reaches the window, the engine or the file again.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Services.h"
 
 namespace vw {
 
 struct Settings {
+  struct Range {
+    float lo, hi;
+  };
   static constexpr float kDefaultPan = 2.2f;
   static constexpr float kDefaultLook = 1.85f;
   // Edges of voxels stair-step without it; the engine starts with as many samples.
   static constexpr int kDefaultAntiAliasing = 2;
+  static constexpr int kDefaultFps = 45;
+  static constexpr int kDefaultVolume = 80;
+  static constexpr Range kPanRange{0.1f, 5};
+  static constexpr Range kLookRange{0.1f, 5};
+  static constexpr Range kAntiAliasingRange{0, 3};
+  static constexpr Range kFpsRange{15, 120};
+  static constexpr Range kVolumeRange{0, 100};
 
   float pan = kDefaultPan;                  // joystick pan and double-tap vertical move factor
   float look = kDefaultLook;                // view-surface turn factor
   int antiAliasing = kDefaultAntiAliasing;  // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
-  int fps = 45;
-  int volume = 80;  // percent
+  int fps = kDefaultFps;
+  int volume = kDefaultVolume;  // percent
   // The projects folder: where the file picker starts and the unit editor's files go; the
   // visible default one until changed.
   std::string filepath = Services::DefaultProjectsPath();
@@ -31,6 +46,11 @@ struct Settings {
     services.targetFrameRate = fps;
     services.antiAliasing = SamplesFor(antiAliasing);
   }
+
+  // Brings every number into its range: one outside it becomes the nearest end, one that is
+  // not a finite number its default. Returns one line per value changed, saying what it was
+  // and what it is now (empty when all were in range).
+  std::vector<std::string> Clamp();
 };
 
 }  // namespace vw
