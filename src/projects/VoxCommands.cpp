@@ -3,11 +3,16 @@
 #include <vector>
 
 #include "colour/Palette.h"
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
+#include "engine/LogCollector.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "export/ExportPath.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectPath.h"
 #include "projects/VoxExchange.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
@@ -28,6 +33,10 @@ void VoxCommands::ImportVox() {
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
   if (!path) return;
   importPath = *path;
+  if (document) {
+    document->Guard([this] { ImportVoxConfirmed(true); });
+    return;
+  }
   if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true))
     prompt->Show("Warning!", ProjectCommands::kOpenMessage,
                  [this](bool confirm) { ImportVoxConfirmed(confirm); });
@@ -36,11 +45,18 @@ void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
 void VoxCommands::ImportVoxConfirmed(bool confirm) {
   MeshBuilder* world = Builder();
   if (!confirm || !world) return;
-  // A missing file is no answer, as with projects: nothing happens.
-  if (!FileSystem::Exists(importPath)) return;
+  Messages& messages = engine().services().messages;
+  const std::string name(ProjectPath::LastPart(importPath));
+  if (!FileSystem::Exists(importPath)) {
+    messages.Failure("Cannot import " + name + ": there is no such file");
+    return;
+  }
   Palette* palette = scene().FindObjectOfType<Palette>(true);
   std::vector<Color> colours;
-  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours)) return;
+  LogCollector problems;
+  const bool imported = VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours);
+  problems.Post(messages, !imported, "Cannot import " + name);
+  if (!imported) return;
   if (palette && !colours.empty()) {
     PaletteData data;
     for (const Color& c : colours) {
@@ -52,6 +68,9 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   }
   if (Memory* history = scene().FindObjectOfType<Memory>(true)) history->Reset();
   if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(0);
+  messages.Success("Imported " + name + " \u2014 " + std::to_string(world->VoxelCount()) + " voxels");
+  // A project of its own only once saved as one.
+  if (document) document->Became("");
 }
 
 void VoxCommands::ExportVox() {
@@ -70,7 +89,13 @@ bool VoxCommands::SaveVox(const std::string& path) {
     const PaletteData data = palette->GetData();
     for (size_t i = 0; i < data.r.size(); ++i) slots.emplace_back(data.r[i], data.g[i], data.b[i], 1.0f);
   }
-  return VoxExportFile(*world, slots, path);
+  Messages& messages = engine().services().messages;
+  const std::string name(ProjectPath::LastPart(path));
+  LogCollector problems;
+  const bool exported = VoxExportFile(*world, slots, path);
+  problems.Post(messages, !exported, "Cannot export " + name);
+  if (exported) messages.Success("Exported " + name);
+  return exported;
 }
 
 }  // namespace vw

@@ -1,6 +1,7 @@
 #include "ProjectsFixture.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
 #include "world/Voxel.h"
@@ -120,23 +121,35 @@ TEST_F(ProjectCommandsTest, DecliningOrFailingOpensChangeNothing) {
   mine.resize(mine.size() - 30);
   ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("cut.project"), mine));
 
+  // Each refusal reaches the message strip with the file's name and why.
   struct Case {
     const char* name;
     std::string path;
     bool confirm;
-    int errors;
+    const char* shown;  // the failure's text, or null when nothing is said
   };
-  const Case cases[] = {{"declined", Path("mine"), false, 0},
-                        {"unit-editor project", Path("unit"), true, 1},
-                        {"truncated", Path("cut"), true, 1},
-                        {"missing", Path("nothing-here"), true, 0}};
+  const Case cases[] = {
+      {"declined", Path("mine"), false, nullptr},
+      {"unit-editor project", Path("unit"), true, "Cannot open unit.project: "},
+      {"truncated", Path("cut"), true, "Cannot open cut.project: "},
+      {"missing", Path("nothing-here"), true, "Cannot open nothing-here.project: there is no such file"}};
+  Messages& messages = engine.services().messages;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
+    messages.Clear();
     commands->LoadProject(c.path);
     Confirm(c.confirm);
     EXPECT_EQ(commands->loadProjectPath, c.path);
-    EXPECT_EQ(log.ErrorCount(), c.errors);
+    EXPECT_EQ(log.ErrorCount(), c.shown ? 1 : 0);
+    if (c.shown) {
+      ASSERT_EQ(messages.entries().size(), 1u);
+      EXPECT_EQ(messages.entries()[0].kind, MessageKind::Failure);
+      EXPECT_TRUE(messages.LatestText().starts_with(c.shown)) << messages.LatestText();
+      if (std::string(c.shown).ends_with(": ")) {
+        EXPECT_GT(messages.LatestText().size(), std::string(c.shown).size() + 3) << "a reason follows";
+      }
+    }
     commands->LoadPalette(c.path);  // palette import refuses the same files
     EXPECT_EQ(Voxels().size(), before.size());
     EXPECT_EQ(palette, palette0);
