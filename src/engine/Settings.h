@@ -12,12 +12,17 @@ namespace vw {
 struct Settings {
   static constexpr float kDefaultPan = 2.2f;
   static constexpr float kDefaultLook = 1.85f;
+  static constexpr int kDefaultAutosave = 30;
+  static constexpr int kMaxAutosave = 600;
 
   float pan = kDefaultPan;    // joystick pan and double-tap vertical move factor
   float look = kDefaultLook;  // view-surface turn factor
   int antiAliasing = 0;       // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
   int fps = 45;
   int volume = 80;  // percent
+  // Seconds between writes of unsaved work to the recovery file; 0 writes only when the app
+  // goes to the background or the editing scene is left.
+  int autosave = kDefaultAutosave;
   // Default folder of the unit editor's files; the persistent data folder until changed.
   std::string filepath = Services::DefaultDataPath();
 

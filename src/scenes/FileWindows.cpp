@@ -13,6 +13,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "export/PrintAtTreatstock.h"
@@ -22,6 +23,7 @@
 #include "projects/FileExplorer.h"
 #include "projects/Importer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
 #include "projects/VoxCommands.h"
@@ -109,6 +111,10 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
   const Command rows[] = {
       {"New", [commands] { commands->NewProject(); }},
       {"Save", [exporter] { exporter->SaveProject(); }},
+      {"Save as",
+       [commands] {
+         if (commands->document) commands->document->SaveAs();
+       }},
       {"Open", [importer] { importer->ImportProject(); }},
       {"Import palette", [importer] { importer->ImportPalette(); }},
       {"Export STL", [exporter] { exporter->ExportSTL(); }},
@@ -182,7 +188,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 9;
+  const float n = 10;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -196,6 +202,8 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Anti-aliasing", 0, 3, true, true, false, &manager.antiAliasingSlider},
       {"Frame rate", 15, 120, true, false, false, &manager.fpsSlider},
       {"Volume", 0, 100, true, false, false, &manager.volumeSlider},
+      {"Autosave (s)", 0, static_cast<float>(Settings::kMaxAutosave), true, false, false,
+       &manager.autosaveSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {

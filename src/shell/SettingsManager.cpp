@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
-#include "engine/Log.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Slider.h"
@@ -30,7 +29,7 @@ void SettingsManager::Start() {
       SettingsFile::Parse(text, *record, Separator());
       ApplyQualityAndRate();
     } else {
-      Log::Error("Cannot read the settings file " + path + ": " + error);
+      engine().services().messages.Warning("Cannot read the settings, so the defaults stand: " + error);
     }
   }
   ApplyVolume();
@@ -57,16 +56,23 @@ void SettingsManager::SaveSettings() {
   if (antiAliasingSlider) record->antiAliasing = int(antiAliasingSlider->value());
   if (fpsSlider) record->fps = int(fpsSlider->value());
   if (volumeSlider) record->volume = int(volumeSlider->value());
+  if (autosaveSlider) record->autosave = int(autosaveSlider->value());
   if (pathInputField) record->filepath = pathInputField->text();
   ApplyQualityAndRate();
   ApplyVolume();
   const std::string path = FilePath();
   std::string error;
-  if (!engine().services().EnsureDataFolder()) return;  // logged there
-  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
-    Log::Error("Cannot write the settings file " + path + ": " + error);
+  Messages& messages = engine().services().messages;
+  if (!engine().services().EnsureDataFolder()) {
+    messages.Failure("Cannot save the settings: the data folder " + engine().services().persistentDataPath +
+                     " cannot be made");
     return;
   }
+  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
+    messages.Failure("Cannot save the settings: " + error);
+    return;
+  }
+  messages.Success("Settings saved");
   CloseSettings();
 }
 
@@ -85,6 +91,7 @@ void SettingsManager::ShowStored() {
   if (antiAliasingSlider) antiAliasingSlider->SetValueWithoutNotify(float(record->antiAliasing));
   if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(record->fps));
   if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(record->volume));
+  if (autosaveSlider) autosaveSlider->SetValueWithoutNotify(float(record->autosave));
   if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 
