@@ -212,12 +212,13 @@ int Application::Run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         bool running = true;
+        std::string shownTitle;
         for (long frame = 0; running; ++frame) {
           Uint64 frameStart = SDL_GetPerformanceCounter();
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             if (replaying && FromDesktop(e)) continue;
-            if (!bridge.Handle(e)) running = false;
+            bridge.Handle(e);
           }
           std::vector<std::string> shots;
           for (const ReplayEvent& r : replay.Due(frame)) {
@@ -242,6 +243,14 @@ int Application::Run() {
             last = frameStart;
           }
           engine.Frame(dt);
+          Services& services = engine.services();
+          // A close request that no scene took (nothing to lose) closes at once.
+          if (services.quit || services.closeRequested) running = false;
+          services.enteringBackground = false;
+          if (services.windowTitle != shownTitle) {
+            shownTitle = services.windowTitle;
+            SDL_SetWindowTitle(window.sdl(), shownTitle.c_str());
+          }
 
           int w = engine.services().screenWidth, h = engine.services().screenHeight;
           renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);

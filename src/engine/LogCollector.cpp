@@ -29,6 +29,13 @@ std::string LogCollector::Errors() const {
   return out;
 }
 
+std::string LogCollector::TakeErrors() {
+  Stop();
+  std::string errors = Errors();
+  std::erase_if(entries_, [](const LogEntry& e) { return e.level == LogLevel::Error; });
+  return errors;
+}
+
 void LogCollector::Post(Messages& messages, bool failed, const std::string& fallback) {
   Stop();
   std::string errors = Errors();

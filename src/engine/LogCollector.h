@@ -26,6 +26,9 @@ class LogCollector {
   const std::vector<LogEntry>& entries() const { return entries_; }
   // The errors gathered, in order, joined by "; "; empty when there were none.
   std::string Errors() const;
+  // Stops, and hands the errors over as Errors() gives them: they are forgotten here, for the
+  // caller to say in words of its own.
+  std::string TakeErrors();
 
   // Stops, then posts each gathered warning as a warning and, when `failed`, one failure:
   // the errors gathered, or `fallback` when the operation wrote none. Errors of an

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Services.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectDocument.h"
@@ -146,12 +147,14 @@ bool Recovery::WriteNow() {
       Encode(commands->Copy(), document && document->path ? *document->path : "");
   std::string error;
   bool ok = false;
+  LogCollector folder;
   if (bytes.size() > kMaxBytes)
     error = "the model is too large for a recovery file";
   else if (!services.EnsureDataFolder())
-    error = "the data folder cannot be made";
+    error = folder.TakeErrors();
   else
     ok = FileSystem::WriteFileAtomic(file, bytes, &error);
+  folder.Stop();
   if (!ok) {
     if (!failing_) services.messages.Warning("Cannot keep unsaved work safe in " + file + ": " + error);
     failing_ = true;

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
+#include "engine/LogCollector.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Slider.h"
@@ -63,11 +64,12 @@ void SettingsManager::SaveSettings() {
   const std::string path = FilePath();
   std::string error;
   Messages& messages = engine().services().messages;
+  LogCollector folder;
   if (!engine().services().EnsureDataFolder()) {
-    messages.Failure("Cannot save the settings: the data folder " + engine().services().persistentDataPath +
-                     " cannot be made");
+    messages.Failure("Cannot save the settings: " + folder.TakeErrors());
     return;
   }
+  folder.Stop();
   if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
     messages.Failure("Cannot save the settings: " + error);
     return;

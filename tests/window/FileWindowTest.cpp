@@ -52,16 +52,15 @@ TEST_F(FileWindowTest, SaveNewAndReopenFromTheRecentList) {
   ASSERT_TRUE(FileSystem::Exists(editor.dataPath() + "/tower.project"));
   int saved = session.Screenshot();
 
+  // Saved: New and the recent row ask nothing.
   session.Click(editor.ElementCentre(FileWindows::kFileTab));
   session.Click(editor.ElementCentre("New"));
-  session.Click(editor.ElementCentre("Yes"));
   ASSERT_EQ(editor.builder().VoxelCount(), 0);
   int empty = session.Screenshot();
 
   session.Click(editor.ElementCentre(FileWindows::kRecentTab));
   editor.Frame();  // the list refreshes as it is shown
   session.Click(editor.ElementCentre("Recent Slot"));
-  session.Click(editor.ElementCentre("Yes"));
   ASSERT_EQ(editor.builder().VoxelCount(), 4);
   int reopened = session.Screenshot();
   RunWindow(session);
