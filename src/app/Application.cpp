@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Texture2D.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/WidgetFilePicker.h"
@@ -266,7 +267,12 @@ int Application::Run() {
           ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
-          for (const std::string& path : captures) WriteScreenshot(path, w, h);
+          for (const std::string& path : captures) {
+            LogCollector problems;
+            const bool written = WriteScreenshot(path, w, h);
+            problems.Post(engine.services().messages, !written, "Cannot write the screenshot " + path);
+            if (written) engine.services().messages.Success("Screenshot saved as " + path);
+          }
           captures.clear();
           window.Swap();
 

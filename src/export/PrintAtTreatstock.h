@@ -4,7 +4,8 @@
 // The model sent is the mesh of the scene's PrintPreviewMesh holder, as text STL; with no
 // preview built yet it is the empty model ("solid \nendsolid \n"). Each press starts an
 // independent upload, a routine of this component that polls its request once per frame and
-// ends with the answer (or with this component's object).
+// ends with the answer (or with this component's object). The message strip says that the
+// model is on its way and how it ended, a failure with its reason.
 #pragma once
 
 #include "engine/Component.h"
