@@ -6,7 +6,6 @@
 #include "colour/Palette.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
-#include "engine/LogCollector.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "nrbf/NrbfFormat.h"
@@ -116,11 +115,8 @@ bool ProjectCommands::SaveProject(const std::string& path) {
   messages.Success("Saved " + name);
   SetWindow(0);
   if (document) document->Became(file);
-  if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true)) {
-    LogCollector problems;
+  if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true))
     recents->AddRecent(ProjectInfo(name, file, today(), int32_t(project.VoxelCount())));
-    problems.Post(messages, false, "");
-  }
   return true;
 }
 

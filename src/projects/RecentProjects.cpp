@@ -4,6 +4,7 @@
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Services.h"
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectPath.h"
@@ -57,11 +58,13 @@ void RecentProjects::Show(const RecentsCodec::List& list) {
 }
 
 void RecentProjects::Refresh() {
-  if (!FileSystem::Exists(FilePath())) {
-    if (!WriteList(RecentsCodec::List{})) return;
+  // A list that cannot be kept is worth a warning, never a failure of what asked for it.
+  LogCollector problems;
+  if (FileSystem::Exists(FilePath()) || WriteList(RecentsCodec::List{})) {
+    RecentsCodec::List list;
+    if (ReadList(list)) Show(list);
   }
-  RecentsCodec::List list;
-  if (ReadList(list)) Show(list);
+  problems.Post(engine().services().messages, false, "");
 }
 
 void RecentProjects::Insert(RecentsCodec::List& list, const ProjectInfo& info) {
@@ -79,10 +82,13 @@ void RecentProjects::Insert(RecentsCodec::List& list, const ProjectInfo& info) {
 void RecentProjects::AddRecent(const ProjectInfo& info) {
   Refresh();
   if (!FileSystem::Exists(FilePath())) return;
+  LogCollector problems;
   RecentsCodec::List list;
-  if (!ReadList(list)) return;
-  Insert(list, info);
-  WriteList(list);
+  if (ReadList(list)) {
+    Insert(list, info);
+    WriteList(list);
+  }
+  problems.Post(engine().services().messages, false, "");
 }
 
 }  // namespace vw

@@ -1,8 +1,9 @@
 // The recent-projects list: ten entries, most recent first, kept in "recent.dat" in the
 // persistent data folder (see RecentsCodec) and shown in `slots`.
 //
-// A file that cannot be read as such a list leaves the slots and the file untouched (and an
-// error in the log). Writes go to a temporary file renamed into place, so an interrupted
+// A file that cannot be read as such a list leaves the slots and the file untouched, with a
+// warning in the message strip (Refresh and AddRecent say what went wrong there; ReadList and
+// WriteList only log it). Writes go to a temporary file renamed into place, so an interrupted
 // write keeps the previous list.
 #pragma once
 

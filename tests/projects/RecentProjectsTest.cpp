@@ -95,7 +95,10 @@ TEST_F(RecentProjectsTest, UnreadableFileIsLeftAloneAndTheSlotsKept) {
   LogCapture log;
   recents->Refresh();
   Add("/m/b.project");
-  EXPECT_GE(log.ErrorCount(), 1);
+  // Said as a warning in the strip: the save that added the entry went well.
+  EXPECT_EQ(log.ErrorCount(), 0);
+  EXPECT_GE(log.Count(LogLevel::Warning), 1);
+  EXPECT_NE(engine.services().messages.LatestText().find("is not a list of projects"), std::string::npos);
   std::string text;
   FileSystem::ReadTextFile(recents->FilePath(), text);
   EXPECT_EQ(text, junk);
