@@ -2,6 +2,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Messages.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
 #include "world/Voxel.h"
@@ -169,6 +170,40 @@ TEST_F(ProjectCommandsTest, PaletteImportTakesOnlyThePalette) {
   EXPECT_EQ(palette, p.palette);
   EXPECT_EQ(b().VoxelCount(), 3);
   EXPECT_EQ(undoResets, 0);
+}
+
+// What the editor writes it reads back: one limit on both sides. A model whose file would
+// pass it is refused at saving, with a message, and the old file stays; one at the limit
+// opens again. (The limit is lowered here; the real one is a gigabyte.)
+TEST_F(ProjectCommandsTest, SavingRefusesAModelTooLargeToOpenAgain) {
+  Build();
+  ASSERT_TRUE(commands->SaveProject(Path("big")));
+  std::vector<uint8_t> atLimit;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("big.project"), atLimit));
+  commands->maxProjectBytes = atLimit.size();
+  ASSERT_TRUE(commands->SaveProject(Path("big")));  // exactly at the limit: written
+  ASSERT_TRUE(commands->OpenProject(Path("big")));  // and read back
+  EXPECT_EQ(b().VoxelCount(), 3);
+
+  b().AddVoxel({2, 0, 0}, true);
+  windows.clear();
+  LogCapture log;
+  Messages& messages = engine.services().messages;
+  EXPECT_FALSE(commands->SaveProject(Path("big")));
+  EXPECT_EQ(log.ErrorCount(), 1);
+  ASSERT_FALSE(messages.entries().empty());
+  EXPECT_EQ(messages.entries().back().kind, MessageKind::Failure);
+  EXPECT_TRUE(messages.LatestText().starts_with("Cannot save big.project: its file would take"))
+      << messages.LatestText();
+  EXPECT_TRUE(windows.empty());
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("big.project"), now));
+  EXPECT_EQ(now, atLimit);
+  // The same limit refuses such a file at opening.
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(
+      Path("bigger.project"), ProjectCodec::Write(commands->Snapshot(), nrbf::kDefaultLibraryName)));
+  EXPECT_FALSE(commands->OpenProject(Path("bigger")));
+  EXPECT_EQ(b().VoxelCount(), 4);
 }
 
 TEST_F(ProjectCommandsTest, FailedSaveKeepsTheOldFileAndAddsNoEntry) {
