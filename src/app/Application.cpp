@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/InputBridge.h"
@@ -103,10 +104,21 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
       e.type = r.kind == ReplayEvent::Kind::Key ? SDL_KEYDOWN : SDL_KEYUP;
       e.key.keysym.sym = SDL_GetKeyFromName(r.text.c_str());
       break;
-    case ReplayEvent::Kind::Text:
+    case ReplayEvent::Kind::Text: {
+      // SDL's text event holds a few bytes: a longer text arrives as several, as typing it
+      // would, each cut before a UTF-8 continuation byte.
       e.type = SDL_TEXTINPUT;
-      std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.c_str());
-      break;
+      const size_t room = sizeof(e.text.text) - 1;
+      for (size_t at = 0; at < r.text.size();) {
+        size_t n = std::min(room, r.text.size() - at);
+        while (n > 1 && at + n < r.text.size() && (static_cast<unsigned char>(r.text[at + n]) & 0xC0) == 0x80)
+          --n;
+        std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.substr(at, n).c_str());
+        bridge.Handle(e);
+        at += n;
+      }
+      return;
+    }
     default:
       return;
   }

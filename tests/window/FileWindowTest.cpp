@@ -19,18 +19,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 class FileWindowTest : public WindowFixture {
  protected:
-  // Four voxels, flood-painted in the palette's orange so that they read apart from the floor.
-  static void Model(Session& session, HeadlessEditor& editor) {
-    session.Click(editor.Screen({0, -0.5f, 0}));
-    session.Click(editor.Screen({0, 0.5f, 0}));
-    session.Click(editor.Screen({1, -0.5f, 0}));
-    session.Click(editor.Screen({0, -0.5f, -1}));
-    session.Click(editor.ElementCentre("Slot", 1));
-    session.Click(editor.ElementCentre("Bucket"));
-    session.Click(editor.Screen({0, 1.5f, 0}));
-    session.Click(editor.ElementCentre("Add"));
-    ASSERT_EQ(editor.builder().VoxelCount(), 4);
-  }
+  static void Model(Session& session, HeadlessEditor& editor) { BuildTower(session, editor); }
   // Samples of the picture in `r` (every `step` pixels) that read as the model.
   static std::vector<bool> Warm(const Texture2D& image, Rect r, int step = 4) {
     std::vector<bool> out;
