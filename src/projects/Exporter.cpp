@@ -20,7 +20,8 @@ void Exporter::SaveProject() {
     return;
   }
   if (explorer)
-    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); });
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); },
+                          ".project");
 }
 
 void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
@@ -30,7 +31,8 @@ void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportSTL() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportSTLCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportSTLCB(path); }, ".stl");
 }
 
 void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
@@ -39,7 +41,8 @@ void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
 }
 
 void Exporter::ExportObj() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportObjCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportObjCB(path); }, ".obj");
 }
 
 void Exporter::ExportObjCB(const std::optional<std::string>& path) {

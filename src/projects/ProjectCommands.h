@@ -4,12 +4,14 @@
 //
 // Opening reads and checks the whole file before anything changes: an unreadable or foreign
 // one (a unit-editor project, a damaged stream) is reported with its reason and leaves model
-// and palette as they were. Opening and starting anew rebuild the world in one batch and
-// reset the undo history to a single step that records nothing, so that Undo can never write
-// an earlier model's chunks into the new one. Saving writes a temporary file beside the
-// target and renames it into place: a failed save keeps the old file, says why, switches no
-// window and adds no recent entry. A model whose file would pass kMaxProjectBytes, the most
-// that opening reads, is refused at saving: what the editor writes it can open again.
+// and palette as they were. Voxels the world cannot hold (at positions that are not numbers,
+// or repeating another's) are left out, with a warning that counts them. Opening and
+// starting anew rebuild the world in one batch and reset the undo history to a single step
+// that records nothing, so that Undo can never write an earlier model's chunks into the new
+// one. Saving writes a temporary file beside the target and renames it into place: a failed
+// save keeps the old file, says why, switches no window and adds no recent entry. A model
+// whose file would pass kMaxProjectBytes, the most that opening reads, is refused at saving:
+// what the editor writes it can open again.
 //
 // With a `document` (the window's editing scene), New and Open go through its Guard (asking
 // only when unsaved work would be lost) and it hears of every save and open; without one (the
@@ -94,6 +96,9 @@ class ProjectCommands : public Component {
   // Empties the world and adds what `add` adds, in one batch.
   template <class Add>
   void Rebuild(Add add);
+  // Warns of the voxels of `project` that the world did not take (positions that are not
+  // numbers, repeated positions): opening goes on without them. False when none were left out.
+  bool ReportDropped(const std::string& file, const ProjectFile& project);
   ProjectFile::Palette GetPalette();
   void SetPalette(const ProjectFile::Palette& palette);
   void ResetPalette();

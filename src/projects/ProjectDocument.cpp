@@ -55,21 +55,23 @@ void ProjectDocument::Save(std::function<void()> then) {
 
 void ProjectDocument::SaveAs(std::function<void()> then) {
   if (!explorer) return;
-  explorer->GetSavePath([this, then](const std::optional<std::string>& chosen) {
-    if (!chosen) return;
-    const std::string file = ProjectPath::Of(*chosen);
-    const bool other = !path || file != *path;
-    if (!other || !FileSystem::Exists(file) || !prompt) {
-      Write(file, then);
-      return;
-    }
-    const std::string name = ProjectPath::FileName(*chosen);
-    prompt->Show("Replace " + name + "?",
-                 "A project named " + name + " exists already; replacing it loses what it holds.",
-                 {"Replace", "Cancel"}, [this, file, then](int answer) {
-                   if (answer == 0) Write(file, then);
-                 });
-  });
+  explorer->GetSavePath(
+      [this, then](const std::optional<std::string>& chosen) {
+        if (!chosen) return;
+        const std::string file = ProjectPath::Of(*chosen);
+        const bool other = !path || file != *path;
+        if (!other || !FileSystem::Exists(file) || !prompt) {
+          Write(file, then);
+          return;
+        }
+        const std::string name = ProjectPath::FileName(*chosen);
+        prompt->Show("Replace " + name + "?",
+                     "A project named " + name + " exists already; replacing it loses what it holds.",
+                     {"Replace", "Cancel"}, [this, file, then](int answer) {
+                       if (answer == 0) Write(file, then);
+                     });
+      },
+      ".project");
 }
 
 void ProjectDocument::Write(const std::string& file, const std::function<void()>& then) {
@@ -106,7 +108,7 @@ void ProjectDocument::Update() {
   }
   const Input& in = engine().input();
   const bool busy = (prompt && prompt->open()) || (explorer && explorer->pending());
-  if (!busy && in.Control() && in.GetKeyDown(KeyCode::S)) {
+  if (!busy && in.Control() && in.ShortcutDown(KeyCode::S)) {
     if (in.Shift())
       SaveAs();
     else

@@ -5,7 +5,6 @@
 #include "colour/Palette.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
-#include "engine/LogCollector.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "export/ExportPath.h"
@@ -27,7 +26,8 @@ MeshBuilder* VoxCommands::Builder() {
 }
 
 void VoxCommands::ImportVox() {
-  if (explorer) explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); });
+  if (explorer)
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
@@ -53,10 +53,7 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   }
   Palette* palette = scene().FindObjectOfType<Palette>(true);
   std::vector<Color> colours;
-  LogCollector problems;
-  const bool imported = VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours);
-  problems.Post(messages, !imported, "Cannot import " + name);
-  if (!imported) return;
+  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours, messages)) return;
   if (palette && !colours.empty()) {
     PaletteData data;
     for (const Color& c : colours) {
@@ -68,13 +65,13 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   }
   if (Memory* history = scene().FindObjectOfType<Memory>(true)) history->Reset();
   if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(0);
-  messages.Success("Imported " + name + " \u2014 " + std::to_string(world->VoxelCount()) + " voxels");
   // A project of its own only once saved as one.
   if (document) document->Became("");
 }
 
 void VoxCommands::ExportVox() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ExportVoxCB(const std::optional<std::string>& path) {
@@ -89,13 +86,7 @@ bool VoxCommands::SaveVox(const std::string& path) {
     const PaletteData data = palette->GetData();
     for (size_t i = 0; i < data.r.size(); ++i) slots.emplace_back(data.r[i], data.g[i], data.b[i], 1.0f);
   }
-  Messages& messages = engine().services().messages;
-  const std::string name(ProjectPath::LastPart(path));
-  LogCollector problems;
-  const bool exported = VoxExportFile(*world, slots, path);
-  problems.Post(messages, !exported, "Cannot export " + name);
-  if (exported) messages.Success("Exported " + name);
-  return exported;
+  return VoxExportFile(*world, slots, path, engine().services().messages);
 }
 
 }  // namespace vw

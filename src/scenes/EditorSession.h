@@ -1,9 +1,9 @@
 // What the scenes share for a whole run of the editor: the user's settings, the current
-// drawing colour, the unit editor's model, and the voxel project (its file, and its model
-// while another scene runs). Made once beside the Engine (by the front-end, and by each test
-// that builds the scenes) and outliving every scene; the scene builders capture it and hand
-// each component the part it uses, so what it holds survives scene switches and nothing of
-// it is process-wide. Plain data; main thread only.
+// drawing colour, the unit editor's model with its undo history, and the voxel project (its
+// file, and its model while another scene runs). Made once beside the Engine (by the
+// front-end, and by each test that builds the scenes) and outliving every scene; the scene
+// builders capture it and hand each component the part it uses, so what it holds survives
+// scene switches and nothing of it is process-wide. Plain data; main thread only.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,7 @@
 #include "projects/ModelCopy.h"
 #include "undo/Memory.h"
 #include "uniteditor/UnitGeometry.h"
+#include "uniteditor/UnitHistory.h"
 
 namespace vw {
 
@@ -31,6 +32,7 @@ struct EditorSession {
   // (0, 0, 0, 0) until the editing scene's picker first wakes, alpha 1 after.
   Color color = Color::Clear();
   UnitList units;
+  UnitHistory unitHistory;
   // The voxel project's file; "" until it is first saved or opened.
   std::string projectPath;
   std::optional<KeptModel> kept;

@@ -178,7 +178,17 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   raw.raycastTarget = false;
   RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
-  kit.PushButton(order, "Order a print", Theme::kAccent).onClick.AddListener([print] { print->Print(); });
+  // The print button, and beside it the cancel button while an upload is on its way.
+  RectTransform& sendArea = kit.Element("Order Button", &order);
+  sendArea.Stretch({0, 0}, {0.64f, 1});
+  Button& send = kit.PushButton(sendArea, "Order a print", Theme::kAccent);
+  send.onClick.AddListener([print] { print->Print(); });
+  print->printControl = &send;
+  RectTransform& cancel = kit.Element("Cancel Upload", &order);
+  cancel.Stretch({0.66f, 0}, {1, 1});
+  kit.PushButton(cancel, "Cancel", Theme::kRow).onClick.AddListener([print] { print->Cancel(); });
+  print->cancelControl = &cancel.gameObject();
+  cancel.gameObject().SetActive(false);
   out.preview = rig.preview;
   out.print = print;
 }
@@ -192,18 +202,17 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
-    float lo, hi;
+    Settings::Range range;
     bool whole, special, round;
     Slider** slot;
   };
   const Row rows[] = {
-      {"Pan speed", 0.1f, 5, false, false, true, &manager.panSlider},
-      {"Look speed", 0.1f, 5, false, false, true, &manager.lookSlider},
-      {"Anti-aliasing", 0, 3, true, true, false, &manager.antiAliasingSlider},
-      {"Frame rate", 15, 120, true, false, false, &manager.fpsSlider},
-      {"Volume", 0, 100, true, false, false, &manager.volumeSlider},
-      {"Autosave (s)", 0, static_cast<float>(Settings::kMaxAutosave), true, false, false,
-       &manager.autosaveSlider},
+      {"Pan speed", Settings::kPanRange, false, false, true, &manager.panSlider},
+      {"Look speed", Settings::kLookRange, false, false, true, &manager.lookSlider},
+      {"Anti-aliasing", Settings::kAntiAliasingRange, true, true, false, &manager.antiAliasingSlider},
+      {"Frame rate", Settings::kFpsRange, true, false, false, &manager.fpsSlider},
+      {"Volume", Settings::kVolumeRange, true, false, false, &manager.volumeSlider},
+      {"Autosave (s)", Settings::kAutosaveRange, true, false, false, &manager.autosaveSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
@@ -220,12 +229,12 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
     WidgetKit::ValueLabel format;
     format.special = r.special;
     format.roundToThree = r.round;
-    SetShow& show = kit.ValueSlider(track, r.lo, r.hi, r.whole, format);
+    SetShow& show = kit.ValueSlider(track, r.range.lo, r.range.hi, r.whole, format);
     *r.slot = track.gameObject().GetComponent<Slider>();
     out.settingLabels.push_back(&show);
   }
   RectTransform& folder = Band(kit, "Default Folder", window, i++, n);
-  captioned(folder, "Default folder");
+  captioned(folder, "Projects folder");
   RectTransform& field = kit.Element("Folder Field", &folder);
   field.Stretch({0.36f, 0.1f}, {1, 0.9f});
   InputField& input = kit.TextField(

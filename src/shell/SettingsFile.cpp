@@ -1,6 +1,5 @@
 #include "shell/SettingsFile.h"
 
-#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -84,8 +83,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
   ParseInt(lines[4], settings.volume);
   // An empty or missing path line would point the unit editor's files nowhere.
   if (!lines[5].empty()) settings.filepath = std::string(lines[5]);
-  if (int seconds = 0; ParseInt(lines[6], seconds))
-    settings.autosave = std::clamp(seconds, 0, Settings::kMaxAutosave);
+  ParseInt(lines[6], settings.autosave);
 }
 
 }  // namespace vw

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
+#include "engine/Log.h"
 #include "engine/LogCollector.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
@@ -28,9 +29,10 @@ void SettingsManager::Start() {
     std::string text, error;
     if (FileSystem::ReadTextFile(path, text, &error)) {
       SettingsFile::Parse(text, *record, Separator());
+      for (const std::string& change : record->Clamp()) Log::Warning("Settings file " + path + ": " + change);
       ApplyQualityAndRate();
     } else {
-      engine().services().messages.Warning("Cannot read the settings, so the defaults stand: " + error);
+      engine().services().messages.Failure("Cannot read the settings file " + path + ": " + error);
     }
   }
   ApplyVolume();
@@ -59,6 +61,7 @@ void SettingsManager::SaveSettings() {
   if (volumeSlider) record->volume = int(volumeSlider->value());
   if (autosaveSlider) record->autosave = int(autosaveSlider->value());
   if (pathInputField) record->filepath = pathInputField->text();
+  for (const std::string& change : record->Clamp()) Log::Warning("Settings: " + change);
   ApplyQualityAndRate();
   ApplyVolume();
   const std::string path = FilePath();
@@ -71,18 +74,14 @@ void SettingsManager::SaveSettings() {
   }
   folder.Stop();
   if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
-    messages.Failure("Cannot save the settings: " + error);
+    messages.Failure("Cannot write the settings file " + path + ": " + error);
     return;
   }
   messages.Success("Settings saved");
   CloseSettings();
 }
 
-void SettingsManager::ApplyQualityAndRate() {
-  Services& services = engine().services();
-  services.targetFrameRate = record->fps;
-  services.antiAliasing = Settings::SamplesFor(record->antiAliasing);
-}
+void SettingsManager::ApplyQualityAndRate() { record->ApplyTo(engine().services()); }
 
 void SettingsManager::ApplyVolume() { engine().services().volume = float(record->volume) / 100.0f; }
 

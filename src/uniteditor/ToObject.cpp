@@ -32,17 +32,20 @@ bool ToObject::LoadProject(const std::string& filename) {
     messages.Failure("Cannot open " + name + ": there is no such file in " + settings->filepath);
     return false;
   }
-  std::vector<uint8_t> bytes;
   std::string error;
   Data data;
-  if (!FileSystem::ReadFile(path, bytes, &error) || !UnitProjectCodec::Read(bytes, data, error)) {
+  if (!ReadUnits(path, data, error)) {
     messages.Failure("Cannot open " + name + ": " + error);
     return false;
   }
-  holder->Units() = std::move(data.units);
-  holder->RecalculateAll();
+  holder->Replace(std::move(data.units));
   messages.Success("Opened " + name);
   return true;
+}
+
+bool ToObject::ReadUnits(const std::string& path, Data& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return FileSystem::ReadFile(path, bytes, &error) && UnitProjectCodec::Read(bytes, out, error);
 }
 
 }  // namespace vw

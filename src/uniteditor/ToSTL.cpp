@@ -31,26 +31,29 @@ bool ToSTL::SaveSTL(const std::string& filename) {
   Log::Info(path);
   Messages& messages = engine().services().messages;
   const std::string name = filename + ".stl";
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      messages.Failure("Cannot export " + name + ": cannot make the folder " + folder.string() + ": " +
-                       ec.message());
-      return false;
-    }
-  }
   std::shared_ptr<const Mesh> mesh = holder->GetMesh();
   if (!mesh) {
     messages.Failure("Cannot export " + name + ": there is no model to export");
     return false;
   }
   LogCollector problems;
-  const bool written = StlWriter::WriteTextFile(path, *mesh);
+  const bool written = WriteMesh(path, *mesh);
   problems.Post(messages, !written, "Cannot export " + name);
   if (written) messages.Success("Exported " + name);
   return written;
+}
+
+bool ToSTL::WriteMesh(const std::string& path, const Mesh& mesh) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      Log::Error("Cannot make the folder " + folder.string() + ": " + ec.message());
+      return false;
+    }
+  }
+  return StlWriter::WriteTextFile(path, mesh);
 }
 
 }  // namespace vw

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "colour/Palette.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
@@ -29,6 +30,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
+#include "support/LoopbackServer.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -201,6 +203,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
 
 TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({1, 0, 0}, Color(1, 0, 0, 1));
   Edit({3, 0, 0}, Color(0, 1, 0, 1));
   Palette* palette = scene->FindObjectOfType<Palette>(true);
   const Color first = palette->Swatch(0)->color;
@@ -218,15 +221,36 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   picker->Choose(Path("pair.vox"));
   palette->Swatch(0)->color = Color(0, 0, 0, 1);
   Press("Answer: Don't save");
-  EXPECT_EQ(builder().VoxelCount(), 2);
+  EXPECT_EQ(builder().VoxelCount(), 3);
   EXPECT_EQ(builder().GetVoxel({3, 0, 0})->color, Color(0, 1, 0, 1));
   EXPECT_FALSE(memory().CanUndo());
-  // The export put the palette's slots first in the file's palette; they come back, as the
-  // format keeps them, in 8 bits a channel.
-  const Color back = palette->Swatch(0)->color;
+  const Messages& messages = engine.services().messages;
+  EXPECT_EQ(messages.LatestText(), "Imported " + Path("pair.vox") + ": 3 voxels");
+  // The slots take the model's colours, most used first; then the file's palette, which the
+  // export began with the slots, as the format keeps them, in 8 bits a channel.
+  EXPECT_EQ(palette->Swatch(0)->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(palette->Swatch(1)->color, Color(0, 1, 0, 1));
+  const Color back = palette->Swatch(2)->color;
   EXPECT_NEAR(back.r, first.r, 1.0f / 255);
   EXPECT_NEAR(back.g, first.g, 1.0f / 255);
   EXPECT_NEAR(back.b, first.b, 1.0f / 255);
+
+  // What a file loses is a warning in the strip; the import goes ahead.
+  const std::string lossy = std::string(VW_FIXTURES_DIR) + "/vox/lossy.vox";
+  Press(FileWindows::kFileTab);
+  Press("Import .vox");
+  picker->Choose(lossy);
+  EXPECT_FALSE(QuestionShown());  // nothing unsaved since the last import
+  EXPECT_EQ(builder().VoxelCount(), 1);
+  std::vector<std::string> warnings;
+  for (const Message& m : messages.entries())
+    if (m.kind == MessageKind::Warning) warnings.push_back(m.text);
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Import .vox: " + lossy + ": left out 2 voxels outside their model's size",
+                "Import .vox: " + lossy +
+                    ": left out 1 voxel of colour index 0, which the format keeps for empty cells",
+                "Import .vox: " + lossy + ": left out 1 voxel where an earlier voxel of the file lay"}));
 }
 
 TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {
@@ -273,6 +297,26 @@ TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
   EXPECT_FALSE(camera->enabled());  // nothing to draw for while the window is closed
   Press(FileWindows::kPrintTab);
   EXPECT_TRUE(camera->enabled());
+}
+
+// The print button's press starts the upload; while it is on its way the button does
+// nothing and Cancel beside it ends it.
+TEST_F(FileWindowsTest, PrintWindowCancelsAnUploadOnItsWay) {
+  RawServer silent("");
+  ASSERT_TRUE(silent.ok());
+  ::unsetenv("VOXELWRIGHT_PRINT_ENDPOINT");
+  ::unsetenv("VOXELWRIGHT_PRINT_KEY");
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(
+      Path("print-service.json"), R"({"endpoint": ")" + silent.Endpoint() + R"(", "privateKey": "k"})"));
+  Press(FileWindows::kPrintTab);
+  EXPECT_FALSE(Named("Cancel Upload")->activeSelf());
+  Press("Order Button");
+  ASSERT_TRUE(Named("Cancel Upload")->activeSelf());
+  EXPECT_FALSE(Named("Order Button")->GetComponent<Button>()->interactable);
+  Press("Cancel Upload");
+  EXPECT_FALSE(Named("Cancel Upload")->activeSelf());
+  EXPECT_TRUE(Named("Order Button")->GetComponent<Button>()->interactable);
+  EXPECT_EQ(engine.services().messages.LatestText(), "Print upload cancelled");
 }
 
 TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {
