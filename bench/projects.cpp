@@ -76,6 +76,16 @@ void BM_WriteProject(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 
+// An editing scene of the world and its project commands alone, begun in `engine`.
+ProjectCommands& CommandsIn(Engine& engine) {
+  engine.RegisterScene(1, "Editing", [](Scene& s) {
+    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
+    b.voxelMaterial = std::make_shared<Material>("Voxel");
+    s.CreateGameObject("Commands").AddComponent<ProjectCommands>().builder = &b;
+  });
+  return *engine.LoadScene(1).FindObjectOfType<ProjectCommands>();
+}
+
 // From the file on disk to the rebuilt world and meshes, as opening from the window does.
 void BM_OpenProjectInEditor(benchmark::State& state) {
   const std::string file =
@@ -83,13 +93,7 @@ void BM_OpenProjectInEditor(benchmark::State& state) {
           .string();
   FileSystem::WriteFileAtomic(file, BoxBytes());
   Engine engine;
-  engine.RegisterScene(1, "Editing", [](Scene& s) {
-    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
-    b.voxelMaterial = std::make_shared<Material>("Voxel");
-    s.CreateGameObject("Commands").AddComponent<ProjectCommands>().builder = &b;
-  });
-  Scene& scene = engine.LoadScene(1);
-  ProjectCommands& commands = *scene.FindObjectOfType<ProjectCommands>();
+  ProjectCommands& commands = CommandsIn(engine);
   for (auto _ : state) {
     if (!commands.OpenProject(file)) state.SkipWithError("open failed");
   }
@@ -108,13 +112,7 @@ void BM_KeepUnsavedWork(benchmark::State& state) {
   const std::string file = folder + "/box.project";
   FileSystem::WriteFileAtomic(file, BoxBytes());
   Engine engine;
-  engine.RegisterScene(1, "Editing", [](Scene& s) {
-    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
-    b.voxelMaterial = std::make_shared<Material>("Voxel");
-    s.CreateGameObject("Commands").AddComponent<ProjectCommands>().builder = &b;
-  });
-  Scene& scene = engine.LoadScene(1);
-  ProjectCommands& commands = *scene.FindObjectOfType<ProjectCommands>();
+  ProjectCommands& commands = CommandsIn(engine);
   if (!commands.OpenProject(file)) state.SkipWithError("open failed");
   size_t bytes = 0;
   for (auto _ : state) {
