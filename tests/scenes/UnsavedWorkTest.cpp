@@ -171,6 +171,14 @@ TEST_F(UnsavedWork, SaveWritesTheOpenedFileAndSaveAsAsks) {
   Key(KeyCode::S, true);
   EXPECT_EQ(picker->shown, shown);
   EXPECT_EQ(FileVoxels("tower.project").size(), 3u);
+  // While a text field has the keyboard, Ctrl+S is typing.
+  const int field = 0;
+  engine->input().TakeKeyboard(&field);
+  Edit({0, 5, 0}, Color(1, 0, 0, 1));
+  Key(KeyCode::S, true);
+  EXPECT_EQ(FileVoxels("tower.project").size(), 3u);
+  engine->input().ReleaseKeyboard(&field);
+  memory().Undo();
 
   // Save as: a new name writes there and becomes the project's file.
   Key(KeyCode::S, true, true);
