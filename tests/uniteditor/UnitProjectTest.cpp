@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -28,7 +29,9 @@ class UnitProject : public UnitScene {
   void SetUp() override {
     UnitScene::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() / (std::string("vw-unit-") + info->name());
+    // The process in the name too: other runs of the suite may share the machine.
+    folder = std::filesystem::temp_directory_path() /
+             ("vw-unit-" + std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     settings.filepath = folder.string();
