@@ -40,6 +40,7 @@ std::vector<std::string> Settings::Clamp() {
   Fit("anti-aliasing", antiAliasing, kAntiAliasingRange, kDefaultAntiAliasing, changes);
   Fit("frame rate", fps, kFpsRange, kDefaultFps, changes);
   Fit("volume", volume, kVolumeRange, kDefaultVolume, changes);
+  Fit("autosave interval", autosave, kAutosaveRange, kDefaultAutosave, changes);
   return changes;
 }
 

@@ -1,15 +1,24 @@
 #include "projects/Exporter.h"
 
+#include "engine/Engine.h"
+#include "engine/LogCollector.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
+#include "export/ExportPath.h"
 #include "export/ObjExport.h"
 #include "export/StlExport.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
 void Exporter::SaveProject() {
+  if (ProjectDocument* document = scene().FindObjectOfType<ProjectDocument>(true)) {
+    document->Save();
+    return;
+  }
   if (explorer)
     explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); },
                           ".project");
@@ -38,7 +47,14 @@ void Exporter::ExportObj() {
 
 void Exporter::ExportObjCB(const std::optional<std::string>& path) {
   if (!path) return;
-  if (MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true)) ObjExport::Save(*builder, *path);
+  MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true);
+  if (!builder) return;
+  Messages& messages = engine().services().messages;
+  const std::string name = ExportPath::NamePart(*path) + ".obj";
+  LogCollector problems;
+  const bool written = ObjExport::Save(*builder, *path);
+  problems.Post(messages, !written, "Cannot export " + name);
+  if (written) messages.Success("Exported " + name + " with its material and texture");
 }
 
 }  // namespace vw

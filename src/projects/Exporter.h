@@ -1,6 +1,7 @@
 // The save-side file commands, bound to buttons: each asks for a path to write and hands
 // it to the operation that does the work (the project save, the scene's StlExport, the
-// textured ObjExport). A cancelled picker does nothing.
+// textured ObjExport). A cancelled picker does nothing. In a scene with a ProjectDocument,
+// saving the project is the document's Save (no question once the project has a file).
 #pragma once
 
 #include <optional>

@@ -23,6 +23,7 @@
 #include "projects/FileExplorer.h"
 #include "projects/Importer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
 #include "projects/VoxCommands.h"
@@ -110,6 +111,10 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
   const Command rows[] = {
       {"New", [commands] { commands->NewProject(); }},
       {"Save", [exporter] { exporter->SaveProject(); }},
+      {"Save as",
+       [commands] {
+         if (commands->document) commands->document->SaveAs();
+       }},
       {"Open", [importer] { importer->ImportProject(); }},
       {"Import palette", [importer] { importer->ImportPalette(); }},
       {"Export STL", [exporter] { exporter->ExportSTL(); }},
@@ -193,7 +198,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 9;
+  const float n = 10;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -207,6 +212,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Anti-aliasing", Settings::kAntiAliasingRange, true, true, false, &manager.antiAliasingSlider},
       {"Frame rate", Settings::kFpsRange, true, false, false, &manager.fpsSlider},
       {"Volume", Settings::kVolumeRange, true, false, false, &manager.volumeSlider},
+      {"Autosave (s)", Settings::kAutosaveRange, true, false, false, &manager.autosaveSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {

@@ -3,14 +3,15 @@
 // the confirmation dialog (kDialogs).
 //
 // Window 0 ("Model") is no window at all: the view of the model, where saving and opening
-// return to. The others: "File" (the buttons "New", "Save", "Open", "Import palette",
-// "Export STL", "Export OBJ", "Import .vox" and "Export .vox", each bound to its own command;
+// return to. The others: "File" (the buttons "New", "Save", "Save as", "Open", "Import
+// palette", "Export STL", "Export OBJ", "Import .vox" and "Export .vox", each bound to its own
+// command, Save and Save as through the commands' ProjectDocument when the scene has one;
 // files are chosen through the file picker of Services), "Recent" (the recent projects,
 // refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
 // print preview, the print upload button and, while an upload is on its way, its cancel
-// button) and "Settings" (the sliders and the folder field
-// of the session's Settings, with their value labels; saved to ".settings"). The File
-// window's commands share one FileExplorer.
+// button) and "Settings" (the sliders, autosave's among them, and the folder field of the
+// session's Settings, with their value labels; saved to ".settings"). The File window's
+// commands share one FileExplorer.
 //
 // Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
 // buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print

@@ -60,12 +60,14 @@ std::string SettingsFile::Format(const Settings& settings, char decimalSeparator
   text += std::to_string(settings.fps) + "\n";
   text += std::to_string(settings.volume) + "\n";
   text += settings.filepath + "\n";
+  // Written only when changed, so that a file of the six settings stays as it was.
+  if (settings.autosave != Settings::kDefaultAutosave) text += std::to_string(settings.autosave) + "\n";
   return text;
 }
 
 void SettingsFile::Parse(std::string_view text, Settings& settings, char decimalSeparator) {
   std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < 6) {
+  while (!text.empty() && lines.size() < 7) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -73,7 +75,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  lines.resize(6, std::string_view());
+  lines.resize(7, std::string_view());
   ParseFloat(lines[0], decimalSeparator, settings.pan);
   ParseFloat(lines[1], decimalSeparator, settings.look);
   ParseInt(lines[2], settings.antiAliasing);
@@ -81,6 +83,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
   ParseInt(lines[4], settings.volume);
   // An empty or missing path line would point the unit editor's files nowhere.
   if (!lines[5].empty()) settings.filepath = std::string(lines[5]);
+  ParseInt(lines[6], settings.autosave);
 }
 
 }  // namespace vw

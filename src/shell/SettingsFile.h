@@ -1,6 +1,7 @@
 // The ".settings" file: six lines, each ended by a line feed, whose meaning is their
 // position: pan, look (floats, general format, up to 7 significant digits), antiAliasing,
-// fps, volume (decimal integers) and filepath (as it stands). Numbers use the device's
+// fps, volume (decimal integers) and filepath (as it stands); then, only when it is not the
+// default, a seventh with the autosave interval in seconds. Numbers use the device's
 // decimal separator (DeviceNumberFormat) unless one is given, so a file reads back on the
 // device and locale that wrote it; digits are never grouped.
 #pragma once

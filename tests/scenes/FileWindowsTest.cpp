@@ -77,6 +77,8 @@ class FileWindowsTest : public ::testing::Test {
     ADD_FAILURE() << "no shown element " << name;
   }
   bool DialogShown() { return Named("Confirm Dialog")->activeSelf(); }
+  // The save-changes question and its kin.
+  bool QuestionShown() { return Named("Choice Dialog")->activeSelf(); }
   std::string Path(const char* name) const { return (data / name).string(); }
   void Edit(Vector3 p, Color c) {
     Memory::Edit edit(builder(), &memory());
@@ -102,7 +104,7 @@ TEST_F(FileWindowsTest, TabsShowOneWindowAtATimeStartingWithTheModel) {
 }
 
 // Save, New, then the recent row: the model comes back, and neither the new nor the reopened
-// model can be undone into the one before.
+// model can be undone into the one before. Only unsaved work makes them ask first.
 TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
   Edit({0, 1, 0}, Color(0, 0, 1, 1));
@@ -114,10 +116,12 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   EXPECT_TRUE(FileSystem::Exists(Path("tower.project")));
   EXPECT_FALSE(Window("File")->activeSelf());  // back to the model
 
+  Edit({0, 2, 0}, Color(0, 1, 0, 1));
   Press(FileWindows::kFileTab);
   Press("New");
-  ASSERT_TRUE(DialogShown());
-  Press("Yes");
+  ASSERT_TRUE(QuestionShown());
+  Press("Answer: Don't save");
+  EXPECT_FALSE(QuestionShown());
   EXPECT_FALSE(DialogShown());
   EXPECT_EQ(builder().VoxelCount(), 0);
   memory().Undo();
@@ -128,11 +132,12 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   RecentSlot* first = scene->Find("Recent Slot")->GetComponent<RecentSlot>();
   EXPECT_EQ(first->name->text, "tower.project");
   EXPECT_EQ(first->voxels->text, "Voxels: 2");
+  Edit({5, 0, 0}, Color(0, 1, 0, 1));
   Press("Recent Slot");
-  Press("No");
-  EXPECT_EQ(builder().VoxelCount(), 0);
+  Press("Answer: Cancel");
+  EXPECT_EQ(builder().VoxelCount(), 1);
   Press("Recent Slot");
-  Press("Yes");
+  Press("Answer: Don't save");
   EXPECT_EQ(builder().VoxelCount(), 2);
   EXPECT_EQ(builder().GetVoxel({0, 1, 0})->color, Color(0, 0, 1, 1));
   EXPECT_FALSE(Window("Recent")->activeSelf());
@@ -150,7 +155,8 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
     const char* kind;
   };
   for (const Writer& w : {Writer{"Save", "w0", ".project"}, Writer{"Export STL", "w1", ".stl"},
-                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"}}) {
+                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"},
+                          Writer{"Save as", "w4", ".project"}}) {
     SCOPED_TRACE(w.button);
     const std::string stem = Path(w.file);
     Press(FileWindows::kFileTab);
@@ -175,7 +181,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
     ASSERT_TRUE(picker->request);
     EXPECT_EQ(picker->request->title, "Load");
     picker->Choose(Path(file));
-    if (DialogShown()) Press("Yes");
+    if (QuestionShown()) Press("Answer: Don't save");
   };
   read("Import palette", "w0.project");
   EXPECT_EQ(palette->Swatch(3)->color, saved);
@@ -187,11 +193,11 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
   EXPECT_EQ(builder().VoxelCount(), 1);
   EXPECT_FALSE(builder().HasVoxel({4, 0, 0}));
 
+  // Nothing unsaved since the import: no question.
   Press(FileWindows::kFileTab);
   Press("New");
   EXPECT_FALSE(picker->request);
-  ASSERT_TRUE(DialogShown());
-  Press("Yes");
+  EXPECT_FALSE(QuestionShown());
   EXPECT_EQ(builder().VoxelCount(), 0);
 }
 
@@ -208,13 +214,13 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Press("Import .vox");
   EXPECT_EQ(picker->request->title, "Load");
   picker->Choose(Path("pair.vox"));
-  EXPECT_TRUE(DialogShown());
-  Press("No");
+  EXPECT_TRUE(QuestionShown());
+  Press("Answer: Cancel");
   EXPECT_TRUE(memory().CanUndo());
   Press("Import .vox");
   picker->Choose(Path("pair.vox"));
   palette->Swatch(0)->color = Color(0, 0, 0, 1);
-  Press("Yes");
+  Press("Answer: Don't save");
   EXPECT_EQ(builder().VoxelCount(), 3);
   EXPECT_EQ(builder().GetVoxel({3, 0, 0})->color, Color(0, 1, 0, 1));
   EXPECT_FALSE(memory().CanUndo());
@@ -234,7 +240,7 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Press(FileWindows::kFileTab);
   Press("Import .vox");
   picker->Choose(lossy);
-  Press("Yes");
+  EXPECT_FALSE(QuestionShown());  // nothing unsaved since the last import
   EXPECT_EQ(builder().VoxelCount(), 1);
   std::vector<std::string> warnings;
   for (const Message& m : messages.entries())

@@ -194,6 +194,9 @@ TEST_F(SettingsManagerTest, UnwritableFolderKeepsTheWindowOpenAndTheOldFile) {
   LogCapture log;
   manager->SaveSettings();
   EXPECT_EQ(log.ErrorCount(), 1);
+  const std::string shown = engine.services().messages.LatestText();
+  EXPECT_TRUE(shown.starts_with("Cannot save the settings: ") && shown.find("a-file") != std::string::npos)
+      << shown;
   EXPECT_TRUE(window->activeSelf());
   EXPECT_FLOAT_EQ(engine.services().volume, 0.1f);  // applied values hold
 }
