@@ -21,8 +21,16 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
-  // Flushes to the device, closes and renames the temporary file onto the target.
+  // Flushes to the device, closes and renames the temporary file onto the target: Finish,
+  // then Place.
   bool Commit(std::string* error = nullptr);
+  // The two halves of Commit, for a set of files replaced together (AtomicFileSet): Finish
+  // flushes and closes the temporary file, which stays until Place renames it onto the target
+  // (or the writer is destroyed).
+  bool Finish(std::string* error = nullptr);
+  bool Place(std::string* error = nullptr);
+  // The file that Place replaces.
+  const std::string& target() const { return path_; }
 
  private:
   void Discard();
@@ -30,6 +38,7 @@ class AtomicFileWriter {
   std::string path_;
   std::string tmp_;
   int fd_ = -1;
+  bool finished_ = false;
 };
 
 }  // namespace vw

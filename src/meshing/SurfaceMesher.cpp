@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/TexelLayout.h"
 #include "meshing/Directions.h"
 
 namespace vw {
@@ -124,7 +125,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
       if (strip) colorIndex_.push_back(it->second);
     }
   }
-  float stripStep = palette.size() > 1 ? 1.0f / static_cast<float>(palette.size() - 1) : 0.0f;
+  const TexelLayout stripLayout(palette.size());
 
   size_t latticeSize = 0;
   int64_t dim[3] = {0, 0, 0};
@@ -178,7 +179,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
                                       (static_cast<int32_t>(p.z) - lo[2]) * dim[0] * dim[1]);
     }
     Vector2 stripUv;
-    if (strip) stripUv = Vector2(stripStep * static_cast<float>(colorIndex_[voxelOrdinal]), 0.5f);
+    if (strip) stripUv = stripLayout.Center(static_cast<size_t>(colorIndex_[voxelOrdinal]));
     for (int f = 0; f < kFaceCount; ++f) {
       if (!((open >> f) & 1u)) continue;
       for (int k = 0; k < 4; ++k) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/AtomicFileSet.h"
 #include "engine/AtomicFileWriter.h"
 #include "engine/FileSystem.h"
 #include "support/TestFolder.h"
@@ -89,6 +90,57 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(Entries(dir), 2);  // a.bin and folder
   }
   std::filesystem::remove_all(dir);
+}
+
+// A set replaces all of its files or none: a failure on the last file puts back the earlier
+// ones, old contents where there were files, nothing where there were none.
+TEST(AtomicFileSet, AllOrNothing) {
+  struct Case {
+    const char* name;
+    bool oldFiles;
+    const char* blocked;  // a folder in the way of that member's rename
+  };
+  const Case cases[] = {
+      {"fresh", false, nullptr},          {"replacing", true, nullptr},
+      {"third fails, fresh", false, "c"}, {"third fails, replacing", true, "c"},
+      {"first fails", true, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = test::FreshTestFolder("vw-atomic-set");
+    for (const char* name : {"a", "b", "c"}) {
+      if (c.oldFiles && !(c.blocked && std::string(c.blocked) == name)) {
+        ASSERT_TRUE(FileSystem::WriteTextFileAtomic((dir / name).string(), std::string("old ") + name));
+      }
+    }
+    if (c.blocked) std::filesystem::create_directory(dir / c.blocked);
+    const long before = Entries(dir);
+    AtomicFileSet set;
+    std::string error;
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string text = std::string("new ") + name;
+      ASSERT_TRUE(set.Add((dir / name).string(), text.data(), text.size(), &error)) << error;
+    }
+    EXPECT_EQ(set.Commit(&error), !c.blocked) << error;
+    for (const char* name : {"a", "b", "c"}) {
+      if (c.blocked && std::string(c.blocked) == name) continue;
+      const bool exists = std::filesystem::exists(dir / name);
+      if (!c.blocked) {
+        EXPECT_EQ(Read(dir / name), std::string("new ") + name);
+      } else if (c.oldFiles) {
+        EXPECT_EQ(Read(dir / name), std::string("old ") + name);
+      } else {
+        EXPECT_FALSE(exists) << name;
+      }
+    }
+    if (c.blocked) {
+      EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+      EXPECT_EQ(Entries(dir), before);  // no temporary or kept file behind
+    } else {
+      EXPECT_EQ(Entries(dir), 3);
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

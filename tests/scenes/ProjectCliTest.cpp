@@ -2,7 +2,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "CliFixture.h"
@@ -12,10 +15,59 @@
 #include "projects/VoxFile.h"
 #include "projects/VoxTestFiles.h"
 #include "scenes/ProjectCli.h"
+#include "support/RunCommand.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 namespace {
+
+// The vertex positions of a mesh file as assimp reads it, in the file's own frame.
+std::vector<Vector3> AssimpPositions(const std::string& file, const std::string& dump) {
+  CommandResult r = RunCommand("assimp dump '" + file + "' '" + dump + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dump);
+  std::string line;
+  std::vector<Vector3> points;
+  while (std::getline(in, line)) {
+    if (line.find("<Positions") == std::string::npos) continue;
+    const size_t n = std::stoul(line.substr(line.find("num=\"") + 5));
+    for (size_t i = 0; i < n; ++i) {
+      Vector3 p;
+      in >> p.x >> p.y >> p.z;
+      points.push_back(p);
+    }
+  }
+  return points;
+}
+
+// +1 when the arms of a tripod (arms of 1, 2 and 3 voxels from one corner voxel) run along a
+// right-handed set of directions in the file's frame, -1 for a mirror image.
+int TripodHandedness(const std::vector<Vector3>& points) {
+  if (points.empty()) return 0;
+  int axisOfArm[4] = {-1, -1, -1, -1}, sign[3] = {0, 0, 0};
+  for (int a = 0; a < 3; ++a) {
+    float lo = points[0][a], hi = lo;
+    for (const Vector3& p : points) lo = std::min(lo, p[a]), hi = std::max(hi, p[a]);
+    // The corner voxel's end is where the other two arms lie too: most points are near it.
+    int nearLo = 0, nearHi = 0;
+    for (const Vector3& p : points) {
+      nearLo += p[a] <= lo + 1.01f;
+      nearHi += p[a] >= hi - 1.01f;
+    }
+    sign[a] = nearLo > nearHi ? 1 : -1;
+    const int arm = static_cast<int>(std::lround(hi - lo)) - 1;
+    if (arm < 1 || arm > 3) return 0;
+    axisOfArm[arm] = a;
+  }
+  int m[3][3] = {};
+  for (int arm = 1; arm <= 3; ++arm) {
+    if (axisOfArm[arm] < 0) return 0;
+    m[axisOfArm[arm]][arm - 1] = sign[axisOfArm[arm]];
+  }
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
 
 class ProjectCliTest : public CliFixture {
  protected:
@@ -68,6 +120,28 @@ TEST_F(ProjectCliTest, ExportsKeepTheirRecordedBytes) {
     ASSERT_TRUE(FileSystem::ReadFile(std::string(VW_FIXTURES_DIR "/export/three-chunks/") + name, recorded))
         << name;
     EXPECT_EQ(written, recorded) << name;
+  }
+}
+
+// A tripod with arms of 1, 2 and 3 voxels along +x, +y and +z of a .vox file (right-handed)
+// keeps its handedness in every mesh file, as assimp reads them: the OBJ is turned into its
+// reader's frame, never mirrored.
+TEST_F(ProjectCliTest, ExportsKeepTheModelsHandedness) {
+  ASSERT_TRUE(
+      FileSystem::WriteFileAtomic(Path("tripod.vox"), voxtest::File({voxtest::Model(4, 4, 4,
+                                                                                    {{0, 0, 0, 1},
+                                                                                     {1, 0, 0, 1},
+                                                                                     {0, 1, 0, 1},
+                                                                                     {0, 2, 0, 1},
+                                                                                     {0, 0, 1, 1},
+                                                                                     {0, 0, 2, 1},
+                                                                                     {0, 0, 3, 1}})})));
+  for (const char* out : {"tripod.stl", "tripod.obj"}) {
+    SCOPED_TRACE(out);
+    ASSERT_EQ(Run({"convert", Path("tripod.vox"), Path(out)}), 0) << err.str();
+    const std::vector<Vector3> points = AssimpPositions(Path(out), Path("tripod.assxml"));
+    EXPECT_EQ(points.size(), 3u * 2 * (7 * 6 - 2 * 6));  // a point per triangle corner
+    EXPECT_EQ(TripodHandedness(points), 1);
   }
 }
 

@@ -2,7 +2,7 @@
 // benchmarks: voxels of a grid visited x, then y, then z; per voxel the open faces in the
 // order up, down, left, right, forward, back, each with four vertices of its own and two
 // triangles wound clockwise seen from outside (left-handed axes); normals recomputed. Every
-// vertex gets the UV (s, 0.5), s the strip coordinate of its voxel's colour.
+// vertex gets the UV (s, 0.5), s the centre of its voxel's colour's texel in the strip.
 #pragma once
 
 #include <functional>
@@ -46,7 +46,7 @@ inline Mesh VoxelSurface(const VoxelGrid& grid) {
       for (int z = 0; z < grid.sizeZ; ++z) {
         if (!grid.occupied(x, y, z)) continue;
         const int color = grid.colorIndex ? grid.colorIndex(x, y, z) : 0;
-        const float s = grid.colorCount > 1 ? (1.0f / (grid.colorCount - 1)) * color : 0.0f;
+        const float s = (static_cast<float>(color) + 0.5f) / static_cast<float>(grid.colorCount);
         for (const Face& f : kFaces) {
           if (grid.At(x + f.dx, y + f.dy, z + f.dz)) continue;
           const auto base = static_cast<int32_t>(mesh.vertices.size());
