@@ -20,6 +20,10 @@ struct Settings {
   int volume = 80;  // percent
   // Default folder of the unit editor's files; the persistent data folder until changed.
   std::string filepath = Services::DefaultDataPath();
+  // Size of one voxel in the glTF export (metres) and in the 3MF export and print check
+  // (millimetres).
+  float gltfVoxelSize = 1;
+  float printVoxelSize = 1;
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }

@@ -88,8 +88,9 @@ struct ColorHash {
 
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
                                            std::vector<Color>* distinctColors) {
-  const bool ambient = mode != Mode::kColorStrip;
-  const bool withColors = mode == Mode::kEditing;
+  const bool ambient = mode == Mode::kEditing || mode == Mode::kExport;
+  const bool withColors = mode == Mode::kEditing || mode == Mode::kColored;
+  const bool withUv = mode != Mode::kColored;
 
   // First walk: how many faces, and whether the corners fit a small integer lattice.
   size_t faces = 0;
@@ -150,14 +151,14 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   auto mesh = std::make_shared<Mesh>();
   mesh->vertices.resize(vertexCount);
   mesh->normals.resize(vertexCount);
-  mesh->uv.resize(vertexCount);
+  if (withUv) mesh->uv.resize(vertexCount);
   if (withColors) mesh->colors.resize(vertexCount);
   std::vector<int32_t> triangles(faces * 6);
   if (lattice) cornerCell_.resize(vertexCount);
 
   Vector3* outPos = mesh->vertices.data();
   Vector3* outNormal = mesh->normals.data();
-  Vector2* outUv = mesh->uv.data();
+  Vector2* outUv = withUv ? mesh->uv.data() : nullptr;
   Color* outColor = withColors ? mesh->colors.data() : nullptr;
   int32_t* outTri = triangles.data();
   int32_t* outCell = lattice ? cornerCell_.data() : nullptr;
@@ -190,7 +191,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         if (ambient)
           outUv[k] = Vector2((bits & kTables.shade[f][k]) ? 0.0f : 1.0f,
                              (f == kFaceForward && k == 0) ? 1.0f : 0.0f);
-        else
+        else if (strip)
           outUv[k] = stripUv;
         if (outColor) outColor[k] = color;
         if (outCell) outCell[k] = baseCell + cornerStep[f][k];
@@ -204,7 +205,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
       for (int t = 0; t < 6; ++t) outTri[t] = j + kTriangles[f][t];
       outPos += 4;
       outNormal += 4;
-      outUv += 4;
+      if (outUv) outUv += 4;
       if (outColor) outColor += 4;
       if (outCell) outCell += 4;
       outTri += 6;

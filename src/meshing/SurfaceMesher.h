@@ -38,6 +38,7 @@ class SurfaceMesher {
     kEditing,     // ambient UVs after the pass, vertex colours
     kExport,      // ambient UVs after the pass, no vertex colours
     kColorStrip,  // colour-strip UVs, no pass, no vertex colours
+    kColored,     // vertex colours, no UVs and no pass: for exports that colour faces
   };
 
   // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct

@@ -182,7 +182,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 9;
+  const float n = 11;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -196,6 +196,8 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Anti-aliasing", 0, 3, true, true, false, &manager.antiAliasingSlider},
       {"Frame rate", 15, 120, true, false, false, &manager.fpsSlider},
       {"Volume", 0, 100, true, false, false, &manager.volumeSlider},
+      {"glTF voxel size (m)", 0.01f, 1, false, false, true, &manager.gltfSizeSlider},
+      {"3MF voxel size (mm)", 0.1f, 10, false, false, true, &manager.printSizeSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {

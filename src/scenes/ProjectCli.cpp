@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -14,9 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "export/ExportPath.h"
-#include "export/ObjExport.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/OptimisedStlExport.h"
-#include "export/StlExport.h"
 #include "nrbf/ProjectKind.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
@@ -24,6 +25,7 @@
 #include "projects/VoxExchange.h"
 #include "scenes/EditingInterface.h"
 #include "scenes/UnitEditorScene.h"
+#include "shell/SettingsFile.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
@@ -64,8 +66,6 @@ struct Session {
       GameObject& world = s.CreateGameObject("World");
       builder = &world.AddComponent<MeshBuilder>();
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
-      stl = &world.AddComponent<StlExport>();
-      stl->world = builder;
       commands = &s.CreateGameObject("Commands").AddComponent<ProjectCommands>();
       commands->builder = builder;
       commands->getPalette = [this] { return palette; };
@@ -124,9 +124,18 @@ struct Session {
     return slots;
   }
 
+  // The voxel sizes of the settings the window saved, if any.
+  ExportOptions ExportSettings() {
+    Settings settings;
+    std::string text;
+    const std::string file =
+        engine.services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
+    if (FileSystem::Exists(file) && FileSystem::ReadTextFile(file, text)) SettingsFile::Parse(text, settings);
+    return {settings.gltfVoxelSize, settings.printVoxelSize};
+  }
+
   Engine engine;
   MeshBuilder* builder = nullptr;
-  StlExport* stl = nullptr;
   ProjectCommands* commands = nullptr;
   ProjectFile::Palette palette;
 };
@@ -153,19 +162,31 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// The editor's own exports (the Export STL and textured export commands), written at once.
-int ConvertExport(Session& session, const std::string& outPath, bool textured, std::ostream& err) {
+// The format of an export named by its extension, if it is one.
+std::optional<ExportFormat> FormatOf(const std::string& path) {
+  for (ExportFormat f : {ExportFormat::kStl, ExportFormat::kObj, ExportFormat::kGltf, ExportFormat::k3mf})
+    if (HasExtension(path, ModelExport::Extension(f))) return f;
+  return std::nullopt;
+}
+
+// The editor's own exports, as the File window's commands write them, at once; with
+// `progress` the share done so far is shown on `err`, on one line that rewrites itself.
+int ConvertExport(Session& session, const std::string& outPath, ExportFormat format, bool progress,
+                  std::ostream& err) {
   LogCapture log;
-  bool written;
-  if (textured) {
-    written = ObjExport::Save(*session.builder, outPath);
-  } else {
-    session.stl->Save(outPath);
-    written = session.stl->Write();
-  }
+  int shown = -1;
+  auto show = [&](float f) {
+    const int percent = static_cast<int>(f * 100);
+    if (!progress || percent == shown) return;
+    shown = percent;
+    err << "\rvoxelwright: writing " << ModelExport::OutputPath(format, outPath) << " " << percent << "%"
+        << std::flush;
+  };
+  const bool written = ModelExport::Write(ModelSnapshot::Of(*session.builder), format, outPath,
+                                          session.ExportSettings(), show);
+  if (shown >= 0) err << "\n";
   if (!written) {
-    err << "voxelwright: " << ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl")
-        << ": cannot write";
+    err << "voxelwright: " << ModelExport::OutputPath(format, outPath) << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
     err << "\n";
     return 1;
@@ -176,11 +197,10 @@ int ConvertExport(Session& session, const std::string& outPath, bool textured, s
 // A binary STL file for an ".stl" output, the textured export (OBJ, MTL and colour strip)
 // for ".obj", a .vox file for ".vox"; anything else is saved as a project by the project
 // path rule.
-int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
+int Convert(const std::string& in, const std::string& outPath, bool progress, std::ostream& err) {
   Session session;
   if (!session.Open(in, err)) return 1;
-  if (HasExtension(outPath, ".stl")) return ConvertExport(session, outPath, false, err);
-  if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
+  if (const auto format = FormatOf(outPath)) return ConvertExport(session, outPath, *format, progress, err);
   LogCapture log;
   if (HasExtension(outPath, ".vox")) {
     if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
@@ -294,7 +314,8 @@ int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int UnitConvert(const std::string& file, const std::string& outPath, std::ostream& err) {
-  if (HasExtension(outPath, ".obj") || HasExtension(outPath, ".vox")) {
+  if (HasExtension(outPath, ".obj") || HasExtension(outPath, ".glb") || HasExtension(outPath, ".3mf") ||
+      HasExtension(outPath, ".vox")) {
     err << "voxelwright: " << file << ": a unit editor project converts to .project or .stl only\n";
     return 2;
   }
@@ -323,13 +344,13 @@ ProjectKind::Kind KindOf(const std::string& path) {
 
 bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
 
-int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err, bool progress) {
   const bool unit =
       args.size() >= 2 && !HasExtension(args[1], ".vox") && KindOf(args[1]) == ProjectKind::Unit;
   if (args.size() == 2 && args[0] == "info")
     return unit ? UnitInfo(args[1], out, err) : Info(args[1], out, err);
   if (args.size() == 3 && args[0] == "convert") {
-    return unit ? UnitConvert(args[1], args[2], err) : Convert(args[1], args[2], err);
+    return unit ? UnitConvert(args[1], args[2], err) : Convert(args[1], args[2], progress, err);
   }
   if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise") {
     if (unit) {
@@ -340,7 +361,7 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
     return ConvertOptimised(args[1], args[2], err);
   }
   err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.vox\n"
+         "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.glb|OUT.3mf|OUT.vox\n"
          "       voxelwright convert IN.project|IN.vox OUT.stl --optimise\n";
   return 2;
 }

@@ -10,6 +10,11 @@
 //                                      binary STL, as the editor's Export STL writes it
 //   voxelwright convert IN.project OUT.obj
 //                                      OUT.obj, OUT.mtl and OUT.png, as the textured export
+//   voxelwright convert IN.project OUT.glb
+//                                      binary glTF, as the File window's Export glTF writes it
+//   voxelwright convert IN.project OUT.3mf
+//                                      3MF in colour, as Export 3MF writes it
+//   (the glTF and 3MF voxel sizes are those of the settings the window saved, if any)
 //   voxelwright convert IN.project OUT.vox
 //                                      a .vox file, as Export .vox writes it
 //   IN may also be a .vox file, read as Import .vox does (the palette takes its first
@@ -29,7 +34,7 @@
 //   voxelwright convert IN.project OUT.stl
 //                                      text STL, 12 facets per unit, as Export STL writes it
 //
-// --optimise, the textured export (OUT.obj) and .vox are for voxel projects only. Each command
+// --optimise, the textured export (OUT.obj), .glb, .3mf and .vox are for voxel projects only. Each command
 // works on a model of its own.
 //
 // Returns the process exit status: 0 on success, 1 when a file cannot be opened or written
@@ -46,8 +51,10 @@ class ProjectCli {
  public:
   // True when `command` is one of this interface's commands.
   static bool Handles(const std::string& command);
-  // `args` without the program name.
-  static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+  // `args` without the program name. With `progress` (for a terminal), long exports show how
+  // far they are on `err`.
+  static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                 bool progress = false);
 };
 
 }  // namespace vw

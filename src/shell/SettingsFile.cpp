@@ -60,12 +60,14 @@ std::string SettingsFile::Format(const Settings& settings, char decimalSeparator
   text += std::to_string(settings.fps) + "\n";
   text += std::to_string(settings.volume) + "\n";
   text += settings.filepath + "\n";
+  text += FormatFloat(settings.gltfVoxelSize, decimalSeparator) + "\n";
+  text += FormatFloat(settings.printVoxelSize, decimalSeparator) + "\n";
   return text;
 }
 
 void SettingsFile::Parse(std::string_view text, Settings& settings, char decimalSeparator) {
   std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < 6) {
+  while (!text.empty() && lines.size() < 8) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -73,7 +75,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  lines.resize(6, std::string_view());
+  lines.resize(8, std::string_view());
   ParseFloat(lines[0], decimalSeparator, settings.pan);
   ParseFloat(lines[1], decimalSeparator, settings.look);
   ParseInt(lines[2], settings.antiAliasing);
@@ -81,6 +83,12 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
   ParseInt(lines[4], settings.volume);
   // An empty or missing path line would point the unit editor's files nowhere.
   if (!lines[5].empty()) settings.filepath = std::string(lines[5]);
+  // Files from before the voxel sizes end after the path and keep the defaults.
+  for (auto [line, field] :
+       {std::pair{lines[6], &settings.gltfVoxelSize}, std::pair{lines[7], &settings.printVoxelSize}}) {
+    float size = 0;
+    if (ParseFloat(line, decimalSeparator, size) && size > 0) *field = size;
+  }
 }
 
 }  // namespace vw

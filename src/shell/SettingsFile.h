@@ -1,8 +1,9 @@
-// The ".settings" file: six lines, each ended by a line feed, whose meaning is their
+// The ".settings" file: eight lines, each ended by a line feed, whose meaning is their
 // position: pan, look (floats, general format, up to 7 significant digits), antiAliasing,
-// fps, volume (decimal integers) and filepath (as it stands). Numbers use the device's
-// decimal separator (DeviceNumberFormat) unless one is given, so a file reads back on the
-// device and locale that wrote it; digits are never grouped.
+// fps, volume (decimal integers), filepath (as it stands), then the glTF and print voxel
+// sizes (floats; a file of six lines, as earlier versions wrote, keeps their defaults). Numbers use the
+// device's decimal separator (DeviceNumberFormat) unless one is given, so a file reads back on the device and
+// locale that wrote it; digits are never grouped.
 #pragma once
 
 #include <string>

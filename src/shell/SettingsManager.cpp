@@ -57,6 +57,8 @@ void SettingsManager::SaveSettings() {
   if (antiAliasingSlider) record->antiAliasing = int(antiAliasingSlider->value());
   if (fpsSlider) record->fps = int(fpsSlider->value());
   if (volumeSlider) record->volume = int(volumeSlider->value());
+  if (gltfSizeSlider) record->gltfVoxelSize = gltfSizeSlider->value();
+  if (printSizeSlider) record->printVoxelSize = printSizeSlider->value();
   if (pathInputField) record->filepath = pathInputField->text();
   ApplyQualityAndRate();
   ApplyVolume();
@@ -85,6 +87,8 @@ void SettingsManager::ShowStored() {
   if (antiAliasingSlider) antiAliasingSlider->SetValueWithoutNotify(float(record->antiAliasing));
   if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(record->fps));
   if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(record->volume));
+  if (gltfSizeSlider) gltfSizeSlider->SetValueWithoutNotify(record->gltfVoxelSize);
+  if (printSizeSlider) printSizeSlider->SetValueWithoutNotify(record->printVoxelSize);
   if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 

@@ -1,4 +1,4 @@
-// The settings window: five sliders and a folder field over the session's Settings (`record`;
+// The settings window: seven sliders and a folder field over the session's Settings (`record`;
 // without one the window does nothing). Loads ".settings" from the persistent data folder
 // into the record when it starts and applies it to the engine; SaveSettings takes
 // the controls, applies and writes them (atomically: a failed write keeps the old file and
@@ -26,6 +26,8 @@ class SettingsManager : public Component {
   Slider* antiAliasingSlider = nullptr;
   Slider* fpsSlider = nullptr;
   Slider* volumeSlider = nullptr;
+  Slider* gltfSizeSlider = nullptr;   // metres per voxel
+  Slider* printSizeSlider = nullptr;  // millimetres per voxel
   InputField* pathInputField = nullptr;
   // The decimal separator of the file's numbers: the device's unless set (tests).
   char decimalSeparator = 0;
