@@ -109,12 +109,12 @@ TEST_F(ProjectCliTest, ConvertResavesAndListsTheProject) {
   EXPECT_EQ(list[0].voxels, 3);
 }
 
-// The STL and the textured export of a model over three chunks, byte for byte as recorded
-// in the fixtures: chunk order, joining and every number's text stay as they are.
+// Every export of a model over three chunks, byte for byte as recorded in the fixtures: chunk
+// order, joining, every number's text and the glTF and 3MF layouts stay as they are.
 TEST_F(ProjectCliTest, ExportsKeepTheirRecordedBytes) {
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("model.stl")}), 0) << err.str();
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("model.obj")}), 0) << err.str();
-  for (const char* name : {"model.stl", "model.obj", "model.mtl", "model.png"}) {
+  for (const char* name : {"model.stl", "model.obj", "model.glb", "model.3mf"})
+    ASSERT_EQ(Run({"convert", Path("model.project"), Path(name)}), 0) << name << ": " << err.str();
+  for (const char* name : {"model.stl", "model.obj", "model.mtl", "model.png", "model.glb", "model.3mf"}) {
     std::vector<uint8_t> written, recorded;
     ASSERT_TRUE(FileSystem::ReadFile(Path(name), written)) << name;
     ASSERT_TRUE(FileSystem::ReadFile(std::string(VW_FIXTURES_DIR "/export/three-chunks/") + name, recorded))

@@ -3,7 +3,7 @@
 //   node validate-gltf.js MODULES_FOLDER FILE.glb
 const path = require('path');
 const fs = require('fs');
-const validator = require(path.join(process.argv[2], 'gltf-validator'));
+const validator = require(path.resolve(process.argv[2], 'gltf-validator'));
 const bytes = new Uint8Array(fs.readFileSync(process.argv[3]));
 validator.validateBytes(bytes, {maxIssues: 100})
     .then((report) => {
