@@ -18,6 +18,7 @@
 #include "export/ModelExport.h"
 #include "export/ModelSnapshot.h"
 #include "export/OptimisedStlExport.h"
+#include "export/PrintCheck.h"
 #include "nrbf/ProjectKind.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
@@ -159,6 +160,40 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   const ProjectFile::Palette& p = session.palette;
   out << ", \"palette\": {\"r\": " << List(p.r) << ", \"g\": " << List(p.g) << ", \"b\": " << List(p.b)
       << "}}\n";
+  return 0;
+}
+
+std::string Point(Vector3 p) { return List({p.x, p.y, p.z}); }
+std::string Point(const PrintCheck::Cell& c) {
+  return List({static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
+}
+
+std::string Contacts(const std::vector<PrintCheck::Contact>& contacts) {
+  std::string s = "[";
+  for (size_t i = 0; i < contacts.size(); ++i)
+    s += std::string(i ? ", " : "") + "{\"at\": " + Point(contacts[i].at) + ", \"voxels\": [" +
+         Point(contacts[i].a) + ", " + Point(contacts[i].b) + "]}";
+  return s + "]";
+}
+
+int Check(const std::string& path, std::ostream& out, std::ostream& err) {
+  Session session;
+  if (!session.Open(path, err)) return 1;
+  const float mm = session.ExportSettings().mmPerVoxel;
+  const PrintCheck::Report r = PrintCheck::Run(ModelSnapshot::Of(*session.builder).voxels(), mm);
+  out << "{\"voxels\": " << r.voxels << ", \"voxel_size_mm\": " << Number(mm)
+      << ", \"size_mm\": " << Point(r.sizeMm) << ", \"parts\": " << r.parts.size() << ", \"loose_parts\": [";
+  bool first = true;
+  for (const PrintCheck::Part& p : r.parts) {
+    if (p.resting) continue;
+    out << (first ? "" : ", ") << "{\"voxels\": " << p.voxels << ", \"lowest\": " << Point(p.lowest) << "}";
+    first = false;
+  }
+  out << "], \"edge_contacts\": " << Contacts(r.edgeContacts)
+      << ", \"corner_contacts\": " << Contacts(r.cornerContacts) << ", \"pinches\": [";
+  for (size_t i = 0; i < r.pinches.size(); ++i) out << (i ? ", " : "") << Point(r.pinches[i]);
+  out << "], \"closed\": " << (r.closed ? "true" : "false")
+      << ", \"manifold\": " << (r.manifold ? "true" : "false") << "}\n";
   return 0;
 }
 
@@ -342,11 +377,20 @@ ProjectKind::Kind KindOf(const std::string& path) {
 
 }  // namespace
 
-bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
+bool ProjectCli::Handles(const std::string& command) {
+  return command == "info" || command == "convert" || command == "check";
+}
 
 int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err, bool progress) {
   const bool unit =
       args.size() >= 2 && !HasExtension(args[1], ".vox") && KindOf(args[1]) == ProjectKind::Unit;
+  if (args.size() == 2 && args[0] == "check") {
+    if (unit) {
+      err << "voxelwright: " << args[1] << ": a unit editor project; check is for voxel editor projects\n";
+      return 2;
+    }
+    return Check(args[1], out, err);
+  }
   if (args.size() == 2 && args[0] == "info")
     return unit ? UnitInfo(args[1], out, err) : Info(args[1], out, err);
   if (args.size() == 3 && args[0] == "convert") {
@@ -361,6 +405,7 @@ int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::o
     return ConvertOptimised(args[1], args[2], err);
   }
   err << "usage: voxelwright info FILE.project\n"
+         "       voxelwright check FILE.project|FILE.vox\n"
          "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.glb|OUT.3mf|OUT.vox\n"
          "       voxelwright convert IN.project|IN.vox OUT.stl --optimise\n";
   return 2;

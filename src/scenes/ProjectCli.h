@@ -5,6 +5,14 @@
 //   voxelwright info FILE.project      one JSON object: "voxels", "chunks", "bounds"
 //                                      ({"min": [x, y, z], "max": [x, y, z]}, null when
 //                                      empty) and "palette" ({"r": [...], "g": [...], "b": [...]})
+//   voxelwright check FILE.project     one JSON object, the print-readiness check (PrintCheck)
+//                                      at the settings' 3MF voxel size: "voxels",
+//                                      "voxel_size_mm", "size_mm" ([width, depth, height] as
+//                                      printed), "parts", "loose_parts" ([{"voxels", "lowest":
+//                                      [x, y, z]}]), "edge_contacts" and "corner_contacts"
+//                                      ([{"at": [x, y, z], "voxels": [[x, y, z], [x, y, z]]}]),
+//                                      "pinches" ([[x, y, z]]), "closed" and "manifold";
+//                                      positions in the model's own coordinates, as "info"
 //   voxelwright convert IN.project OUT.project
 //   voxelwright convert IN.project OUT.stl
 //                                      binary STL, as the editor's Export STL writes it

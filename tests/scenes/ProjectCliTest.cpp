@@ -3,18 +3,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
+#include "engine/Settings.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "projects/VoxFile.h"
 #include "projects/VoxTestFiles.h"
 #include "scenes/ProjectCli.h"
+#include "shell/SettingsFile.h"
 #include "support/RunCommand.h"
 #include "uniteditor/UnitProjectCodec.h"
 
@@ -67,6 +71,22 @@ int TripodHandedness(const std::vector<Vector3>& points) {
   return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
          m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
          m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// A statistic of `prusa-slicer --info` ("manifold = yes", "volume = 24.000000").
+std::string SlicerInfo(const std::string& report, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(key + R"(\s*=\s*(\S+))"))) return "";
+  return m[1];
+}
+
+// A project of the given voxels, all in the chunk at the origin.
+void WriteProject(const std::string& path, const std::vector<std::array<float, 3>>& cells) {
+  ProjectFile p;
+  ProjectFile::Chunk chunk{{}, 0, 0, 0, false};
+  for (const auto& c : cells) chunk.voxels.push_back({c[0], c[1], c[2], 0.9f, 0.4f, 0.1f});
+  p.chunks.push_back(chunk);
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(path, ProjectCodec::Write(p, "x")));
 }
 
 class ProjectCliTest : public CliFixture {
@@ -143,6 +163,56 @@ TEST_F(ProjectCliTest, ExportsKeepTheModelsHandedness) {
     EXPECT_EQ(points.size(), 3u * 2 * (7 * 6 - 2 * 6));  // a point per triangle corner
     EXPECT_EQ(TripodHandedness(points), 1);
   }
+}
+
+// PrusaSlicer reads the STL and the 3MF of a box as one closed part of the box's volume (the
+// 3MF at the settings' voxel size), and slices it to G-code.
+TEST_F(ProjectCliTest, PrusaSlicerReadsTheStlAnd3mf) {
+  std::vector<std::array<float, 3>> box;
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int z = 0; z < 4; ++z) box.push_back({float(x), float(y), float(z)});
+  WriteProject(Path("box.project"), box);
+  Settings settings;
+  settings.printVoxelSize = 2;
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(Path("data/.settings"), SettingsFile::Format(settings)));
+  const struct {
+    const char* file;
+    double volume;
+  } cases[] = {{"box.stl", 24}, {"box.3mf", 24 * 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(Run({"convert", Path("box.project"), Path(c.file)}), 0) << err.str();
+    CommandResult r = RunCommand("prusa-slicer --info '" + Path(c.file) + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(SlicerInfo(r.output, "manifold"), "yes") << r.output;
+    EXPECT_EQ(SlicerInfo(r.output, "number_of_parts"), "1") << r.output;
+    EXPECT_NEAR(std::stod(SlicerInfo(r.output, "volume")), c.volume, 1e-3) << r.output;
+  }
+  CommandResult slice = RunCommand("prusa-slicer --export-gcode --output '" + Path("box.gcode") + "' '" +
+                                   Path("box.3mf") + "'");
+  ASSERT_EQ(slice.status, 0) << slice.output;
+  std::string gcode;
+  ASSERT_TRUE(FileSystem::ReadTextFile(Path("box.gcode"), gcode));
+  EXPECT_NE(gcode.find("\nG1 "), std::string::npos);
+}
+
+// Two voxels that share only an edge: check names the contact and the loose part, and
+// PrusaSlicer reads the STL in as many parts as check counts.
+TEST_F(ProjectCliTest, CheckReportsContactsAndLooseParts) {
+  WriteProject(Path("edge.project"), {{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 1, 1}, {4, 2, 1}});
+  ASSERT_EQ(Run({"check", Path("edge.project")}), 0) << err.str();
+  EXPECT_EQ(
+      out.str(),
+      "{\"voxels\": 5, \"voxel_size_mm\": 1, \"size_mm\": [5, 2, 3], \"parts\": 4, "
+      "\"loose_parts\": [{\"voxels\": 1, \"lowest\": [1, 1, 0]}, {\"voxels\": 2, \"lowest\": [4, 1, 1]}], "
+      "\"edge_contacts\": [{\"at\": [0.5, 0.5, 0], \"voxels\": [[0, 0, 0], [1, 1, 0]]}], "
+      "\"corner_contacts\": [{\"at\": [3.5, 0.5, 0.5], \"voxels\": [[3, 0, 0], [4, 1, 1]]}], "
+      "\"pinches\": [], \"closed\": true, \"manifold\": false}\n");
+  ASSERT_EQ(Run({"convert", Path("edge.project"), Path("edge.stl")}), 0) << err.str();
+  CommandResult r = RunCommand("prusa-slicer --info '" + Path("edge.stl") + "'");
+  EXPECT_EQ(SlicerInfo(r.output, "number_of_parts"), "4") << r.output;
+  EXPECT_EQ(Run({"check", Path("missing.project")}), 1);
 }
 
 TEST_F(ProjectCliTest, FailuresGiveAMessageAndAStatus) {
