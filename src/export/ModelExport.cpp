@@ -43,11 +43,14 @@ std::string ModelExport::OutputPath(ExportFormat format, const std::string& chos
 }
 
 bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const std::string& chosen,
-                        const ExportOptions& options, const std::function<void(float)>& progress) {
+                        const ExportOptions& options, const std::function<void(float)>& progress,
+                        std::string* failure) {
   const std::string output = OutputPath(format, chosen);
   if (model.empty() && format != ExportFormat::kStl) {
-    Log::Error(std::string(Name(format)) + " export to " + output +
-               ": the model has no voxels; nothing written");
+    const std::string text =
+        std::string(Name(format)) + " export to " + output + ": the model has no voxels; nothing written";
+    Log::Error(text);
+    if (failure) *failure = text;
     return false;
   }
   // Building the mesh takes about a third of the time, writing it the rest.
@@ -59,25 +62,25 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
     case ExportFormat::kStl: {
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
       report(0.3f);
-      return StlWriter::WriteBinaryFile(output, *mesh) && (report(1), true);
+      return StlWriter::WriteBinaryFile(output, *mesh, failure) && (report(1), true);
     }
     case ExportFormat::kObj: {
       std::vector<Color> colors;
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
       report(0.3f);
       return ObjWriter::Export(*mesh, ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
-                               ObjWriter::ColorStrip(colors)) &&
+                               ObjWriter::ColorStrip(colors), failure) &&
              (report(1), true);
     }
     case ExportFormat::kGltf: {
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
       report(0.3f);
-      return GltfWriter::WriteFile(output, *mesh, options.metresPerVoxel, writing);
+      return GltfWriter::WriteFile(output, *mesh, options.metresPerVoxel, writing, failure);
     }
     case ExportFormat::k3mf: {
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
       report(0.3f);
-      return ThreeMfWriter::WriteFile(output, *mesh, options.mmPerVoxel, writing);
+      return ThreeMfWriter::WriteFile(output, *mesh, options.mmPerVoxel, writing, failure);
     }
   }
   return false;

@@ -36,9 +36,10 @@ class ModelExport {
   static std::string OutputPath(ExportFormat format, const std::string& chosen);
 
   // `progress`, when given, hears fractions from 0 to 1 as the work goes on, on the thread
-  // that runs the export.
+  // that runs the export; `failure` receives a failure's text as logged.
   static bool Write(const ModelSnapshot& model, ExportFormat format, const std::string& chosen,
-                    const ExportOptions& options, const std::function<void(float)>& progress = {});
+                    const ExportOptions& options, const std::function<void(float)>& progress = {},
+                    std::string* failure = nullptr);
 };
 
 }  // namespace vw

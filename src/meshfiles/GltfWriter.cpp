@@ -105,9 +105,11 @@ void Put(std::vector<unsigned char>& data, size_t& at, const void* p, size_t n) 
 }  // namespace
 
 bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metresPerVoxel,
-                           const std::function<void(float)>& progress) {
+                           const std::function<void(float)>& progress, std::string* failure) {
   auto fail = [&](const std::string& what) {
-    Log::Error("glTF export to " + path + " failed: " + what);
+    const std::string text = "glTF export to " + path + " failed: " + what;
+    Log::Error(text);
+    if (failure) *failure = text;
     return false;
   };
   auto report = [&](float f) {

@@ -27,9 +27,10 @@ namespace vw {
 
 class GltfWriter {
  public:
-  // `progress`, when given, hears fractions from 0 to 1 as the work goes on.
+  // `progress`, when given, hears fractions from 0 to 1 as the work goes on; `failure`
+  // receives a failure's text as logged.
   static bool WriteFile(const std::string& path, const Mesh& mesh, float metresPerVoxel,
-                        const std::function<void(float)>& progress = {});
+                        const std::function<void(float)>& progress = {}, std::string* failure = nullptr);
 };
 
 }  // namespace vw

@@ -96,11 +96,13 @@ Texture2D ObjWriter::ColorStrip(const std::vector<Color>& colors) {
 }
 
 bool ObjWriter::Export(const Mesh& m, const std::string& path, const std::string& fileName,
-                       const Texture2D& tex) {
+                       const Texture2D& tex, std::string* failure) {
   const std::string base = path + fileName;
   std::string error;
   auto fail = [&](const std::string& what) {
-    Log::Error("Textured export to " + base + ".obj failed: " + what);
+    const std::string text = "Textured export to " + base + ".obj failed: " + what;
+    Log::Error(text);
+    if (failure) *failure = text;
     return false;
   };
   std::vector<uint8_t> png = tex.EncodeToPNG();

@@ -37,8 +37,9 @@ class ObjWriter {
   // Writes `path` + `fileName` + ".obj", ".mtl" and ".png" (`tex` as 8-bit RGBA PNG) as one
   // AtomicFileSet: all three new, or, after a failure (logged as an error, the call returns
   // false), all three as they were. `path` is a directory part ending in "/", or empty.
+  // `failure`, when given, receives the failure's text as logged.
   static bool Export(const Mesh& m, const std::string& path, const std::string& fileName,
-                     const Texture2D& tex);
+                     const Texture2D& tex, std::string* failure = nullptr);
 };
 
 }  // namespace vw

@@ -126,9 +126,11 @@ uint32_t Rgb(const Color& c) {
 }  // namespace
 
 bool ThreeMfWriter::WriteFile(const std::string& path, const Mesh& mesh, float mmPerVoxel,
-                              const std::function<void(float)>& progress) {
+                              const std::function<void(float)>& progress, std::string* failure) {
   auto fail = [&](const std::string& what) {
-    Log::Error("3MF export to " + path + " failed: " + what);
+    const std::string text = "3MF export to " + path + " failed: " + what;
+    Log::Error(text);
+    if (failure) *failure = text;
     return false;
   };
   auto report = [&](float f) {

@@ -25,9 +25,10 @@ namespace vw {
 
 class ThreeMfWriter {
  public:
-  // `progress`, when given, hears fractions from 0 to 1 as the work goes on.
+  // `progress`, when given, hears fractions from 0 to 1 as the work goes on; `failure`
+  // receives a failure's text as logged.
   static bool WriteFile(const std::string& path, const Mesh& mesh, float mmPerVoxel,
-                        const std::function<void(float)>& progress = {});
+                        const std::function<void(float)>& progress = {}, std::string* failure = nullptr);
 };
 
 }  // namespace vw

@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "export/ExportJob.h"
 #include "export/PrintAtTreatstock.h"
 #include "export/PrintPreview.h"
 #include "projects/CheckPath.h"
@@ -94,11 +95,28 @@ UIPrompt& BuildPrompt(WidgetKit& kit, RectTransform* dialogs) {
   return prompt;
 }
 
-void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
+// The bar of a long export, low over the middle of the view; it takes no presses.
+void BuildExportProgress(WidgetKit& kit, RectTransform* dialogs, ExportJob& job) {
+  RectTransform& bar = kit.Element("Export Progress", dialogs);
+  bar.Place({0.5f, 0}, {0, kit.Px(150)}, {kit.Px(520), kit.Px(40)});
+  kit.Face(bar, Theme::kWindow, Theme::kRadius).raycastTarget = false;
+  RectTransform& fill = kit.Element("Fill", &bar);
+  fill.Stretch({0, 0}, {0, 1});
+  kit.Face(fill, Theme::kAccent, Theme::kRadius).raycastTarget = false;
+  job.progressLabel = &kit.Label(bar, "", {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleCenter, true});
+  job.progressLabel->raycastTarget = false;
+  job.progressBar = &bar.gameObject();
+  job.progressFill = &fill;
+  bar.gameObject().SetActive(false);
+}
+
+void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& settings, FileWindows& out) {
   GameObject& o = window.gameObject();
   Exporter* exporter = &o.AddComponent<Exporter>();
   Importer* importer = &o.AddComponent<Importer>();
   exporter->explorer = importer->explorer = out.explorer;
+  exporter->job = out.exportJob;
+  exporter->settings = &settings;
   VoxCommands* vox = out.vox;
   ProjectCommands* commands = out.commands;
   // Each button runs the command of its own row, whatever the rows' order.
@@ -113,6 +131,8 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
       {"Import palette", [importer] { importer->ImportPalette(); }},
       {"Export STL", [exporter] { exporter->ExportSTL(); }},
       {"Export OBJ", [exporter] { exporter->ExportObj(); }},
+      {"Export glTF", [exporter] { exporter->ExportFile(ExportFormat::kGltf); }},
+      {"Export 3MF", [exporter] { exporter->ExportFile(ExportFormat::k3mf); }},
       {"Import .vox", [vox] { vox->ImportVox(); }},
       {"Export .vox", [vox] { vox->ExportVox(); }},
   };
@@ -272,6 +292,8 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   out.vox->builder = &builder;
   out.explorer = &commandsObject.AddComponent<FileExplorer>();
   out.vox->explorer = out.explorer;
+  out.exportJob = &commandsObject.AddComponent<ExportJob>();
+  BuildExportProgress(kit, layout.dialogs, *out.exportJob);
   out.prompt = &BuildPrompt(kit, layout.dialogs);
 
   // One tab per window; a tab shows the window of its own row.
@@ -310,7 +332,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   auto element = [&](int w) -> RectTransform& {
     return *out.windows[static_cast<size_t>(w)]->GetComponent<RectTransform>();
   };
-  BuildFileWindow(kit, element(FileWindows::kFile), out);
+  BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
   BuildPrintWindow(kit, element(FileWindows::kPrint), builder, out);
   BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);

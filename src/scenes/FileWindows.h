@@ -4,8 +4,10 @@
 //
 // Window 0 ("Model") is no window at all: the view of the model, where saving and opening
 // return to. The others: "File" (the buttons "New", "Save", "Open", "Import palette",
-// "Export STL", "Export OBJ", "Import .vox" and "Export .vox", each bound to its own command;
-// files are chosen through the file picker of Services), "Recent" (the recent projects,
+// "Export STL", "Export OBJ", "Export glTF", "Export 3MF", "Import .vox" and "Export .vox",
+// each bound to its own command; files are chosen through the file picker of Services; the
+// model exports run on `exportJob`, whose bar "Export Progress" shows over the view while a
+// long one runs), "Recent" (the recent projects,
 // refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
 // print preview and the print upload button) and "Settings" (the sliders and the folder field
 // of the session's Settings, with their value labels; saved to ".settings"). The File
@@ -21,6 +23,7 @@
 namespace vw {
 
 class Button;
+class ExportJob;
 class FileExplorer;
 class GameObject;
 class MeshBuilder;
@@ -52,6 +55,7 @@ struct FileWindows {
   ProjectCommands* commands = nullptr;
   VoxCommands* vox = nullptr;
   FileExplorer* explorer = nullptr;
+  ExportJob* exportJob = nullptr;
   UIPrompt* prompt = nullptr;
   RecentProjects* recents = nullptr;
   PrintPreview* preview = nullptr;

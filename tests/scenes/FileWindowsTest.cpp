@@ -20,6 +20,7 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "export/ExportJob.h"
 #include "export/PrintPreviewMesh.h"
 #include "projects/RecentSlot.h"
 #include "projects/ScriptedFilePicker.h"
@@ -141,14 +142,15 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
 // that no other button leaves.
 TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
-  const char* kinds[] = {".project", ".stl", ".obj", ".vox"};
+  const char* kinds[] = {".project", ".stl", ".obj", ".glb", ".3mf", ".vox"};
   struct Writer {
     const char* button;
     const char* file;
     const char* kind;
   };
   for (const Writer& w : {Writer{"Save", "w0", ".project"}, Writer{"Export STL", "w1", ".stl"},
-                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"}}) {
+                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"},
+                          Writer{"Export glTF", "w4", ".glb"}, Writer{"Export 3MF", "w5", ".3mf"}}) {
     SCOPED_TRACE(w.button);
     const std::string stem = Path(w.file);
     Press(FileWindows::kFileTab);
@@ -156,7 +158,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
     ASSERT_TRUE(picker->request);
     EXPECT_EQ(picker->request->title, "Save");
     picker->Choose(stem);
-    engine.Frame(kFrame);
+    scene->FindObjectOfType<ExportJob>(true)->Finish();  // the exports run on a worker
     for (const char* kind : kinds) EXPECT_EQ(FileSystem::Exists(stem + kind), kind == w.kind) << kind;
   }
 
@@ -228,10 +230,13 @@ TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {
   Press(FileWindows::kFileTab);
   Press("Export STL");
   picker->Choose(Path("cube.project"));
-  engine.Frame(kFrame);  // the STL is written by the next frame's check
+  ExportJob& job = *scene->FindObjectOfType<ExportJob>(true);
+  job.Finish();  // the exports run on a worker
   EXPECT_EQ(std::filesystem::file_size(Path("cube.stl")), 84u + 50u * 12u);
+  EXPECT_EQ(engine.services().messages.LatestText(), "Exported " + Path("cube.stl"));
   Press("Export OBJ");
   picker->Choose(Path("cube"));
+  job.Finish();
   for (const char* f : {"cube.obj", "cube.mtl", "cube.png"}) EXPECT_TRUE(FileSystem::Exists(Path(f))) << f;
   Press("Save");
   picker->Choose(Path("colours"));
