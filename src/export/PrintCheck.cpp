@@ -203,6 +203,8 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
     if (cells[i].y < p.lowest.y) p.lowest = cells[i];
   }
   for (Part& p : r.parts) p.resting = p.lowest.y == lo.y;
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (!r.parts[partOf[root(static_cast<int32_t>(i))]].resting) r.looseCells.push_back(cells[i]);
 
   Touches touches = FindTouches(cells, table);
   r.edgeContacts = std::move(touches.edges);

@@ -41,8 +41,9 @@ class PrintCheck {
   };
   struct Report {
     size_t voxels = 0;
-    Vector3 sizeMm;           // width, depth and height as printed (x, z, y here)
-    std::vector<Part> parts;  // in order of their first voxel
+    Vector3 sizeMm;                // width, depth and height as printed (x, z, y here)
+    std::vector<Part> parts;       // in order of their first voxel
+    std::vector<Cell> looseCells;  // the voxels of the parts that do not rest
     std::vector<Contact> edgeContacts;
     std::vector<Contact> cornerContacts;
     std::vector<Vector3> pinches;  // the corner points

@@ -22,6 +22,7 @@
 #include "projects/Exporter.h"
 #include "projects/FileExplorer.h"
 #include "projects/Importer.h"
+#include "projects/PrintReadiness.h"
 #include "projects/ProjectCommands.h"
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
@@ -35,6 +36,7 @@
 #include "shell/SettingsManager.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
+#include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -175,7 +177,19 @@ void BuildRecentWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) 
   out.recents = &recents;
 }
 
-void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builder, FileWindows& out) {
+// A mark of the print check on the preview model: drawn with it, turning with it.
+MeshFilter& CheckMarks(Scene& scene, Transform& model, const char* name, Color color) {
+  GameObject& o = scene.CreateGameObject(name, &model);
+  o.layer = PrintPreview::kPreviewLayer;
+  auto material = std::make_shared<Material>("Standard");
+  material->name = name;
+  material->color = color;
+  o.AddComponent<MeshRenderer>().SetMaterial(material);
+  return o.AddComponent<MeshFilter>();
+}
+
+void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builder, const Settings& settings,
+                      FileWindows& out) {
   Title(kit, window, "Print preview", 12);
   // The export mesh carries no colours: the preview shows the print's shape in one warm tone.
   auto material = std::make_shared<Material>("Standard");
@@ -186,15 +200,48 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
-  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(400), kit.Px(400)});
+  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(320), kit.Px(320)});
   RawImage& raw = picture.gameObject().AddComponent<RawImage>();
   raw.texture = rig.picture;
   raw.raycastTarget = false;
+
+  // The check, run whenever the window shows, its findings marked on the turning model.
+  PrintReadiness& check = window.gameObject().AddComponent<PrintReadiness>();
+  check.builder = &builder;
+  check.settings = &settings;
+  check.preview = rig.preview;
+  check.contacts =
+      &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Contacts", Color(0.9f, 0.1f, 0.15f, 1));
+  check.loose =
+      &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Loose Parts", Color(0.95f, 0.85f, 0.1f, 1));
+  check.summary = &kit.Label(Band(kit, "Print Check", window, 7.3f, 12, 1.6f), "",
+                             {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft});
+  PrintReadiness* c = &check;
+  Scene* scene = &kit.scene();
+  RectTransform& actions = Band(kit, "Print Actions", window, 9, 12, 1.3f);
+  RectTransform& join = kit.Element("Join Contacts", &actions);
+  join.Stretch({0, 0}, {0.5f, 1}, {0, 0}, {-kit.Px(Theme::kGap), 0});
+  kit.PushButton(join, "Join contacts").onClick.AddListener([c, scene] {
+    // The history of the model, found when needed: the scene makes it beside the world.
+    c->memory = scene->FindObjectOfType<Memory>(true);
+    c->JoinContacts();
+  });
+  RectTransform& export3mf = kit.Element("Print Export 3MF", &actions);
+  export3mf.Stretch({0.5f, 0}, {1, 1}, {kit.Px(Theme::kGap), 0}, {0, 0});
+  Exporter* exporter = &window.gameObject().AddComponent<Exporter>();
+  exporter->explorer = out.explorer;
+  exporter->job = out.exportJob;
+  exporter->settings = &settings;
+  kit.PushButton(export3mf, "Export 3MF").onClick.AddListener([exporter] {
+    exporter->ExportFile(ExportFormat::k3mf);
+  });
+
   RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
   kit.PushButton(order, "Order a print", Theme::kAccent).onClick.AddListener([print] { print->Print(); });
   out.preview = rig.preview;
   out.print = print;
+  out.check = &check;
 }
 
 void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
@@ -334,7 +381,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   };
   BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
-  BuildPrintWindow(kit, element(FileWindows::kPrint), builder, out);
+  BuildPrintWindow(kit, element(FileWindows::kPrint), builder, settings, out);
   BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;

@@ -9,7 +9,8 @@
 // model exports run on `exportJob`, whose bar "Export Progress" shows over the view while a
 // long one runs), "Recent" (the recent projects,
 // refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
-// print preview and the print upload button) and "Settings" (the sliders and the folder field
+// print preview with the print check's summary and marks, the buttons "Join contacts" (one
+// undo step) and "Export 3MF", and the print upload button) and "Settings" (the sliders and the folder field
 // of the session's Settings, with their value labels; saved to ".settings"). The File
 // window's commands share one FileExplorer.
 //
@@ -29,6 +30,7 @@ class GameObject;
 class MeshBuilder;
 class PrintAtTreatstock;
 class PrintPreview;
+class PrintReadiness;
 class ProjectCommands;
 class RecentProjects;
 class Scene;
@@ -60,6 +62,7 @@ struct FileWindows {
   RecentProjects* recents = nullptr;
   PrintPreview* preview = nullptr;
   PrintAtTreatstock* print = nullptr;
+  PrintReadiness* check = nullptr;
   SettingsManager* settings = nullptr;
   std::vector<SetShow*> settingLabels;
   std::vector<Button*> fileButtons;  // top down

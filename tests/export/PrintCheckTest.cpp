@@ -56,6 +56,9 @@ TEST(PrintCheck, PartsContactsPinchesAndLooseParts) {
     EXPECT_EQ(r.voxels, c.cells.size());
     EXPECT_EQ(r.parts.size(), c.parts);
     EXPECT_EQ(r.LooseParts(), c.loose);
+    size_t looseVoxels = 0;
+    for (const auto& p : r.parts) looseVoxels += p.resting ? 0 : p.voxels;
+    EXPECT_EQ(r.looseCells.size(), looseVoxels);
     std::vector<Vector3> edges, corners;
     for (const auto& e : r.edgeContacts) edges.push_back(e.at);
     for (const auto& e : r.cornerContacts) corners.push_back(e.at);

@@ -21,7 +21,10 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "export/ExportJob.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/PrintPreviewMesh.h"
+#include "projects/PrintReadiness.h"
 #include "projects/RecentSlot.h"
 #include "projects/ScriptedFilePicker.h"
 #include "scenes/BuildSettings.h"
@@ -30,6 +33,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
+#include "support/RunCommand.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -272,6 +276,52 @@ TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
   EXPECT_FALSE(camera->enabled());  // nothing to draw for while the window is closed
   Press(FileWindows::kPrintTab);
   EXPECT_TRUE(camera->enabled());
+}
+
+// Two voxels touching along an edge: the Print window's check marks the contact and the
+// loose voxel; Join contacts fills the lower bridge as one undo step, and PrusaSlicer then
+// reads the model's STL as one manifold part. Export 3MF writes through the export job.
+TEST_F(FileWindowsTest, PrintWindowChecksAndJoinsContacts) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({1, 1, 0}, Color(0, 0, 1, 1));
+  Press(FileWindows::kPrintTab);
+  PrintReadiness& check = *scene->FindObjectOfType<PrintReadiness>();
+  Text* summary = check.summary;
+  EXPECT_EQ(summary->text, "2 voxels, 2 x 1 x 2 mm\n2 parts (1 loose), 1 contact to join\nNot manifold");
+  ASSERT_TRUE(check.contacts->mesh && check.loose->mesh);
+  EXPECT_EQ(check.contacts->mesh->vertices.size(), 24u);  // one block at the edge
+  EXPECT_EQ(check.contacts->mesh->GetBounds().center, Vector3(0.5f, 0.5f, 0));
+  EXPECT_EQ(check.loose->mesh->GetBounds().center, Vector3(1, 1, 0));  // over the upper voxel
+  // Marks on the preview object, so that they turn with the model.
+  EXPECT_EQ(check.contacts->transform().parent(), &scene->FindObjectOfType<PrintPreviewMesh>()->transform());
+
+  const int steps = static_cast<int>(memory().steps.size());
+  Press("Join Contacts");
+  EXPECT_EQ(builder().VoxelCount(), 3);
+  ASSERT_TRUE(builder().HasVoxel({1, 0, 0}));
+  EXPECT_EQ(builder().GetVoxel({1, 0, 0})->color, Color(1, 0, 0, 1));  // the lower voxel's
+  EXPECT_EQ(summary->text, "3 voxels, 2 x 1 x 2 mm\n1 part\nReady to print");
+  EXPECT_TRUE(check.contacts->mesh->vertices.empty());
+  EXPECT_EQ(engine.services().messages.LatestText(), "Joined the contacts with 1 voxel");
+  EXPECT_EQ(static_cast<int>(memory().steps.size()), steps + 1);
+
+  const std::string stl = Path("joined.stl");
+  ASSERT_TRUE(ModelExport::Write(ModelSnapshot::Of(builder()), ExportFormat::kStl, stl, {}));
+  CommandResult r = RunCommand("prusa-slicer --info '" + stl + "'");
+  EXPECT_NE(r.output.find("number_of_parts =  1"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("manifold = yes"), std::string::npos) << r.output;
+
+  memory().Undo();
+  EXPECT_EQ(builder().VoxelCount(), 2);
+  Press("Join Contacts");
+  Press("Print Export 3MF");
+  ASSERT_TRUE(picker->request);
+  picker->Choose(Path("print"));
+  scene->FindObjectOfType<ExportJob>(true)->Finish();
+  EXPECT_TRUE(FileSystem::Exists(Path("print.3mf")));
+  Press("Join Contacts");
+  EXPECT_EQ(engine.services().messages.LatestText(),
+            "Nothing to join: no voxels touch only along an edge or at a corner");
 }
 
 TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {
