@@ -3,10 +3,12 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include "engine/AtomicFileWriter.h"
 #include "engine/Log.h"
@@ -97,6 +99,50 @@ int AddAccessor(tinygltf::Model& model, int view, int componentType, int type, s
   return static_cast<int>(model.accessors.size() - 1);
 }
 
+// Vertex -> the new index of its first twin (same position, normal and colour, bit for bit),
+// open addressing.
+class VertexTable {
+ public:
+  explicit VertexTable(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+  }
+  // The new index of vertex i's twin, or `next` (and true) when i is the first of its kind.
+  std::pair<uint32_t, bool> Insert(const Mesh& m, size_t i, uint32_t next) {
+    for (size_t k = Hash(m, i) & mask_;; k = (k + 1) & mask_) {
+      Slot& s = slots_[k];
+      if (s.vertex == kEmpty) {
+        s = {static_cast<uint32_t>(i), next};
+        return {next, true};
+      }
+      if (Same(m, s.vertex, i)) return {s.index, false};
+    }
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    uint32_t vertex = kEmpty;
+    uint32_t index = 0;
+  };
+  static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f + 0.0f); }
+  static size_t Hash(const Mesh& m, size_t i) {
+    const Vector3 p = m.vertices[i], n = m.normals[i];
+    const Color c = m.colors[i];
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b}) h = (h ^ Bits(f)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 31));
+  }
+  static bool Same(const Mesh& m, size_t a, size_t b) {
+    return m.vertices[a] == m.vertices[b] && m.normals[a] == m.normals[b] && m.colors[a].r == m.colors[b].r &&
+           m.colors[a].g == m.colors[b].g && m.colors[a].b == m.colors[b].b;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
 void Put(std::vector<unsigned char>& data, size_t& at, const void* p, size_t n) {
   std::memcpy(data.data() + at, p, n);
   at += n;
@@ -119,10 +165,23 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   if (!Check(mesh, error)) return fail(error);
   if (!(metresPerVoxel > 0) || !std::isfinite(metresPerVoxel)) return fail("the voxel size must be above 0");
 
-  const size_t n = mesh.vertices.size();
+  // Corners alike in position, normal and colour become one vertex: neighbouring faces of
+  // one plane and colour share their edges, a quarter of the vertices on flat areas.
   const std::vector<int32_t> triangles = mesh.GetAllTriangles();
+  std::vector<uint32_t> remap(mesh.vertices.size());
+  std::vector<uint32_t> unique;
+  {
+    VertexTable table(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+      const auto [index, added] = table.Insert(mesh, i, static_cast<uint32_t>(unique.size()));
+      if (added) unique.push_back(static_cast<uint32_t>(i));
+      remap[i] = index;
+    }
+  }
+  const size_t n = unique.size();
   const size_t vec3Bytes = n * 3 * sizeof(float);
   const size_t indexBytes = triangles.size() * sizeof(uint32_t);
+  report(0.2f);
 
   tinygltf::Model model;
   model.asset.version = "2.0";
@@ -131,7 +190,8 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   buffer.data.resize(3 * vec3Bytes + indexBytes);
   size_t at = 0;
   float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-  for (const Vector3& v : mesh.vertices) {
+  for (uint32_t i : unique) {
+    const Vector3 v = mesh.vertices[i];
     const float p[3] = {v.x * metresPerVoxel, v.y * metresPerVoxel, -v.z * metresPerVoxel};
     for (int a = 0; a < 3; ++a) {
       lo[a] = std::min(lo[a], p[a]);
@@ -139,8 +199,8 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
     }
     Put(buffer.data, at, p, sizeof p);
   }
-  report(0.2f);
-  for (const Vector3& v : mesh.normals) {
+  for (uint32_t i : unique) {
+    const Vector3 v = mesh.normals[i];
     const float p[3] = {v.x, v.y, -v.z};
     Put(buffer.data, at, p, sizeof p);
   }
@@ -149,7 +209,8 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   Color last = Color::Clear();
   float linear[3] = {0, 0, 0};
   bool any = false;
-  for (const Color& c : mesh.colors) {
+  for (uint32_t i : unique) {
+    const Color c = mesh.colors[i];
     if (!any || !(c == last)) {
       linear[0] = Linear(c.r);
       linear[1] = Linear(c.g);
@@ -161,8 +222,7 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   }
   report(0.6f);
   for (size_t i = 0; i < triangles.size(); i += 3) {
-    const uint32_t t[3] = {static_cast<uint32_t>(triangles[i]), static_cast<uint32_t>(triangles[i + 2]),
-                           static_cast<uint32_t>(triangles[i + 1])};
+    const uint32_t t[3] = {remap[triangles[i]], remap[triangles[i + 2]], remap[triangles[i + 1]]};
     Put(buffer.data, at, t, sizeof t);
   }
   model.buffers.push_back(std::move(buffer));

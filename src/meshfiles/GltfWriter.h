@@ -10,7 +10,8 @@
 // Colours are vertex colours, not a texture: a voxel's colour is exact on every face whatever
 // the reader's filtering, there is no texture size to outgrow, and a mesh whose faces own
 // their vertices needs nothing more. glTF vertex colours are linear, so each sRGB colour of
-// the editor is decoded (alpha is dropped: the material is opaque). The buffer holds the
+// the editor is decoded (alpha is dropped: the material is opaque). Corners alike in
+// position, normal and colour are one vertex, in order of first use. The buffer holds the
 // positions, normals, colours (32-bit floats) and the indices (32-bit), in that order.
 //
 // The mesh needs a normal and a colour per vertex and at least one whole triangle; anything

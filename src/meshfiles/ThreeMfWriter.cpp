@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -70,13 +71,54 @@ bool Relay(int percent, ProgressIdentifier, void* user) {
   return true;
 }
 
-struct PositionHash {
-  size_t operator()(const Vector3& v) const {
+// Position -> welded vertex, open addressing (a voxel surface has about one welded vertex per
+// face, so the table is sized for half the corners).
+class PositionTable {
+ public:
+  explicit PositionTable(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+  }
+  // The vertex at `p`, or `next` (and true) when `p` is new.
+  std::pair<DWORD, bool> Insert(Vector3 p, DWORD next) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    return Place(p, next);
+  }
+
+ private:
+  struct Slot {
+    Vector3 p;
+    DWORD index = UINT32_MAX;
+  };
+  static size_t Hash(Vector3 v) {
     uint64_t h = std::bit_cast<uint32_t>(v.x + 0.0f);
     h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(v.y + 0.0f);
     h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(v.z + 0.0f);
     return static_cast<size_t>(h ^ (h >> 29));
   }
+  std::pair<DWORD, bool> Place(Vector3 p, DWORD next) {
+    for (size_t k = Hash(p) & mask_;; k = (k + 1) & mask_) {
+      Slot& s = slots_[k];
+      if (s.index == UINT32_MAX) {
+        s = {p, next};
+        ++count_;
+        return {next, true};
+      }
+      if (s.p == p) return {s.index, false};
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.index != UINT32_MAX) Place(s.p, s.index);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0, count_ = 0;
 };
 
 struct RgbHash {
@@ -149,13 +191,12 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const Mesh& mesh, float m
   std::vector<MODELMESHVERTEX> vertices;
   std::vector<DWORD> weld(n);
   {
-    std::unordered_map<Vector3, DWORD, PositionHash> seen;
-    seen.reserve(n / 2);
+    PositionTable seen(n / 2);
     for (size_t i = 0; i < n; ++i) {
       const Vector3 v = mesh.vertices[i];
-      auto [it, added] = seen.try_emplace(v, static_cast<DWORD>(vertices.size()));
+      const auto [index, added] = seen.Insert(v, static_cast<DWORD>(vertices.size()));
       if (added) vertices.push_back({{v.z * mmPerVoxel, -v.x * mmPerVoxel, v.y * mmPerVoxel}});
-      weld[i] = it->second;
+      weld[i] = index;
     }
   }
   const size_t count = triangles.size() / 3;

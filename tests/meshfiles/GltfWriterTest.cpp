@@ -52,18 +52,24 @@ TEST(GltfWriter, ReadsBackTurnedScaledAndLinear) {
   const auto nrm = Read<float>(m, p.attributes.at("NORMAL"));
   const auto col = Read<float>(m, p.attributes.at("COLOR_0"));
   const auto idx = Read<uint32_t>(m, p.indices);
-  ASSERT_EQ(pos.size(), 3 * mesh.vertices.size());
   ASSERT_EQ(idx.size(), mesh.TriangleIndexCount());
+  // Corners of one plane and colour are shared: the box's 4 corners per face are fewer.
+  EXPECT_LT(pos.size(), 3 * mesh.vertices.size());
   auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const Vector3 v = mesh.vertices[i], n = mesh.normals[i];
-    const Color c = mesh.colors[i];
-    EXPECT_EQ(pos[3 * i], v.x * 0.05f);
-    EXPECT_EQ(pos[3 * i + 1], v.y * 0.05f);
-    EXPECT_EQ(pos[3 * i + 2], -v.z * 0.05f);
-    EXPECT_EQ(nrm[3 * i + 2], -n.z);
-    EXPECT_FLOAT_EQ(col[3 * i], linear(c.r));
-    EXPECT_FLOAT_EQ(col[3 * i + 2], linear(c.b));
+  const std::vector<int32_t> tris = mesh.GetTriangles();
+  for (size_t t = 0; t < tris.size(); t += 3) {
+    // (a, b, c) is written a, c, b.
+    const int32_t corners[3] = {tris[t], tris[t + 2], tris[t + 1]};
+    for (int k = 0; k < 3; ++k) {
+      const size_t f = idx[t + k];
+      const Vector3 v = mesh.vertices[corners[k]], n = mesh.normals[corners[k]];
+      const Color c = mesh.colors[corners[k]];
+      EXPECT_EQ(Vector3(pos[3 * f], pos[3 * f + 1], pos[3 * f + 2]), Vector3(v.x, v.y, -v.z) * 0.05f);
+      EXPECT_EQ(Vector3(nrm[3 * f], nrm[3 * f + 1], nrm[3 * f + 2]), Vector3(n.x, n.y, -n.z));
+      EXPECT_FLOAT_EQ(col[3 * f], linear(c.r));
+      EXPECT_FLOAT_EQ(col[3 * f + 1], linear(c.g));
+      EXPECT_FLOAT_EQ(col[3 * f + 2], linear(c.b));
+    }
   }
   for (size_t t = 0; t < idx.size(); t += 3) {
     auto at = [&](uint32_t k) { return Vector3(pos[3 * k], pos[3 * k + 1], pos[3 * k + 2]); };
