@@ -16,6 +16,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "frontend/FramePacer.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/WidgetFilePicker.h"
 #include "scenes/BuildSettings.h"
@@ -164,6 +165,9 @@ int Application::Run() {
       return 1;
     }
     if (replaying) window.Resize(options_.width, options_.height);
+    // Replays run unpaced, as fast as frames can be drawn.
+    const double refreshPeriod = replaying ? 0 : window.SyncSwaps();
+    FramePacer pacer;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -185,7 +189,7 @@ int Application::Run() {
         // Before the engine, so that it outlives every scene.
         EditorSession session;
         Engine engine;
-        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
+        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine, &session.settings);
         engine.services().openUrl = [](const std::string& address) {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
         };
@@ -270,12 +274,10 @@ int Application::Run() {
           }
           if (replaying && replay.Finished(frame)) running = false;
 
-          int target = engine.services().targetFrameRate;
-          if (!replaying && target > 0) {
-            double budget = 1.0 / target;
-            double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+          if (!replaying) {
+            const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
+            const double wait = pacer.Wait(now, engine.services().targetFrameRate, refreshPeriod);
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
           }
         }
         Log::Info("Voxelwright closed after " + std::to_string(engine.time().frameCount) + " frames");

@@ -34,6 +34,14 @@ bool Window::Open(const char* title, int width, int height, std::string& error) 
   return true;
 }
 
+double Window::SyncSwaps() {
+  // Adaptive vsync first: a late frame tears rather than waiting a whole refresh more.
+  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) return 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+  return 1.0 / mode.refresh_rate;
+}
+
 void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 void Window::PixelScale(float& sx, float& sy) const {

@@ -27,6 +27,9 @@ class Window {
   // refused, after a bounded number of tries).
   void Resize(int width, int height);
   void Swap() { SDL_GL_SwapWindow(window_); }
+  // Makes each swap wait for the display's refresh where the driver offers it; returns the
+  // refresh interval in seconds, or 0 when swaps do not wait (or the rate is unknown).
+  double SyncSwaps();
 
  private:
   SDL_Window* window_ = nullptr;

@@ -54,6 +54,11 @@ struct Services {
   HttpClient& Http();
 
   static std::string DefaultDataPath();
+  // The visible folder for the user's own files, where the file picker starts:
+  // VOXELWRIGHT_PROJECTS_DIR; else, beside a data folder moved by VOXELWRIGHT_DATA_DIR (a
+  // portable or test install), its "projects"; else ~/Voxelwright. Made on first use by
+  // whoever uses it.
+  static std::string DefaultProjectsPath();
 };
 
 }  // namespace vw

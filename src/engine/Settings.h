@@ -18,8 +18,9 @@ struct Settings {
   int antiAliasing = 0;       // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
   int fps = 45;
   int volume = 80;  // percent
-  // Default folder of the unit editor's files; the persistent data folder until changed.
-  std::string filepath = Services::DefaultDataPath();
+  // The projects folder: where the file picker starts and the unit editor's files go; the
+  // visible default one until changed.
+  std::string filepath = Services::DefaultProjectsPath();
   // Size of one voxel in the glTF export (metres) and in the 3MF export and print check
   // (millimetres).
   float gltfVoxelSize = 1;
@@ -27,6 +28,11 @@ struct Settings {
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }
+  // The engine's target frame rate and anti-aliasing as these settings ask.
+  void ApplyTo(Services& services) const {
+    services.targetFrameRate = fps;
+    services.antiAliasing = SamplesFor(antiAliasing);
+  }
 };
 
 }  // namespace vw

@@ -14,7 +14,8 @@ namespace vw {
 
 void Exporter::SaveProject() {
   if (explorer)
-    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); });
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); },
+                          ".project");
 }
 
 void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
@@ -25,8 +26,8 @@ void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
 
 void Exporter::ExportFile(ExportFormat format) {
   if (explorer)
-    explorer->GetSavePath(
-        [this, format](const std::optional<std::string>& path) { ExportFileCB(format, path); });
+    explorer->GetSavePath([this, format](const std::optional<std::string>& path) { ExportFileCB(format, path); },
+                          ModelExport::Extension(format));
 }
 
 void Exporter::ExportFileCB(ExportFormat format, const std::optional<std::string>& path) {

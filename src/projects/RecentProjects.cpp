@@ -65,14 +65,16 @@ void RecentProjects::Refresh() {
 }
 
 void RecentProjects::Insert(RecentsCodec::List& list, const ProjectInfo& info) {
+  // The entries above the project's old place (or all but the last, for a new one) move down
+  // one, so the list stays in the order of the saves.
+  size_t from = list.size() - 1;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].path == info.path) {
-      list[i] = list[0];
-      list[0] = info;
-      return;
+      from = i;
+      break;
     }
   }
-  for (size_t i = list.size() - 1; i > 0; --i) list[i] = list[i - 1];
+  for (size_t i = from; i > 0; --i) list[i] = list[i - 1];
   list[0] = info;
 }
 

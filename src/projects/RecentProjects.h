@@ -28,9 +28,10 @@ class RecentProjects : public Component {
 
   // Reads the file (creating a fresh one when it is missing) and fills the slots.
   void Refresh();
-  // Puts `info` at the top: an entry of the same path (exact comparison) swaps places with
-  // the old top entry; otherwise every entry moves down one and the last drops out. The
-  // slots show the new order at the next Refresh.
+  // Puts `info` at the top: an entry of the same path (exact comparison) leaves its place
+  // and the entries above it move down one; otherwise every entry moves down one and the
+  // last drops out. The list stays most recent first. The slots show the new order at the
+  // next Refresh.
   void AddRecent(const ProjectInfo& info);
 
   std::string FilePath() const;

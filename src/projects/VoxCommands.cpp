@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "colour/Palette.h"
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Scene.h"
 #include "export/ExportPath.h"
@@ -22,7 +23,8 @@ MeshBuilder* VoxCommands::Builder() {
 }
 
 void VoxCommands::ImportVox() {
-  if (explorer) explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); });
+  if (explorer)
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
@@ -40,7 +42,8 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   if (!FileSystem::Exists(importPath)) return;
   Palette* palette = scene().FindObjectOfType<Palette>(true);
   std::vector<Color> colours;
-  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours)) return;
+  Messages& messages = engine().services().messages;
+  if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours, messages)) return;
   if (palette && !colours.empty()) {
     PaletteData data;
     for (const Color& c : colours) {
@@ -55,7 +58,8 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
 }
 
 void VoxCommands::ExportVox() {
-  if (explorer) explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); });
+  if (explorer)
+    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportVoxCB(path); }, ".vox");
 }
 
 void VoxCommands::ExportVoxCB(const std::optional<std::string>& path) {
@@ -70,7 +74,7 @@ bool VoxCommands::SaveVox(const std::string& path) {
     const PaletteData data = palette->GetData();
     for (size_t i = 0; i < data.r.size(); ++i) slots.emplace_back(data.r[i], data.g[i], data.b[i], 1.0f);
   }
-  return VoxExportFile(*world, slots, path);
+  return VoxExportFile(*world, slots, path, engine().services().messages);
 }
 
 }  // namespace vw

@@ -286,7 +286,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
     out.settingLabels.push_back(&show);
   }
   RectTransform& folder = Band(kit, "Default Folder", window, i++, n);
-  captioned(folder, "Default folder");
+  captioned(folder, "Projects folder");
   RectTransform& field = kit.Element("Folder Field", &folder);
   field.Stretch({0.36f, 0.1f}, {1, 0.9f});
   InputField& input = kit.TextField(

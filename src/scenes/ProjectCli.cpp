@@ -59,6 +59,13 @@ bool HasExtension(const std::string& path, const std::string& ext) {
   return true;
 }
 
+// What a finished operation lost on the way (a lossy import or export), as the window's
+// message strip shows it.
+void PrintWarnings(const LogCapture& log, std::ostream& err) {
+  for (const LogEntry& e : log.Entries())
+    if (e.level == LogLevel::Warning) err << "voxelwright: " << e.message << "\n";
+}
+
 // A headless editing scene: the world, the project commands and the recents list. The
 // palette stands as the records the project carried.
 struct Session {
@@ -102,12 +109,13 @@ struct Session {
     }
     LogCapture log;
     std::vector<Color> colours;
-    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours)) {
+    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours, engine.services().messages)) {
       err << "voxelwright: " << path << ": cannot open";
       for (const LogEntry& e : log.Entries()) err << ": " << e.message;
       err << "\n";
       return false;
     }
+    PrintWarnings(log, err);
     palette = {};
     for (const Color& c : colours) {
       palette.r.push_back(c.r);
@@ -238,7 +246,11 @@ int Convert(const std::string& in, const std::string& outPath, bool progress, st
   if (const auto format = FormatOf(outPath)) return ConvertExport(session, outPath, *format, progress, err);
   LogCapture log;
   if (HasExtension(outPath, ".vox")) {
-    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
+    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath,
+                      session.engine.services().messages)) {
+      PrintWarnings(log, err);
+      return 0;
+    }
     err << "voxelwright: " << outPath << ": cannot write";
     for (const LogEntry& e : log.Entries()) err << ": " << e.message;
     err << "\n";

@@ -25,8 +25,9 @@
 //   (the glTF and 3MF voxel sizes are those of the settings the window saved, if any)
 //   voxelwright convert IN.project OUT.vox
 //                                      a .vox file, as Export .vox writes it
-//   IN may also be a .vox file, read as Import .vox does (the palette takes its first
-//   colours).
+//   IN may also be a .vox file, read as Import .vox does (the palette takes the model's most
+//   used colours). What an import or export of .vox loses is printed on stderr; the status
+//   stays 0.
 //   voxelwright convert IN.project OUT.stl --optimise
 //                                      binary STL (OUT with its extension replaced by
 //                                      ".stl") of the model welded and simplified: flat areas

@@ -8,7 +8,7 @@
 namespace vw {
 
 void ScreenShot::Update() {
-  if (engine().input().GetKeyDown(KeyCode::P)) Capture();
+  if (engine().input().ShortcutDown(KeyCode::P)) Capture();
 }
 
 void ScreenShot::Capture() {

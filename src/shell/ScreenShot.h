@@ -1,4 +1,5 @@
-// Developer screen capture. In the frame in which the P key goes down it picks a free file
+// Developer screen capture. In the frame in which the P key goes down (as a shortcut: not
+// while a text field has the keyboard, where it is typing) it picks a free file
 // name "SCREEN<n>.png" in the folder "screenshots" of the persistent data folder, with n =
 // round(r * 10000) for r uniform in 0..1 (halves to even), picking again while a file of
 // that name exists. It then asks the front-end, through the engine's capture hook, to write

@@ -72,11 +72,7 @@ void SettingsManager::SaveSettings() {
   CloseSettings();
 }
 
-void SettingsManager::ApplyQualityAndRate() {
-  Services& services = engine().services();
-  services.targetFrameRate = record->fps;
-  services.antiAliasing = Settings::SamplesFor(record->antiAliasing);
-}
+void SettingsManager::ApplyQualityAndRate() { record->ApplyTo(engine().services()); }
 
 void SettingsManager::ApplyVolume() { engine().services().volume = float(record->volume) / 100.0f; }
 

@@ -269,12 +269,11 @@ void Memory::EndEdit() {
 // ---------------------------------------------------------------------------------------
 
 void Memory::Update() {
-  const Input& in = engine().input();
-  if (!in.Control()) return;
-  if (in.GetKeyDown(KeyCode::Y) || (in.GetKeyDown(KeyCode::Z) && in.Shift()))
-    Redo();
-  else if (in.GetKeyDown(KeyCode::Z))
+  const HistoryKey key = engine().input().History();
+  if (key == HistoryKey::Undo)
     Undo();
+  else if (key == HistoryKey::Redo)
+    Redo();
 }
 
 size_t Memory::MemoryBytes() const {

@@ -94,7 +94,7 @@ class Memory : public Component, public WorldListener {
   size_t MemoryBytes() const;
 
  protected:
-  // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+  // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; not while a text field has the keyboard.
   void Update() override;
   // Steps down as the builder's listener.
   void OnDestroy() override;

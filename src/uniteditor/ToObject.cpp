@@ -33,8 +33,7 @@ bool ToObject::LoadProject(const std::string& filename) {
     Log::Error("Could not open the unit project " + path + ": " + error);
     return false;
   }
-  holder->Units() = std::move(data.units);
-  holder->RecalculateAll();
+  holder->Replace(std::move(data.units));
   return true;
 }
 

@@ -523,14 +523,13 @@ void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   // floor inside the chunk's span), nothing was touched and nothing is painted.
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
-  const Voxel& seed = voxels.at(h);
+  // The seed opens the search, so a voxel with no joined neighbour is a region of its own.
+  Voxel::Slots start{};
+  start[0] = &voxels.at(h);
   std::vector<Voxel*> found;
   std::vector<Chunk*> chunks;
   PositionSet exclude;
-  if (baseColor)
-    Search(seed.Neighbours(exclude, *baseColor), found, chunks, exclude, baseColor);
-  else
-    Search(seed.Neighbours(exclude), found, chunks, exclude, nullptr);
+  Search(start, found, chunks, exclude, baseColor);
   // Colours change only now, so the search saw them as they were at the touch.
   for (Chunk* c : chunks) builder->NoteChange(*c);
   for (Voxel* v : found) v->SetColor(color);

@@ -99,8 +99,9 @@ class Chunk {
   void SetData(const ChunkData& data, const std::vector<float>& alpha);
 
   // Flood painting from this chunk's voxel at `position`: every voxel joined to it through
-  // shared faces (by colour: through voxels of `baseColor` only) takes `color`, provided the
-  // region holds more than the seed; each chunk holding a painted voxel is rebuilt once.
+  // shared faces (by colour: through voxels of `baseColor` only) takes `color`; the touched
+  // voxel is always part of its region, alone or not. Each chunk holding a painted voxel is
+  // rebuilt once.
   // Nothing happens when the chunk holds no voxel at `position`.
   void PaintVoxels(Vector3 position, Color color);
   void PaintVoxelsByColor(Vector3 position, Color color, Color baseColor);

@@ -41,7 +41,10 @@ TEST_F(RecentProjectsTest, OrderingFollowsSaves) {
   for (int i = 10; i >= 1; --i) lastTen.push_back("/p/" + std::to_string(i));
   const Case cases[] = {
       {"new goes on top", {"D", "C", "B", "A", "E"}, {"E", "A", "B", "C", "D"}},
-      {"saved again swaps with the top", {"D", "C", "B", "A", "C"}, {"C", "B", "A", "D"}},
+      {"saved again moves to the top, the rest in save order",
+       {"D", "C", "B", "A", "C"},
+       {"C", "A", "B", "D"}},
+      {"the last entry saved again", {"D", "C", "B", "A", "D"}, {"D", "A", "B", "C"}},
       {"top saved again", {"B", "A", "A"}, {"A", "B"}},
       {"eleven keep the last ten", eleven, lastTen},
       {"case matters", {"/m/box.project", "/m/Box.project"}, {"/m/Box.project", "/m/box.project"}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,12 +18,14 @@
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
+#include "engine/Settings.h"
 #include "engine/Toggle.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
 #include "scenes/UnitEditorScene.h"
 #include "shell/LoadStudio.h"
+#include "support/TestFolder.h"
 #include "undo/Memory.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
@@ -89,6 +92,30 @@ TEST(StartupSceneTest, ShowsTheIdleAnimationThenHandsOverToTheEditingScene) {
   ASSERT_EQ(engine.activeScene()->buildIndex(), BuildSettings::kEditingScene);
   EXPECT_NE(engine.activeScene()->FindObjectOfType<MeshBuilder>(), nullptr);
   EXPECT_NE(engine.activeScene()->mainCamera(), nullptr);
+}
+
+// No settings file yet: each scene still starts at the settings' frame rate (45 by default),
+// whatever rate the engine ran at before, and at a changed one once the session has it.
+TEST(SceneFrameRateTest, EverySceneStartsAtTheSettingsFrameRateOnAFreshDataFolder) {
+  const std::filesystem::path data = test::FreshTestFolder("vw-frame-rate");
+  test::MarkTutorialSeen(data);
+  for (int fps : {Settings().fps, 30}) {
+    EditorSession session;
+    session.settings.fps = fps;
+    Engine engine;
+    engine.services().persistentDataPath = data.string();
+    BuildSettings::RegisterScenes(engine, session);
+    for (int index :
+         {BuildSettings::kStartupScene, BuildSettings::kEditingScene, BuildSettings::kUnitEditorScene}) {
+      engine.services().targetFrameRate = 0;  // uncapped, as a scene switch must not leave it
+      engine.LoadScene(index);
+      for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+      EXPECT_EQ(engine.services().targetFrameRate, fps) << "scene " << index;
+    }
+  }
+  EXPECT_EQ(Settings().fps, 45);
+  EXPECT_FALSE(std::filesystem::exists(data / ".settings"));
+  std::filesystem::remove_all(data);
 }
 
 TEST_F(EditingSceneTest, TheModelStartsEmptyWithTheDefaultLookOverAGridFloor) {

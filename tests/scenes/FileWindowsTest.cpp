@@ -201,6 +201,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
 
 TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({1, 0, 0}, Color(1, 0, 0, 1));
   Edit({3, 0, 0}, Color(0, 1, 0, 1));
   Palette* palette = scene->FindObjectOfType<Palette>(true);
   const Color first = palette->Swatch(0)->color;
@@ -218,15 +219,36 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   picker->Choose(Path("pair.vox"));
   palette->Swatch(0)->color = Color(0, 0, 0, 1);
   Press("Yes");
-  EXPECT_EQ(builder().VoxelCount(), 2);
+  EXPECT_EQ(builder().VoxelCount(), 3);
   EXPECT_EQ(builder().GetVoxel({3, 0, 0})->color, Color(0, 1, 0, 1));
   EXPECT_FALSE(memory().CanUndo());
-  // The export put the palette's slots first in the file's palette; they come back, as the
-  // format keeps them, in 8 bits a channel.
-  const Color back = palette->Swatch(0)->color;
+  const Messages& messages = engine.services().messages;
+  EXPECT_EQ(messages.LatestText(), "Imported " + Path("pair.vox") + ": 3 voxels");
+  // The slots take the model's colours, most used first; then the file's palette, which the
+  // export began with the slots, as the format keeps them, in 8 bits a channel.
+  EXPECT_EQ(palette->Swatch(0)->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(palette->Swatch(1)->color, Color(0, 1, 0, 1));
+  const Color back = palette->Swatch(2)->color;
   EXPECT_NEAR(back.r, first.r, 1.0f / 255);
   EXPECT_NEAR(back.g, first.g, 1.0f / 255);
   EXPECT_NEAR(back.b, first.b, 1.0f / 255);
+
+  // What a file loses is a warning in the strip; the import goes ahead.
+  const std::string lossy = std::string(VW_FIXTURES_DIR) + "/vox/lossy.vox";
+  Press(FileWindows::kFileTab);
+  Press("Import .vox");
+  picker->Choose(lossy);
+  Press("Yes");
+  EXPECT_EQ(builder().VoxelCount(), 1);
+  std::vector<std::string> warnings;
+  for (const Message& m : messages.entries())
+    if (m.kind == MessageKind::Warning) warnings.push_back(m.text);
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Import .vox: " + lossy + ": left out 2 voxels outside their model's size",
+                "Import .vox: " + lossy +
+                    ": left out 1 voxel of colour index 0, which the format keeps for empty cells",
+                "Import .vox: " + lossy + ": left out 1 voxel where an earlier voxel of the file lay"}));
 }
 
 TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
@@ -324,14 +326,17 @@ TEST_F(ProjectCliUnitTest, UnitProjectFailuresGiveAMessageAndAStatus) {
 }
 
 // .vox -> project -> .vox through the converter keeps every voxel and colour of the sample
-// files, and the project's palette holds the file's first colours.
+// files, says nothing of a file it took whole, and the project's palette begins with the model's
+// most used colour.
 TEST_F(ProjectCliTest, VoxFilesGoThroughAProjectAndBack) {
   for (const char* name : {"UnevenSizes.vox", "Hazmat.vox", "Hazmat2.vox"}) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> sample = voxtest::SampleFile(name);
     ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("in.vox"), sample));
     ASSERT_EQ(Run({"convert", Path("in.vox"), Path("mid.project")}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
     ASSERT_EQ(Run({"convert", Path("mid.project"), Path("out.vox")}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
     VoxScene before, after;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(VoxFile::Read(sample, before));
@@ -344,13 +349,40 @@ TEST_F(ProjectCliTest, VoxFilesGoThroughAProjectAndBack) {
     ASSERT_TRUE(FileSystem::ReadFile(Path("mid.project"), bytes));
     ASSERT_TRUE(ProjectCodec::Read(bytes, mid, error)) << error;
     ASSERT_FALSE(mid.palette.r.empty());
-    for (size_t i = 0; i < mid.palette.r.size(); ++i) {
-      EXPECT_EQ(mid.palette.r[i], before.palette[i].r) << i;
-      EXPECT_EQ(mid.palette.b[i], before.palette[i].b) << i;
-    }
+    std::map<std::tuple<float, float, float>, int> uses;
+    for (const VoxVoxel& v : before.voxels) ++uses[{v.color.r, v.color.g, v.color.b}];
+    int most = 0;
+    for (const auto& [colour, n] : uses) most = std::max(most, n);
+    EXPECT_EQ((uses[{mid.palette.r[0], mid.palette.g[0], mid.palette.b[0]}]), most);
   }
   EXPECT_EQ(Run({"convert", Path("missing.vox"), Path("x.project")}), 1);
   EXPECT_NE(err.str().find("no such file"), std::string::npos) << err.str();
+}
+
+// What a conversion loses on the way in or out is printed on stderr; the conversion goes ahead.
+TEST_F(ProjectCliTest, LossyVoxConversionsWarnOnStderr) {
+  const std::string lossy = std::string(VW_FIXTURES_DIR) + "/vox/lossy.vox";
+  EXPECT_EQ(Run({"convert", lossy, Path("lossy.project")}), 0);
+  EXPECT_EQ(err.str(), "voxelwright: Import .vox: " + lossy +
+                           ": left out 2 voxels outside their model's size\n"
+                           "voxelwright: Import .vox: " +
+                           lossy +
+                           ": left out 1 voxel of colour index 0, which the format keeps for empty cells\n"
+                           "voxelwright: Import .vox: " +
+                           lossy + ": left out 1 voxel where an earlier voxel of the file lay\n");
+  EXPECT_TRUE(std::filesystem::exists(Path("lossy.project")));
+
+  // 300 colours, 45 more than a palette holds.
+  ProjectFile p;
+  p.chunks.push_back({{}, 0, 0, 0, false});
+  for (int i = 0; i < 300; ++i)
+    p.chunks[0].voxels.push_back({float(i), 0, 0, (i % 256) / 255.0f, (i / 256) / 255.0f, 0});
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("colours.project"), ProjectCodec::Write(p, "x")));
+  EXPECT_EQ(Run({"convert", Path("colours.project"), Path("colours.vox")}), 0);
+  EXPECT_EQ(err.str(), "voxelwright: Export .vox: " + Path("colours.vox") +
+                           ": the model has 300 colours and a .vox palette holds 255; 45 colours became the "
+                           "nearest of the most used\n");
+  EXPECT_TRUE(std::filesystem::exists(Path("colours.vox")));
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ struct Question {
   InputField* field;
 };
 
-TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
+TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsTheModelOnCancelOrAFailedSave) {
   Question question(*scene);
   NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
   fresh.prompt = question.prompt;
@@ -249,13 +249,16 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
   struct Case {
     const char* name;
     const char* typed;  // null: cancel
+    bool dontSave;      // the third answer instead
     const char* file;   // written by the answer, or null
     size_t unitsAfter;  // 1: the new model; 3: the model kept
+    const char* logged;
   } cases[] = {
-      {"cancel discards", nullptr, nullptr, 1},
-      {"a name saves first", "boat", "boat.project", 1},
-      {"an empty name is a name", "", ".project", 1},
-      {"a failed save keeps the model", "nowhere/boat", nullptr, 3},
+      {"cancel keeps the model", nullptr, false, nullptr, 3, nullptr},
+      {"don't save discards", nullptr, true, nullptr, 1, nullptr},
+      {"a name saves first", "boat", false, "boat.project", 1, nullptr},
+      {"an empty name is a name", "", false, ".project", 1, nullptr},
+      {"a failed save keeps the model", "nowhere/boat", false, nullptr, 3, "does not exist"},
   };
   for (const Case& c : cases) {
     SetUnits({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
@@ -267,14 +270,20 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
     EXPECT_EQ(question.prompt->title->text, "Save project first?") << c.name;
     EXPECT_EQ(question.prompt->title->fontSize, 25) << c.name;
     EXPECT_EQ(question.prompt->submitText->text, "Save") << c.name;
-    question.Answer(c.typed);
+    if (c.dontSave)
+      question.prompt->Alternative();
+    else
+      question.Answer(c.typed);
+    EXPECT_FALSE(question.prompt->waiting) << c.name;
     ASSERT_EQ(units.size(), c.unitsAfter) << c.name;
     if (c.unitsAfter == 1) {
       EXPECT_EQ(units[0]->GetPosition(), Vector3::Zero()) << c.name;
       EXPECT_EQ(units[0]->GetColor(), Color::White()) << c.name;
     } else {
       EXPECT_EQ(holder->GetColor({4, 0, 0}), Color::Red()) << c.name;
-      EXPECT_TRUE(log.Contains("does not exist")) << c.name;
+    }
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.name;
     }
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -49,7 +49,7 @@ TEST_F(FileWindowTest, SaveNewAndReopenFromTheRecentList) {
   session.Click(editor.ElementCentre("Save"));
   session.Type("tower");
   session.Click(editor.ElementCentre("Picker Confirm"));
-  ASSERT_TRUE(FileSystem::Exists(editor.dataPath() + "/tower.project"));
+  ASSERT_TRUE(FileSystem::Exists(editor.dataPath() + "/projects/tower.project"));
   int saved = session.Screenshot();
 
   session.Click(editor.ElementCentre(FileWindows::kFileTab));
@@ -66,7 +66,7 @@ TEST_F(FileWindowTest, SaveNewAndReopenFromTheRecentList) {
   int reopened = session.Screenshot();
   RunWindow(session);
 
-  EXPECT_TRUE(FileSystem::Exists(session.dataDirectory() + "/tower.project"));
+  EXPECT_TRUE(FileSystem::Exists(session.dataDirectory() + "/projects/tower.project"));
   EXPECT_TRUE(FileSystem::Exists(session.dataDirectory() + "/recent.dat"));
   Texture2D image(1, 1);
   Picture pics[3];

@@ -30,7 +30,9 @@ HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(M
   if (!firstStart) MarkTutorialSeen(data_);
   engine_.services().dpi = 96;  // as in replays
   engine_.services().persistentDataPath = data_;
-  engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_);
+  // The window's projects folder, which it takes from its data folder (see Session::Run).
+  session_.settings.filepath = data_ + "/projects";
+  engine_.services().filePicker = std::make_shared<WidgetFilePicker>(engine_, &session_.settings);
   Resize(width, height);
   BuildSettings::RegisterScenes(engine_, session_);
   // Through the start-up scene as the window goes, in the window's fixed replay step, so
