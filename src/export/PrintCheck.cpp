@@ -6,6 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "engine/FlatIndex.h"
 #include "meshing/SurfaceMesher.h"
 
 namespace vw {
@@ -22,59 +23,20 @@ Cell CellOf(Vector3 p) {
           static_cast<int32_t>(std::lround(p.z))};
 }
 
-// Cell -> index, open addressing over a power-of-two table.
-class CellTable {
- public:
-  explicit CellTable(size_t expected) {
-    size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-  }
-  // Index of `c`, or -1.
-  int32_t Find(Cell c) const {
-    for (size_t i = Hash(c) & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.index < 0) return -1;
-      if (s.cell == c) return s.index;
-    }
-  }
-  bool Has(Cell c) const { return Find(c) >= 0; }
-  // False when `c` was in already.
-  bool Insert(Cell c, int32_t index) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    for (size_t i = Hash(c) & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.index < 0) {
-        s = {c, index};
-        ++count_;
-        return true;
-      }
-      if (s.cell == c) return false;
-    }
-  }
-
- private:
-  struct Slot {
-    Cell cell;
-    int32_t index = -1;
-  };
-  static size_t Hash(Cell c) {
+struct CellHash {
+  size_t operator()(Cell c) const {
     uint64_t h = static_cast<uint32_t>(c.x) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<uint32_t>(c.y) * 0xC2B2AE3D27D4EB4Full;
     h ^= static_cast<uint32_t>(c.z) * 0x165667B19E3779F9ull;
     return static_cast<size_t>(h ^ (h >> 32));
   }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    count_ = 0;
-    for (const Slot& s : old)
-      if (s.index >= 0) Insert(s.cell, s.index);
-  }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0, count_ = 0;
+};
+
+// Cell -> its voxel's index.
+class CellTable : public FlatIndex<Cell, CellHash> {
+ public:
+  using FlatIndex::FlatIndex;
+  bool Has(Cell c) const { return Contains(c); }
 };
 
 constexpr Cell kFaces[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -89,7 +51,7 @@ Touches FindTouches(const std::vector<Cell>& cells, const CellTable& table) {
   Touches t;
   // Pinch corners already reported (a pinch is found from several of its six voxels).
   CellTable pinchSeen(16);
-  int32_t pinchCount = 0;
+  uint32_t pinchCount = 0;
   for (const Cell a : cells) {
     bool open[3][2];  // axis, side (+, -)
     for (int f = 0; f < 6; ++f) open[f / 2][f % 2] = !table.Has(a + kFaces[f]);
@@ -140,7 +102,7 @@ Touches FindTouches(const std::vector<Cell>& cells, const CellTable& table) {
       }
       if (filled != 6 || (empty[0] ^ empty[1]) != 7) continue;
       const Cell corner = {a.x + (dx > 0 ? 1 : 0), a.y + (dy > 0 ? 1 : 0), a.z + (dz > 0 ? 1 : 0)};
-      if (pinchSeen.Insert(corner, pinchCount)) {
+      if (pinchSeen.Insert(corner, pinchCount).second) {
         ++pinchCount;
         t.pinches.push_back({corner.x - 0.5f, corner.y - 0.5f, corner.z - 0.5f});
       }
@@ -163,7 +125,7 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   CellTable table(voxels.size());
   for (const MeshVoxel& v : voxels) {
     const Cell c = CellOf(v.position);
-    if (table.Insert(c, static_cast<int32_t>(cells.size()))) cells.push_back(c);
+    if (table.Insert(c, static_cast<uint32_t>(cells.size())).second) cells.push_back(c);
   }
   r.voxels = cells.size();
   if (cells.empty()) return r;
@@ -186,9 +148,9 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   };
   for (size_t i = 0; i < cells.size(); ++i)
     for (int f = 0; f < 6; f += 2) {
-      const int32_t j = table.Find(cells[i] + kFaces[f]);
-      if (j < 0) continue;
-      const int32_t a = root(static_cast<int32_t>(i)), b = root(j);
+      const uint32_t j = table.Find(cells[i] + kFaces[f]);
+      if (j == CellTable::kNone) continue;
+      const int32_t a = root(static_cast<int32_t>(i)), b = root(static_cast<int32_t>(j));
       if (a != b) parent[std::max(a, b)] = std::min(a, b);
     }
   std::vector<int32_t> partOf(cells.size(), -1);
@@ -220,17 +182,14 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   };
   std::unordered_map<uint64_t, int32_t, EdgeHash> balance;
   CellTable corners(mesh->vertices.size() / 2);
-  std::vector<int32_t> weld(mesh->vertices.size());
-  int32_t distinct = 0;
+  std::vector<uint32_t> weld(mesh->vertices.size());
+  uint32_t distinct = 0;
   for (size_t i = 0; i < mesh->vertices.size(); ++i) {
     // Corners sit on half-units: doubled, they are whole.
     const Vector3 p = mesh->vertices[i] * 2.0f;
     const Cell c = CellOf(p);
-    int32_t id = corners.Find(c);
-    if (id < 0) {
-      id = distinct++;
-      corners.Insert(c, id);
-    }
+    const auto [id, added] = corners.Insert(c, distinct);
+    distinct += added;
     weld[i] = id;
   }
   const auto& tris = mesh->GetTriangles();
@@ -253,13 +212,13 @@ std::vector<PrintCheck::Addition> PrintCheck::JoinContacts(std::span<const MeshV
   CellTable table(voxels.size() + 64);
   for (const MeshVoxel& v : voxels) {
     const Cell c = CellOf(v.position);
-    if (table.Insert(c, static_cast<int32_t>(cells.size()))) {
+    if (table.Insert(c, static_cast<uint32_t>(cells.size())).second) {
       cells.push_back(c);
       colors.push_back(v.color);
     }
   }
   auto add = [&](Cell c, Cell from) {
-    if (!table.Insert(c, static_cast<int32_t>(cells.size()))) return;
+    if (!table.Insert(c, static_cast<uint32_t>(cells.size())).second) return;
     cells.push_back(c);
     colors.push_back(colors[table.Find(from)]);
     added.push_back({c, colors.back()});

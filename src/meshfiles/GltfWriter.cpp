@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "engine/AtomicFileWriter.h"
+#include "engine/FlatIndex.h"
 #include "engine/Log.h"
+#include "meshfiles/ColouredMesh.h"
 
 namespace vw {
 
@@ -47,37 +49,6 @@ float Linear(float srgb) {
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-bool Check(const Mesh& mesh, std::string& error) {
-  const size_t n = mesh.vertices.size();
-  if (mesh.normals.size() != n || mesh.colors.size() != n) {
-    error = "the mesh needs a normal and a colour per vertex";
-    return false;
-  }
-  if (n > std::numeric_limits<uint32_t>::max()) {
-    error = "too many vertices";
-    return false;
-  }
-  size_t indices = 0;
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-    const auto& tris = mesh.GetTriangles(s);
-    if (tris.size() % 3 != 0) {
-      error = "sub-mesh " + std::to_string(s) + " holds a partial triangle";
-      return false;
-    }
-    for (int32_t i : tris)
-      if (i < 0 || static_cast<size_t>(i) >= n) {
-        error = "triangle index " + std::to_string(i) + " outside the " + std::to_string(n) + " vertices";
-        return false;
-      }
-    indices += tris.size();
-  }
-  if (indices == 0) {
-    error = "the mesh has no triangles";
-    return false;
-  }
-  return true;
-}
-
 int AddView(tinygltf::Model& model, size_t offset, size_t length, int target) {
   tinygltf::BufferView view;
   view.buffer = 0;
@@ -99,48 +70,20 @@ int AddAccessor(tinygltf::Model& model, int view, int componentType, int type, s
   return static_cast<int>(model.accessors.size() - 1);
 }
 
-// Vertex -> the new index of its first twin (same position, normal and colour, bit for bit),
-// open addressing.
-class VertexTable {
- public:
-  explicit VertexTable(size_t expected) {
-    size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-  }
-  // The new index of vertex i's twin, or `next` (and true) when i is the first of its kind.
-  std::pair<uint32_t, bool> Insert(const Mesh& m, size_t i, uint32_t next) {
-    for (size_t k = Hash(m, i) & mask_;; k = (k + 1) & mask_) {
-      Slot& s = slots_[k];
-      if (s.vertex == kEmpty) {
-        s = {static_cast<uint32_t>(i), next};
-        return {next, true};
-      }
-      if (Same(m, s.vertex, i)) return {s.index, false};
-    }
-  }
+// What makes two corners one vertex: position, normal and colour, bit for bit.
+struct Corner {
+  Vector3 p, n;
+  float r = 0, g = 0, b = 0;
+  bool operator==(const Corner&) const = default;
+};
 
- private:
-  static constexpr uint32_t kEmpty = UINT32_MAX;
-  struct Slot {
-    uint32_t vertex = kEmpty;
-    uint32_t index = 0;
-  };
-  static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f + 0.0f); }
-  static size_t Hash(const Mesh& m, size_t i) {
-    const Vector3 p = m.vertices[i], n = m.normals[i];
-    const Color c = m.colors[i];
+struct CornerHash {
+  size_t operator()(const Corner& c) const {
     uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b}) h = (h ^ Bits(f)) * 0xBF58476D1CE4E5B9ull;
+    for (float f : {c.p.x, c.p.y, c.p.z, c.n.x, c.n.y, c.n.z, c.r, c.g, c.b})
+      h = (h ^ std::bit_cast<uint32_t>(f + 0.0f)) * 0xBF58476D1CE4E5B9ull;
     return static_cast<size_t>(h ^ (h >> 31));
   }
-  static bool Same(const Mesh& m, size_t a, size_t b) {
-    return m.vertices[a] == m.vertices[b] && m.normals[a] == m.normals[b] && m.colors[a].r == m.colors[b].r &&
-           m.colors[a].g == m.colors[b].g && m.colors[a].b == m.colors[b].b;
-  }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
 };
 
 void Put(std::vector<unsigned char>& data, size_t& at, const void* p, size_t n) {
@@ -162,8 +105,8 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
     if (progress) progress(f);
   };
   std::string error;
-  if (!Check(mesh, error)) return fail(error);
-  if (!(metresPerVoxel > 0) || !std::isfinite(metresPerVoxel)) return fail("the voxel size must be above 0");
+  if (!ColouredMesh::Check(mesh, true, error) || !ColouredMesh::CheckVoxelSize(metresPerVoxel, error))
+    return fail(error);
 
   // Corners alike in position, normal and colour become one vertex: neighbouring faces of
   // one plane and colour share their edges, a quarter of the vertices on flat areas.
@@ -171,9 +114,11 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   std::vector<uint32_t> remap(mesh.vertices.size());
   std::vector<uint32_t> unique;
   {
-    VertexTable table(mesh.vertices.size());
+    FlatIndex<Corner, CornerHash> table(mesh.vertices.size() / 2);
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-      const auto [index, added] = table.Insert(mesh, i, static_cast<uint32_t>(unique.size()));
+      const Color& c = mesh.colors[i];
+      const Corner corner{mesh.vertices[i], mesh.normals[i], c.r, c.g, c.b};
+      const auto [index, added] = table.Insert(corner, static_cast<uint32_t>(unique.size()));
       if (added) unique.push_back(static_cast<uint32_t>(i));
       remap[i] = index;
     }

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "engine/FileSystem.h"
+#include "engine/FlatIndex.h"
 #include "engine/Log.h"
+#include "meshfiles/ColouredMesh.h"
 
 namespace vw {
 
@@ -71,54 +73,13 @@ bool Relay(int percent, ProgressIdentifier, void* user) {
   return true;
 }
 
-// Position -> welded vertex, open addressing (a voxel surface has about one welded vertex per
-// face, so the table is sized for half the corners).
-class PositionTable {
- public:
-  explicit PositionTable(size_t expected) {
-    size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-  }
-  // The vertex at `p`, or `next` (and true) when `p` is new.
-  std::pair<DWORD, bool> Insert(Vector3 p, DWORD next) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    return Place(p, next);
-  }
-
- private:
-  struct Slot {
-    Vector3 p;
-    DWORD index = UINT32_MAX;
-  };
-  static size_t Hash(Vector3 v) {
+struct PositionHash {
+  size_t operator()(const Vector3& v) const {
     uint64_t h = std::bit_cast<uint32_t>(v.x + 0.0f);
     h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(v.y + 0.0f);
     h = h * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint32_t>(v.z + 0.0f);
     return static_cast<size_t>(h ^ (h >> 29));
   }
-  std::pair<DWORD, bool> Place(Vector3 p, DWORD next) {
-    for (size_t k = Hash(p) & mask_;; k = (k + 1) & mask_) {
-      Slot& s = slots_[k];
-      if (s.index == UINT32_MAX) {
-        s = {p, next};
-        ++count_;
-        return {next, true};
-      }
-      if (s.p == p) return {s.index, false};
-    }
-  }
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    count_ = 0;
-    for (const Slot& s : old)
-      if (s.index != UINT32_MAX) Place(s.p, s.index);
-  }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0, count_ = 0;
 };
 
 struct RgbHash {
@@ -178,20 +139,18 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const Mesh& mesh, float m
   auto report = [&](float f) {
     if (progress) progress(f);
   };
+  std::string error;
+  if (!ColouredMesh::Check(mesh, false, error) || !ColouredMesh::CheckVoxelSize(mmPerVoxel, error))
+    return fail(error);
   const size_t n = mesh.vertices.size();
-  if (mesh.colors.size() != n) return fail("the mesh needs a colour per vertex");
-  if (!(mmPerVoxel > 0) || !std::isfinite(mmPerVoxel)) return fail("the voxel size must be above 0");
   const std::vector<int32_t> triangles = mesh.GetAllTriangles();
-  if (triangles.empty() || triangles.size() % 3 != 0) return fail("the mesh has no whole triangles");
-  for (int32_t i : triangles)
-    if (i < 0 || static_cast<size_t>(i) >= n) return fail("triangle index outside the vertices");
-  if (triangles.size() / 3 > UINT32_MAX || n > UINT32_MAX) return fail("too many triangles");
 
   // Weld: one vertex per position, in order of first use.
   std::vector<MODELMESHVERTEX> vertices;
   std::vector<DWORD> weld(n);
   {
-    PositionTable seen(n / 2);
+    // About one welded vertex per face: half the corners.
+    FlatIndex<Vector3, PositionHash> seen(n / 2);
     for (size_t i = 0; i < n; ++i) {
       const Vector3 v = mesh.vertices[i];
       const auto [index, added] = seen.Insert(v, static_cast<DWORD>(vertices.size()));
@@ -269,7 +228,6 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const Mesh& mesh, float m
   if (lib3mf_writer_writetocallback(writer.p, reinterpret_cast<void*>(&WriteBytes),
                                     reinterpret_cast<void*>(&SeekTo), &out) != LIB3MF_OK)
     return fail(LastError(writer.p, "lib3mf cannot write the package"));
-  std::string error;
   if (!FileSystem::WriteFileAtomic(path, out.bytes, &error)) return fail(error);
   report(1);
   return true;

@@ -26,8 +26,9 @@ void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
 
 void Exporter::ExportFile(ExportFormat format) {
   if (explorer)
-    explorer->GetSavePath([this, format](const std::optional<std::string>& path) { ExportFileCB(format, path); },
-                          ModelExport::Extension(format));
+    explorer->GetSavePath(
+        [this, format](const std::optional<std::string>& path) { ExportFileCB(format, path); },
+        ModelExport::Extension(format));
 }
 
 void Exporter::ExportFileCB(ExportFormat format, const std::optional<std::string>& path) {

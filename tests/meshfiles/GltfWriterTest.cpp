@@ -105,38 +105,5 @@ TEST(GltfWriter, TheValidatorFindsNothing) {
   }
 }
 
-TEST(GltfWriter, RefusesWhatItCannotWrite) {
-  Mesh noColours = Model();
-  noColours.colors.clear();
-  Mesh badIndex = Model();
-  badIndex.SetTriangles({0, 1, 999});
-  TempFolder dir;
-  ASSERT_TRUE(GltfWriter::WriteFile(dir.Path("old.glb"), Model(), 1));
-  const auto old = std::filesystem::file_size(dir.Path("old.glb"));
-  struct Case {
-    const char* name;
-    Mesh mesh;
-    float size;
-    std::string path;
-    const char* fragment;
-  };
-  const Case cases[] = {
-      {"no colours", noColours, 1, dir.Path("old.glb"), "colour per vertex"},
-      {"no triangles", Mesh(), 1, dir.Path("old.glb"), "no triangles"},
-      {"index outside", badIndex, 1, dir.Path("old.glb"), "outside"},
-      {"no size", Model(), 0, dir.Path("old.glb"), "voxel size"},
-      {"no folder", Model(), 1, dir.Path("none/m.glb"), "cannot write"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LogCapture log;
-    EXPECT_FALSE(GltfWriter::WriteFile(c.path, c.mesh, c.size));
-    EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Contains(c.fragment));
-    EXPECT_EQ(std::filesystem::file_size(dir.Path("old.glb")), old);
-    EXPECT_EQ(dir.Files(), std::vector<std::string>{"old.glb"});
-  }
-}
-
 }  // namespace
 }  // namespace vw

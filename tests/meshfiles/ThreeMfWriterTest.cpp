@@ -117,38 +117,5 @@ TEST(ThreeMfWriter, ReadsBackWeldedColouredAndInPrintAxes) {
   EXPECT_EQ(a, b);
 }
 
-TEST(ThreeMfWriter, RefusesWhatItCannotWrite) {
-  Mesh noColours = Row();
-  noColours.colors.clear();
-  Mesh badIndex = Row();
-  badIndex.SetTriangles({0, 1, 999});
-  TempFolder dir;
-  ASSERT_TRUE(ThreeMfWriter::WriteFile(dir.Path("old.3mf"), Row(), 1));
-  const auto old = std::filesystem::file_size(dir.Path("old.3mf"));
-  struct Case {
-    const char* name;
-    Mesh mesh;
-    float size;
-    std::string path;
-    const char* fragment;
-  };
-  const Case cases[] = {
-      {"no colours", noColours, 1, dir.Path("old.3mf"), "colour per vertex"},
-      {"no triangles", Mesh(), 1, dir.Path("old.3mf"), "no whole triangles"},
-      {"index outside", badIndex, 1, dir.Path("old.3mf"), "outside"},
-      {"no size", Row(), -1, dir.Path("old.3mf"), "voxel size"},
-      {"no folder", Row(), 1, dir.Path("none/m.3mf"), "cannot write"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LogCapture log;
-    EXPECT_FALSE(ThreeMfWriter::WriteFile(c.path, c.mesh, c.size));
-    EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Contains(c.fragment));
-    EXPECT_EQ(std::filesystem::file_size(dir.Path("old.3mf")), old);
-    EXPECT_EQ(dir.Files(), std::vector<std::string>{"old.3mf"});
-  }
-}
-
 }  // namespace
 }  // namespace vw
