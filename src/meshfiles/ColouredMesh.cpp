@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/Log.h"
+
 namespace vw {
 
 bool ColouredMesh::Check(const Mesh& mesh, bool normals, std::string& error) {
@@ -40,6 +42,14 @@ bool ColouredMesh::Check(const Mesh& mesh, bool normals, std::string& error) {
 bool ColouredMesh::CheckVoxelSize(float size, std::string& error) {
   if (size > 0 && std::isfinite(size)) return true;
   error = "the voxel size must be above 0";
+  return false;
+}
+
+bool ColouredMesh::Fail(const char* format, const std::string& path, const std::string& what,
+                        std::string* failure) {
+  const std::string text = std::string(format) + " export to " + path + " failed: " + what;
+  Log::Error(text);
+  if (failure) *failure = text;
   return false;
 }
 

@@ -16,6 +16,10 @@ class ColouredMesh {
   static bool Check(const Mesh& mesh, bool normals, std::string& error);
   // Above zero and finite; false with the reason in `error` otherwise.
   static bool CheckVoxelSize(float size, std::string& error);
+  // Logs "`format` export to `path` failed: `what`" as an error, hands the same text to
+  // `failure` when given, and returns false.
+  static bool Fail(const char* format, const std::string& path, const std::string& what,
+                   std::string* failure);
 };
 
 }  // namespace vw

@@ -95,12 +95,7 @@ void Put(std::vector<unsigned char>& data, size_t& at, const void* p, size_t n) 
 
 bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metresPerVoxel,
                            const std::function<void(float)>& progress, std::string* failure) {
-  auto fail = [&](const std::string& what) {
-    const std::string text = "glTF export to " + path + " failed: " + what;
-    Log::Error(text);
-    if (failure) *failure = text;
-    return false;
-  };
+  auto fail = [&](const std::string& what) { return ColouredMesh::Fail("glTF", path, what, failure); };
   auto report = [&](float f) {
     if (progress) progress(f);
   };

@@ -130,12 +130,7 @@ uint32_t Rgb(const Color& c) {
 
 bool ThreeMfWriter::WriteFile(const std::string& path, const Mesh& mesh, float mmPerVoxel,
                               const std::function<void(float)>& progress, std::string* failure) {
-  auto fail = [&](const std::string& what) {
-    const std::string text = "3MF export to " + path + " failed: " + what;
-    Log::Error(text);
-    if (failure) *failure = text;
-    return false;
-  };
+  auto fail = [&](const std::string& what) { return ColouredMesh::Fail("3MF", path, what, failure); };
   auto report = [&](float f) {
     if (progress) progress(f);
   };
