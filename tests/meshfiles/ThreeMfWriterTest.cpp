@@ -15,6 +15,10 @@
 #include "support/TempFolder.h"
 #include "support/VoxelSurface.h"
 
+// lib3mf 1.8's reader leaves a few of libzip's allocations behind when its model is released
+// (the writer does not use libzip); the leak checker is told, and only of those.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
+
 namespace vw {
 namespace {
 
