@@ -18,8 +18,12 @@ int main(int argc, char** argv) {
   vw::AppOptions options;
   std::string error;
   if (!options.Parse(argc, argv, error)) {
-    std::fprintf(stderr, "voxelwright: %s\n%s", error.c_str(), vw::AppOptions::Usage());
+    std::fprintf(stderr, "voxelwright: %s\n%s", error.c_str(), vw::AppOptions::Usage().c_str());
     return 2;
+  }
+  if (options.help || options.version) {
+    std::cout << (options.help ? vw::AppOptions::Help() : vw::AppOptions::Version() + "\n");
+    return 0;
   }
   return vw::Application(options).Run();
 }

@@ -1,9 +1,11 @@
 #include "projects/ProjectCommands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "colour/Palette.h"
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -119,7 +121,30 @@ bool ProjectCommands::OpenProject(const std::string& path) {
   }
   Replace(project);
   SetPalette(project.palette);
+  ReportDropped(file, project);
   return true;
+}
+
+void ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& project) {
+  MeshBuilder* world = Builder();
+  if (!world) return;
+  size_t offGrid = 0;
+  for (const ProjectFile::Chunk& chunk : project.chunks)
+    for (const ProjectFile::Voxel& v : chunk.voxels)
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) ++offGrid;
+  const size_t kept = static_cast<size_t>(world->VoxelCount());
+  const size_t records = project.VoxelCount();
+  if (kept >= records) return;
+  const size_t repeats = records - kept - offGrid;
+  std::string text = "Opened ";
+  text.append(ProjectPath::LastPart(file));
+  text.append(" without ").append(std::to_string(records - kept)).append(" of its voxels:");
+  if (offGrid > 0)
+    text.append(" ").append(std::to_string(offGrid)).append(" at positions that are not numbers");
+  if (offGrid > 0 && repeats > 0) text.append(",");
+  if (repeats > 0)
+    text.append(" ").append(std::to_string(repeats)).append(" repeating another voxel's position");
+  engine().services().messages.Warning(text);
 }
 
 void ProjectCommands::LoadPalette(const std::string& path) {

@@ -3,7 +3,9 @@
 //
 // Opening reads and checks the whole file before anything changes: a missing file does
 // nothing, an unreadable or foreign one (a unit-editor project, a damaged stream) logs an
-// error and leaves model and palette as they were. Opening and starting anew rebuild the
+// error and leaves model and palette as they were. Voxels the world cannot hold (at
+// positions that are not numbers, or repeating another's) are left out, with a warning
+// among the messages of Services that counts them. Opening and starting anew rebuild the
 // world in one batch and reset the undo history to a single step that records nothing, so
 // that Undo can never write an earlier model's chunks into the new one. Saving writes a
 // temporary file beside the target and renames it into place: a failed save keeps the old
@@ -69,6 +71,9 @@ class ProjectCommands : public Component {
  private:
   MeshBuilder* Builder();
   void Replace(const ProjectFile& project);
+  // Warns of the voxels of `project` that the world did not take (positions that are not
+  // numbers, repeated positions): opening goes on without them.
+  void ReportDropped(const std::string& file, const ProjectFile& project);
   ProjectFile::Palette GetPalette();
   void SetPalette(const ProjectFile::Palette& palette);
   void ResetPalette();

@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Services.h"
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectPath.h"
@@ -20,11 +19,12 @@ bool RecentProjects::ReadList(RecentsCodec::List& list) const {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!FileSystem::ReadFile(path, bytes, &error, 64u << 20)) {
-    Log::Error("Cannot read the recent-projects file " + path + ": " + error);
+    engine().services().messages.Failure("Cannot read the recent-projects file " + path + ": " + error);
     return false;
   }
   if (!RecentsCodec::Read(bytes, list, error)) {
-    Log::Error("The recent-projects file " + path + " is not a list of projects: " + error);
+    engine().services().messages.Failure("The recent-projects file " + path +
+                                         " is not a list of projects: " + error);
     return false;
   }
   return true;
@@ -35,7 +35,7 @@ bool RecentProjects::WriteList(const RecentsCodec::List& list) const {
   std::string error;
   if (!engine().services().EnsureDataFolder()) return false;
   if (!FileSystem::WriteFileAtomic(path, RecentsCodec::Write(list, nrbf::kDefaultLibraryName), &error)) {
-    Log::Error("Cannot write the recent-projects file " + path + ": " + error);
+    engine().services().messages.Failure("Cannot write the recent-projects file " + path + ": " + error);
     return false;
   }
   return true;

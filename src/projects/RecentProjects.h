@@ -1,9 +1,9 @@
 // The recent-projects list: ten entries, most recent first, kept in "recent.dat" in the
 // persistent data folder (see RecentsCodec) and shown in `slots`.
 //
-// A file that cannot be read as such a list leaves the slots and the file untouched (and an
-// error in the log). Writes go to a temporary file renamed into place, so an interrupted
-// write keeps the previous list.
+// A file that cannot be read as such a list (or a folder, FIFO or device in its place) leaves
+// the slots and the file untouched, with a failure among the messages of Services. Writes go to a temporary
+// file renamed into place, so an interrupted write keeps the previous list.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "export/ExportJob.h"
@@ -238,7 +239,17 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
 
   RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
-  kit.PushButton(order, "Order a print", Theme::kAccent).onClick.AddListener([print] { print->Print(); });
+  // The print button, and beside it the cancel button while an upload is on its way.
+  RectTransform& sendArea = kit.Element("Order Button", &order);
+  sendArea.Stretch({0, 0}, {0.64f, 1});
+  Button& send = kit.PushButton(sendArea, "Order a print", Theme::kAccent);
+  send.onClick.AddListener([print] { print->Print(); });
+  print->printControl = &send;
+  RectTransform& cancel = kit.Element("Cancel Upload", &order);
+  cancel.Stretch({0.66f, 0}, {1, 1});
+  kit.PushButton(cancel, "Cancel", Theme::kRow).onClick.AddListener([print] { print->Cancel(); });
+  print->cancelControl = &cancel.gameObject();
+  cancel.gameObject().SetActive(false);
   out.preview = rig.preview;
   out.print = print;
   out.check = &check;
@@ -253,18 +264,18 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
-    float lo, hi;
+    Settings::Range range;
     bool whole, special, round;
     Slider** slot;
   };
   const Row rows[] = {
-      {"Pan speed", 0.1f, 5, false, false, true, &manager.panSlider},
-      {"Look speed", 0.1f, 5, false, false, true, &manager.lookSlider},
-      {"Anti-aliasing", 0, 3, true, true, false, &manager.antiAliasingSlider},
-      {"Frame rate", 15, 120, true, false, false, &manager.fpsSlider},
-      {"Volume", 0, 100, true, false, false, &manager.volumeSlider},
-      {"glTF voxel size (m)", 0.01f, 1, false, false, true, &manager.gltfSizeSlider},
-      {"3MF voxel size (mm)", 0.1f, 10, false, false, true, &manager.printSizeSlider},
+      {"Pan speed", Settings::kPanRange, false, false, true, &manager.panSlider},
+      {"Look speed", Settings::kLookRange, false, false, true, &manager.lookSlider},
+      {"Anti-aliasing", Settings::kAntiAliasingRange, true, true, false, &manager.antiAliasingSlider},
+      {"Frame rate", Settings::kFpsRange, true, false, false, &manager.fpsSlider},
+      {"Volume", Settings::kVolumeRange, true, false, false, &manager.volumeSlider},
+      {"glTF voxel size (m)", Settings::kGltfVoxelSizeRange, false, false, true, &manager.gltfSizeSlider},
+      {"3MF voxel size (mm)", Settings::kPrintVoxelSizeRange, false, false, true, &manager.printSizeSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
@@ -281,7 +292,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
     WidgetKit::ValueLabel format;
     format.special = r.special;
     format.roundToThree = r.round;
-    SetShow& show = kit.ValueSlider(track, r.lo, r.hi, r.whole, format);
+    SetShow& show = kit.ValueSlider(track, r.range.lo, r.range.hi, r.whole, format);
     *r.slot = track.gameObject().GetComponent<Slider>();
     out.settingLabels.push_back(&show);
   }

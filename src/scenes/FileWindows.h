@@ -10,13 +10,15 @@
 // long one runs), "Recent" (the recent projects,
 // refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
 // print preview with the print check's summary and marks, the buttons "Join contacts" (one
-// undo step) and "Export 3MF", and the print upload button) and "Settings" (the sliders and the folder field
+// undo step) and "Export 3MF", the print upload button and, while an upload is on its way,
+// its cancel button) and "Settings" (the sliders and the folder field
 // of the session's Settings, with their value labels; saved to ".settings"). The File
 // window's commands share one FileExplorer.
 //
 // Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
 // buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print
-// Picture", "Order Print", "Save Settings" and "Close Settings".
+// Picture", "Order Print" (holding "Order Button" and "Cancel Upload"), "Save Settings" and
+// "Close Settings".
 #pragma once
 
 #include <vector>

@@ -28,9 +28,10 @@ void SettingsManager::Start() {
     std::string text, error;
     if (FileSystem::ReadTextFile(path, text, &error)) {
       SettingsFile::Parse(text, *record, Separator());
+      for (const std::string& change : record->Clamp()) Log::Warning("Settings file " + path + ": " + change);
       ApplyQualityAndRate();
     } else {
-      Log::Error("Cannot read the settings file " + path + ": " + error);
+      engine().services().messages.Failure("Cannot read the settings file " + path + ": " + error);
     }
   }
   ApplyVolume();
@@ -60,13 +61,14 @@ void SettingsManager::SaveSettings() {
   if (gltfSizeSlider) record->gltfVoxelSize = gltfSizeSlider->value();
   if (printSizeSlider) record->printVoxelSize = printSizeSlider->value();
   if (pathInputField) record->filepath = pathInputField->text();
+  for (const std::string& change : record->Clamp()) Log::Warning("Settings: " + change);
   ApplyQualityAndRate();
   ApplyVolume();
   const std::string path = FilePath();
   std::string error;
   if (!engine().services().EnsureDataFolder()) return;  // logged there
   if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
-    Log::Error("Cannot write the settings file " + path + ": " + error);
+    engine().services().messages.Failure("Cannot write the settings file " + path + ": " + error);
     return;
   }
   CloseSettings();

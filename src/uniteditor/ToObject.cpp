@@ -26,15 +26,19 @@ bool ToObject::LoadProject(const std::string& filename) {
   if (!holder || !settings) return false;
   std::string path = ToProject::PathFor(settings->filepath, filename, ".project");
   if (!FileSystem::Exists(path)) return false;
-  std::vector<uint8_t> bytes;
   std::string error;
   Data data;
-  if (!FileSystem::ReadFile(path, bytes, &error) || !UnitProjectCodec::Read(bytes, data, error)) {
+  if (!ReadUnits(path, data, error)) {
     Log::Error("Could not open the unit project " + path + ": " + error);
     return false;
   }
   holder->Replace(std::move(data.units));
   return true;
+}
+
+bool ToObject::ReadUnits(const std::string& path, Data& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return FileSystem::ReadFile(path, bytes, &error) && UnitProjectCodec::Read(bytes, out, error);
 }
 
 }  // namespace vw

@@ -45,12 +45,16 @@ bool ToProject::SaveProject(const std::string& filename) {
     return false;
   }
   std::string error;
-  if (!FileSystem::WriteFileAtomic(
-          path, UnitProjectCodec::Write(Data(holder->Units()), nrbf::kDefaultLibraryName), &error)) {
+  if (!WriteUnits(path, holder->Units(), error)) {
     Log::Error("Could not save the unit project " + path + ": " + error);
     return false;
   }
   return true;
+}
+
+bool ToProject::WriteUnits(const std::string& path, const UnitList& units, std::string& error) {
+  return FileSystem::WriteFileAtomic(path, UnitProjectCodec::Write(Data(units), nrbf::kDefaultLibraryName),
+                                     &error);
 }
 
 }  // namespace vw

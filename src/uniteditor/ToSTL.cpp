@@ -26,6 +26,15 @@ bool ToSTL::SaveSTL(const std::string& filename) {
   if (!holder || !settings) return false;
   const std::string path = ToProject::PathFor(settings->filepath, filename, ".stl");
   Log::Info(path);
+  std::shared_ptr<const Mesh> mesh = holder->GetMesh();
+  if (!mesh) {
+    Log::Error("Could not export " + path + ": there is no unit mesh");
+    return false;
+  }
+  return WriteMesh(path, *mesh);
+}
+
+bool ToSTL::WriteMesh(const std::string& path, const Mesh& mesh) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -35,12 +44,7 @@ bool ToSTL::SaveSTL(const std::string& filename) {
       return false;
     }
   }
-  std::shared_ptr<const Mesh> mesh = holder->GetMesh();
-  if (!mesh) {
-    Log::Error("Could not export " + path + ": there is no unit mesh");
-    return false;
-  }
-  return StlWriter::WriteTextFile(path, *mesh);
+  return StlWriter::WriteTextFile(path, mesh);
 }
 
 }  // namespace vw

@@ -604,6 +604,7 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
 void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
 
 void Chunk::BuildMeshNow() {
+  if (!builder->drawn) return;
   std::shared_ptr<Mesh> mesh = builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
   if (meshFilter) meshFilter->mesh = mesh;

@@ -148,6 +148,7 @@ void MeshBuilder::RemoveChunk(Chunk& chunk) {
 }
 
 MeshBuilder::RendererComponents MeshBuilder::CreateChunkRenderer() {
+  if (!drawn) return {};
   GameObject& object = scene().CreateGameObject("Chunk");
   object.AddComponent<MeshRenderer>().SetMaterial(voxelMaterial);
   // Triangles are taken as they are: the collider has no cooking of its own.
@@ -402,7 +403,7 @@ size_t MeshBuilder::MemoryBytes() const {
                                   sizeof(MeshFilter) + 3 * sizeof(std::unique_ptr<Component>) +
                                   sizeof(std::shared_ptr<Material>) + 2 * sizeof(void*);
   size_t bytes = sizeof(MeshBuilder) + chunks.MemoryBytes();
-  for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes() + kSceneObject;
+  for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes() + (drawn ? kSceneObject : 0);
   return bytes;
 }
 

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ProjectsFixture.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -101,6 +103,34 @@ TEST_F(ProjectCommandsTest, RepeatedPositionKeepsTheFirstColour) {
   auto voxels = Voxels();
   ASSERT_EQ(voxels.size(), 1u);
   EXPECT_TRUE(SameColor(voxels[0].second, Color(1, 0, 0, 1)));
+  // The two left out are told of, once.
+  const Messages& messages = engine.services().messages;
+  ASSERT_EQ(messages.entries().size(), 1u);
+  EXPECT_EQ(messages.entries()[0].kind, MessageKind::Warning);
+  EXPECT_EQ(messages.LatestText(),
+            "Opened twice.project without 2 of its voxels: 2 repeating another voxel's position");
+}
+
+TEST_F(ProjectCommandsTest, VoxelsAtNoPositionAreLeftOutAndCounted) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ProjectFile p;
+  p.chunks.push_back(
+      {{{nan, 0, 0, 1, 0, 0}, {1, 1, 1, 0, 1, 0}, {0, 0, -std::numeric_limits<float>::infinity(), 0, 0, 1}},
+       0,
+       0,
+       0,
+       false});
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("odd.project"), ProjectCodec::Write(p, "x")));
+  ASSERT_TRUE(commands->OpenProject(Path("odd.project")));
+  EXPECT_EQ(Voxels().size(), 1u);
+  EXPECT_EQ(engine.services().messages.LatestText(),
+            "Opened odd.project without 2 of its voxels: 2 at positions that are not numbers");
+  // A file the world takes whole says nothing.
+  ASSERT_TRUE(commands->SaveProject(Path("odd.project")));
+  engine.services().messages.Clear();
+  ASSERT_TRUE(commands->OpenProject(Path("odd.project")));
+  for (const Message& m : engine.services().messages.entries())
+    EXPECT_NE(m.kind, MessageKind::Warning) << m.text;
 }
 
 TEST_F(ProjectCommandsTest, DecliningOrFailingOpensChangeNothing) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "colour/Palette.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
@@ -33,6 +34,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
+#include "support/LoopbackServer.h"
 #include "support/RunCommand.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -344,6 +346,26 @@ TEST_F(FileWindowsTest, PrintWindowChecksAndJoinsContacts) {
   Press("Join Contacts");
   EXPECT_EQ(engine.services().messages.LatestText(),
             "Nothing to join: no voxels touch only along an edge or at a corner");
+}
+
+// The print button's press starts the upload; while it is on its way the button does
+// nothing and Cancel beside it ends it.
+TEST_F(FileWindowsTest, PrintWindowCancelsAnUploadOnItsWay) {
+  RawServer silent("");
+  ASSERT_TRUE(silent.ok());
+  ::unsetenv("VOXELWRIGHT_PRINT_ENDPOINT");
+  ::unsetenv("VOXELWRIGHT_PRINT_KEY");
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(
+      Path("print-service.json"), R"({"endpoint": ")" + silent.Endpoint() + R"(", "privateKey": "k"})"));
+  Press(FileWindows::kPrintTab);
+  EXPECT_FALSE(Named("Cancel Upload")->activeSelf());
+  Press("Order Button");
+  ASSERT_TRUE(Named("Cancel Upload")->activeSelf());
+  EXPECT_FALSE(Named("Order Button")->GetComponent<Button>()->interactable);
+  Press("Cancel Upload");
+  EXPECT_FALSE(Named("Cancel Upload")->activeSelf());
+  EXPECT_TRUE(Named("Order Button")->GetComponent<Button>()->interactable);
+  EXPECT_EQ(engine.services().messages.LatestText(), "Print upload cancelled");
 }
 
 TEST_F(FileWindowsTest, SettingsSliderLabelsSaveAndClose) {

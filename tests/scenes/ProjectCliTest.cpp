@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <tuple>
@@ -108,15 +111,16 @@ TEST_F(ProjectCliTest, InfoPrintsCountsBoundsAndPalette) {
   ASSERT_EQ(Run({"info", Path("model.project")}), 0) << err.str();
   EXPECT_EQ(out.str(),
             "{\"voxels\": 3, \"chunks\": 3, \"bounds\": {\"min\": [-4, -1, 0], \"max\": [30, 2, 9]}, "
-            "\"palette\": {\"r\": [0.8, 0.1], \"g\": [0.8, 0.2], \"b\": [0.8, 0.3]}}\n");
+            "\"palette\": {\"r\": [0.8, 0.1], \"g\": [0.8, 0.2], \"b\": [0.8, 0.3]}, \"warnings\": []}\n");
   ASSERT_EQ(Run({"info", Path("empty.project")}), 0) << err.str();
   EXPECT_EQ(
       out.str(),
-      "{\"voxels\": 0, \"chunks\": 0, \"bounds\": null, \"palette\": {\"r\": [], \"g\": [], \"b\": []}}\n");
+      "{\"voxels\": 0, \"chunks\": 0, \"bounds\": null, \"palette\": {\"r\": [], \"g\": [], \"b\": []}, "
+      "\"warnings\": []}\n");
 }
 
 TEST_F(ProjectCliTest, ConvertResavesAndListsTheProject) {
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("copy.model")}), 0) << err.str();
+  ASSERT_EQ(Run({"convert", Path("model.project"), Path("copy")}), 0) << err.str();
   ProjectFile copy;
   std::string error;
   std::vector<uint8_t> bytes;
@@ -240,6 +244,101 @@ TEST_F(ProjectCliTest, FailuresGiveAMessageAndAStatus) {
   }
 }
 
+// A kind that is not in the table is refused before anything is read or written, with the
+// kinds that would do.
+TEST_F(ProjectCliTest, UnknownKindsAreRefusedWithTheKnownOnes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"unknown output",
+       {"convert", Path("model.project"), Path("x.glb")},
+       "it writes .project, .vox, .stl, .obj\n"},
+      {"an extension of no kind", {"convert", Path("model.project"), Path("x.model")}, "not a kind of file"},
+      {"an input of no kind", {"convert", Path("model.txt"), Path("x.project")}, "it reads .project, .vox\n"},
+      {"a written-only input", {"info", Path("model.stl")}, "it reads .project, .vox\n"},
+      {"optimised to another kind",
+       {"convert", Path("model.project"), Path("x.obj"), "--optimise"},
+       ".stl only"},
+  };
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(Path("model.txt"), "text"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  for (const char* name : {"x.glb", "x.model", "x.project", "x.obj", "x.stl", "data/recent.dat"})
+    EXPECT_FALSE(std::filesystem::exists(Path(name))) << name;
+}
+
+// Whatever numbers a file holds, info answers with JSON that a strict parser takes: NaN and
+// the infinities become null and are named in "warnings", and the voxels that opening had to
+// leave out are counted there and on stderr.
+TEST_F(ProjectCliTest, InfoIsValidJsonWhateverTheFileHolds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  ProjectFile p;
+  p.chunks.push_back(
+      {{{1, 2, 3, 0.5f, 0.25f, 1}, {nan, 0, 0, 1, 1, 1}, {1, 2, 3, 0, 0, 0}, {0, inf, 0, 1, 1, 1}},
+       0,
+       0,
+       0,
+       false});
+  p.palette = {{nan, inf}, {0.5f, -inf}, {0, 1}};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("odd.project"), ProjectCodec::Write(p, "x")));
+  ASSERT_EQ(Run({"info", Path("odd.project")}), 0) << err.str();
+  const nlohmann::json json = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << out.str();
+  EXPECT_EQ(json["voxels"], 1);
+  EXPECT_EQ(json["bounds"]["min"], nlohmann::json::parse("[1, 2, 3]"));
+  EXPECT_EQ(json["palette"]["r"], nlohmann::json::parse("[null, null]"));
+  EXPECT_EQ(json["palette"]["g"], nlohmann::json::parse("[0.5, null]"));
+  ASSERT_EQ(json["warnings"].size(), 2u) << out.str();
+  EXPECT_EQ(json["warnings"][0],
+            "Opened odd.project without 3 of its voxels: 2 at positions that are not numbers, 1 repeating "
+            "another voxel's position");
+  EXPECT_EQ(json["warnings"][1], "palette: 3 values are not a finite number, given as null");
+  EXPECT_NE(err.str().find("voxelwright: Opened odd.project without 3 of its voxels"), std::string::npos)
+      << err.str();
+}
+
+// info reads and nothing else: no data folder, no recents, for every kind it reads. Neither
+// does an export; saving a project lists it among the recents, as the window does.
+TEST_F(ProjectCliTest, OnlyASavedProjectTouchesTheDataFolder) {
+  std::filesystem::remove_all(dir / "data");
+  Data units;
+  units.units = {std::make_shared<Unit>(Vector3(0, 0, 0), Color::White())};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("units.project"), UnitProjectCodec::Write(units, "x")));
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("model.vox"), voxtest::SampleFile("Hazmat.vox")));
+  for (const char* name : {"model.project", "units.project", "model.vox"}) {
+    EXPECT_EQ(Run({"info", Path(name)}), 0) << name << ": " << err.str();
+    EXPECT_EQ(Run({"convert", Path(name), Path("export.stl")}), 0) << name << ": " << err.str();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+  ASSERT_EQ(Run({"convert", Path("model.project"), Path("copy.project")}), 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "recent.dat"));
+}
+
+// What stands at the input's name but is no file is refused at once, and says what it is.
+TEST_F(ProjectCliTest, SpecialFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("fifo.project").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.project"));
+  std::filesystem::create_symlink("/dev/zero", Path("zero.project"));
+  struct Case {
+    const char* name;
+    const char* fragment;
+  };
+  for (const Case& c : {Case{"fifo.project", "a FIFO (named pipe)"}, Case{"folder.project", "a folder"},
+                        Case{"zero.project", "a device"}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run({"info", Path(c.name)}), 1);
+    EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
 // A unit project beside the voxel ones: three units, one of them red.
 class ProjectCliUnitTest : public ProjectCliTest {
  protected:
@@ -265,7 +364,7 @@ TEST_F(ProjectCliUnitTest, InfoOnAUnitProjectCountsItsUnitsWithBoundsAndCentre) 
   ASSERT_EQ(Run({"info", Path("units.project")}), 0) << err.str();
   EXPECT_EQ(out.str(),
             "{\"units\": 3, \"bounds\": {\"min\": [0, 0, -2], \"max\": [2, 4, 0]}, "
-            "\"center\": [1.3333334, 1.3333334, -0.6666667]}\n");
+            "\"center\": [1.3333334, 1.3333334, -0.6666667], \"warnings\": []}\n");
   // A name relative to the working folder, as a shell passes it, not to the default folder.
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -276,6 +375,21 @@ TEST_F(ProjectCliUnitTest, InfoOnAUnitProjectCountsItsUnitsWithBoundsAndCentre) 
   // The voxel projects keep their own answer.
   ASSERT_EQ(Run({"info", Path("model.project")}), 0) << err.str();
   EXPECT_EQ(out.str().rfind("{\"voxels\": 3,", 0), 0u) << out.str();
+}
+
+TEST_F(ProjectCliUnitTest, UnitInfoIsValidJsonWithUnitsAtNoPosition) {
+  Data data;
+  data.units = {std::make_shared<Unit>(Vector3(0, 0, 0), Color::White()),
+                std::make_shared<Unit>(Vector3(std::numeric_limits<float>::quiet_NaN(), 2, 0), Color::Red())};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("odd.project"), UnitProjectCodec::Write(data, "x")));
+  ASSERT_EQ(Run({"info", Path("odd.project")}), 0) << err.str();
+  const nlohmann::json json = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << out.str();
+  EXPECT_EQ(json["units"], 2);
+  EXPECT_TRUE(json["center"][0].is_null()) << out.str();
+  EXPECT_EQ(json["center"][1], 1);
+  ASSERT_FALSE(json["warnings"].empty()) << out.str();
+  EXPECT_NE(json["warnings"].back().get<std::string>().find("given as null"), std::string::npos);
 }
 
 TEST_F(ProjectCliUnitTest, ConvertResavesAUnitProjectOrWritesItsTextStl) {
@@ -312,8 +426,8 @@ TEST_F(ProjectCliUnitTest, UnitProjectFailuresGiveAMessageAndAStatus) {
       {"no units", {"info", Path("none.project")}, 1, "no units"},
       {"unwritable", {"convert", Path("units.project"), Path("no/such/dir/x.project")}, 1, "cannot write"},
       {"optimise", {"convert", Path("units.project"), Path("x.stl"), "--optimise"}, 2, "--optimise"},
-      {"textured", {"convert", Path("units.project"), Path("x.obj")}, 2, ".project or .stl only"},
-      {"vox", {"convert", Path("units.project"), Path("x.vox")}, 2, ".project or .stl only"},
+      {"textured", {"convert", Path("units.project"), Path("x.obj")}, 2, "it writes .project, .stl\n"},
+      {"vox", {"convert", Path("units.project"), Path("x.vox")}, 2, "it writes .project, .stl\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -135,6 +135,59 @@ TEST_F(SettingsManagerTest, DecimalCommaRoundTrip) {
   EXPECT_EQ(engine.services().targetFrameRate, 120);
 }
 
+// A hand-edited or damaged file never puts a value outside its slider, or NaN, into the
+// window, the engine or the file written next: each is clamped or, not being a number, reset
+// to its default, with a line in the log.
+TEST_F(SettingsManagerTest, ValuesFromTheFileAreBroughtIntoTheirRanges) {
+  struct Case {
+    const char* name;
+    const char* file;
+    Settings expected;
+    const char* logged;
+  };
+  auto settingsOf = [](float pan, float look, int aa, int fps, int volume) {
+    Settings s;
+    s.pan = pan, s.look = look, s.antiAliasing = aa, s.fps = fps, s.volume = volume;
+    return s;
+  };
+  const Case cases[] = {
+      {"not numbers", "nan\ninf\n0\n45\n80\n", settingsOf(2.2f, 1.85f, 0, 45, 80),
+       "pan speed nan is not a number, using 2.2"},
+      {"negative infinity", "2\n-inf\n0\n45\n80\n", settingsOf(2, 1.85f, 0, 45, 80),
+       "look speed -inf is not a number"},
+      {"out of range", "0.01\n9\n2147483647\n-1\n-2147483648\n", settingsOf(0.1f, 5, 3, 15, 0),
+       "frame rate -1 is outside 15 to 120, using 15"},
+      {"huge volume", "1\n1\n1\n120\n101\n", settingsOf(1, 1, 1, 120, 100),
+       "volume 101 is outside 0 to 100, using 100"},
+  };
+  manager->decimalSeparator = '.';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(FileSystem::WriteTextFileAtomic(manager->FilePath(), std::string(c.file) + "/folder\n"));
+    Settings record;
+    SettingsManager& reader = Object("reader").AddComponent<SettingsManager>();
+    reader.record = &record;
+    reader.decimalSeparator = '.';
+    reader.fpsSlider = manager->fpsSlider;
+    reader.panSlider = manager->panSlider;
+    LogCapture log;
+    Frame();
+    EXPECT_FLOAT_EQ(record.pan, c.expected.pan);
+    EXPECT_FLOAT_EQ(record.look, c.expected.look);
+    EXPECT_EQ(record.antiAliasing, c.expected.antiAliasing);
+    EXPECT_EQ(record.fps, c.expected.fps);
+    EXPECT_EQ(record.volume, c.expected.volume);
+    EXPECT_TRUE(log.Contains(c.logged, LogLevel::Warning))
+        << (log.Entries().empty() ? "" : log.Entries()[0].message);
+    EXPECT_FLOAT_EQ(reader.panSlider->value(), c.expected.pan);
+    EXPECT_EQ(engine.services().targetFrameRate, c.expected.fps);
+    EXPECT_FLOAT_EQ(engine.services().volume, float(c.expected.volume) / 100);
+    reader.SaveSettings();
+    EXPECT_EQ(FileText().find("nan"), std::string::npos);
+    EXPECT_EQ(FileText().find("inf"), std::string::npos);
+  }
+}
+
 TEST_F(SettingsManagerTest, UnwritableFolderKeepsTheWindowOpenAndTheOldFile) {
   Frame();
   engine.services().persistentDataPath = (data / "a-file").string();
