@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "engine/Log.h"
@@ -42,8 +44,12 @@ bool AtomicFileSet::Commit(std::string* error) {
     // Only a regular file can be kept by a link; whatever else stands there makes its rename
     // fail, which puts the earlier members back.
     if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const std::string link =
-        target + ".old-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000);
+    // Named like a writer's temporary file, so that one left by a crash is cleared as such.
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    char name[48];
+    std::snprintf(name, sizeof name, "%.*s%d-%08x.tmp", int(AtomicFileWriter::kTemporaryPrefix.size()),
+                  AtomicFileWriter::kTemporaryPrefix.data(), int(::getpid()), unsigned(rd()));
+    const std::string link = (folder.empty() ? std::filesystem::path(name) : folder / name).string();
     if (::link(target.c_str(), link.c_str()) != 0) {
       if (error) *error = "cannot keep " + target + " while replacing it: " + std::strerror(errno);
       dropKept();

@@ -3,7 +3,9 @@
 //
 // Commit first writes and flushes every member's temporary file, so that nothing is replaced
 // until all the bytes are on the device; then it keeps each existing target under a hard link
-// beside it and renames the members onto their targets in the order they were added. When a
+// beside it (named like a temporary file, so that one a crash leaves is cleared as such) and
+// renames the members onto their targets in the order they were added. A link at a member's
+// path stays a link: the file it names is replaced, as AtomicFileWriter does. When a
 // rename fails, the members already renamed are put back from their links (or removed where
 // there was no file before), so the set reads as it did. No temporary file or link stays
 // behind either way.

@@ -237,7 +237,8 @@ class VoxelSession {
   ExportOptions ExportSettings() {
     Settings settings;
     std::string text;
-    const std::string file = engine_.services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
+    const std::string file =
+        engine_.services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
     if (FileSystem::Exists(file) && FileSystem::ReadTextFile(file, text)) SettingsFile::Parse(text, settings);
     return {settings.gltfVoxelSize, settings.printVoxelSize};
   }
@@ -316,8 +317,8 @@ int WriteModel(VoxelSession& session, const std::string& outPath, ExportFormat f
     shown = percent;
     err << "\rvoxelwright: writing " << output << " " << percent << "%" << std::flush;
   };
-  const bool written =
-      ModelExport::Write(ModelSnapshot::Of(*session.builder), format, outPath, session.ExportSettings(), show);
+  const bool written = ModelExport::Write(ModelSnapshot::Of(*session.builder), format, outPath,
+                                          session.ExportSettings(), show);
   if (shown >= 0) err << "\n";
   if (!written) {
     Fail(err, output, "cannot write", log);
@@ -451,8 +452,10 @@ constexpr FileKind kKinds[] = {
     {".stl", "binary STL as Export STL writes it (text STL for a unit project)", false, WriteStl,
      WriteUnitStl},
     {".obj", "textured OBJ with its .mtl and .png beside it", false, WriteObj, nullptr},
-    {".glb", "binary glTF 2.0, coloured per vertex, at the settings' glTF voxel size", false, WriteGltf, nullptr},
-    {".3mf", "3MF in colour for printers and slicers, at the settings' 3MF voxel size", false, Write3mf, nullptr},
+    {".glb", "binary glTF 2.0, coloured per vertex, at the settings' glTF voxel size", false, WriteGltf,
+     nullptr},
+    {".3mf", "3MF in colour for printers and slicers, at the settings' 3MF voxel size", false, Write3mf,
+     nullptr},
 };
 
 // The kind of `path` by its extension: a bare name is a project (the project path rule).
@@ -551,12 +554,13 @@ int InfoOf(const std::string& in, std::ostream& out, std::ostream& err) {
 
 std::string Contacts(JsonWriter& json, const std::vector<PrintCheck::Contact>& contacts) {
   auto cell = [&](const PrintCheck::Cell& c) {
-    return json.Point(Vector3(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)), "contacts");
+    return json.Point(Vector3(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)),
+                      "contacts");
   };
   std::string s = "[";
   for (size_t i = 0; i < contacts.size(); ++i)
-    s += std::string(i ? ", " : "") + "{\"at\": " + json.Point(contacts[i].at, "contacts") + ", \"voxels\": [" +
-         cell(contacts[i].a) + ", " + cell(contacts[i].b) + "]}";
+    s += std::string(i ? ", " : "") + "{\"at\": " + json.Point(contacts[i].at, "contacts") +
+         ", \"voxels\": [" + cell(contacts[i].a) + ", " + cell(contacts[i].b) + "]}";
   return s + "]";
 }
 
@@ -575,8 +579,9 @@ int CheckOf(const std::string& in, std::ostream& out, std::ostream& err) {
   for (std::string& w : warnings) json.Warn(std::move(w));
   const float mm = session.ExportSettings().mmPerVoxel;
   const PrintCheck::Report r = PrintCheck::Run(ModelSnapshot::Of(*session.builder).voxels(), mm);
-  std::string text = "{\"voxels\": " + std::to_string(r.voxels) + ", \"voxel_size_mm\": " +
-                     json.Number(mm, "voxel size") + ", \"size_mm\": " + json.Point(r.sizeMm, "size") +
+  std::string text = "{\"voxels\": " + std::to_string(r.voxels) +
+                     ", \"voxel_size_mm\": " + json.Number(mm, "voxel size") +
+                     ", \"size_mm\": " + json.Point(r.sizeMm, "size") +
                      ", \"parts\": " + std::to_string(r.parts.size()) + ", \"loose_parts\": [";
   bool first = true;
   for (const PrintCheck::Part& p : r.parts) {

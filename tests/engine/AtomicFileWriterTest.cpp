@@ -172,6 +172,27 @@ TEST(AtomicFileSet, AllOrNothing) {
   }
 }
 
+// A member reached through a symbolic link replaces the file the link names, and the link
+// stays; put back after a failure, the file holds its old bytes again.
+TEST(AtomicFileSet, ThroughALink) {
+  const auto dir = test::FreshTestFolder("vw-atomic-set");
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic((dir / "real").string(), "old"));
+  std::filesystem::create_symlink("real", dir / "link");
+  for (bool fail : {true, false}) {
+    SCOPED_TRACE(fail ? "failing" : "passing");
+    AtomicFileSet set;
+    ASSERT_TRUE(set.Add((dir / "link").string(), "new", 3));
+    ASSERT_TRUE(set.Add((dir / "other").string(), "x", 1));
+    if (fail) std::filesystem::create_directory(dir / "other");
+    EXPECT_EQ(set.Commit(), !fail);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(Read(dir / "real"), fail ? "old" : "new");
+    if (fail) std::filesystem::remove(dir / "other");
+  }
+  EXPECT_EQ(Entries(dir), 3);  // real, link, other
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AtomicWrite, KeepsTheModeAndOwnerOfWhatItReplaces) {
   const auto dir = test::FreshTestFolder("vw-atomic");
   const auto path = dir / "a.project";

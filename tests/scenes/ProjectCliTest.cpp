@@ -214,7 +214,8 @@ TEST_F(ProjectCliTest, CheckReportsContactsAndLooseParts) {
       "\"loose_parts\": [{\"voxels\": 1, \"lowest\": [1, 1, 0]}, {\"voxels\": 2, \"lowest\": [4, 1, 1]}], "
       "\"edge_contacts\": [{\"at\": [0.5, 0.5, 0], \"voxels\": [[0, 0, 0], [1, 1, 0]]}], "
       "\"corner_contacts\": [{\"at\": [3.5, 0.5, 0.5], \"voxels\": [[3, 0, 0], [4, 1, 1]]}], "
-      "\"pinches\": [], \"closed\": true, \"manifold\": false}\n");
+      "\"pinches\": [], \"closed\": true, \"manifold\": false, \"warnings\": []}\n");
+  EXPECT_TRUE(nlohmann::json::accept(out.str()));
   ASSERT_EQ(Run({"convert", Path("edge.project"), Path("edge.stl")}), 0) << err.str();
   CommandResult r = RunCommand("prusa-slicer --info '" + Path("edge.stl") + "'");
   EXPECT_EQ(SlicerInfo(r.output, "number_of_parts"), "4") << r.output;
@@ -254,8 +255,8 @@ TEST_F(ProjectCliTest, UnknownKindsAreRefusedWithTheKnownOnes) {
   };
   const Case cases[] = {
       {"unknown output",
-       {"convert", Path("model.project"), Path("x.glb")},
-       "it writes .project, .vox, .stl, .obj\n"},
+       {"convert", Path("model.project"), Path("x.fbx")},
+       "it writes .project, .vox, .stl, .obj, .glb, .3mf\n"},
       {"an extension of no kind", {"convert", Path("model.project"), Path("x.model")}, "not a kind of file"},
       {"an input of no kind", {"convert", Path("model.txt"), Path("x.project")}, "it reads .project, .vox\n"},
       {"a written-only input", {"info", Path("model.stl")}, "it reads .project, .vox\n"},
@@ -270,7 +271,7 @@ TEST_F(ProjectCliTest, UnknownKindsAreRefusedWithTheKnownOnes) {
     EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
-  for (const char* name : {"x.glb", "x.model", "x.project", "x.obj", "x.stl", "data/recent.dat"})
+  for (const char* name : {"x.fbx", "x.model", "x.project", "x.obj", "x.stl", "data/recent.dat"})
     EXPECT_FALSE(std::filesystem::exists(Path(name))) << name;
 }
 
