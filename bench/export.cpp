@@ -21,6 +21,7 @@
 #include "export/ModelExport.h"
 #include "export/ModelSnapshot.h"
 #include "export/ObjExport.h"
+#include "export/PrintCheck.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
 #include "meshfiles/ObjWriter.h"
@@ -207,6 +208,14 @@ BENCHMARK(BM_WorldFile)
     ->Arg(static_cast<int>(ExportFormat::k3mf))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The Print window's check: snapshot, parts, contacts, pinches and the closed mesh.
+void BM_WorldPrintCheck(benchmark::State& state) {
+  World& w = WorldModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(PrintCheck::Run(ModelSnapshot::Of(*w.builder).voxels(), 1));
+  WorldLabel(state, w);
+}
+BENCHMARK(BM_WorldPrintCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The preview mesh: requests to every chunk and the frame that joins them into the holder.
 void BM_WorldPreviewMesh(benchmark::State& state) {

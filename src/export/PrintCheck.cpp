@@ -4,9 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 #include "engine/FlatIndex.h"
+#include "meshing/Directions.h"
 #include "meshing/SurfaceMesher.h"
 
 namespace vw {
@@ -47,14 +47,19 @@ struct Touches {
   std::vector<Vector3> pinches;
 };
 
-Touches FindTouches(const std::vector<Cell>& cells, const CellTable& table) {
+// `openFaces`, when given, holds per cell the open sides in kFaces order (bit f), as the
+// world's face flags tell them; otherwise they are looked up.
+Touches FindTouches(const std::vector<Cell>& cells, const CellTable& table,
+                    const std::vector<uint8_t>* openFaces = nullptr) {
   Touches t;
   // Pinch corners already reported (a pinch is found from several of its six voxels).
   CellTable pinchSeen(16);
   uint32_t pinchCount = 0;
-  for (const Cell a : cells) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Cell a = cells[i];
     bool open[3][2];  // axis, side (+, -)
-    for (int f = 0; f < 6; ++f) open[f / 2][f % 2] = !table.Has(a + kFaces[f]);
+    for (int f = 0; f < 6; ++f)
+      open[f / 2][f % 2] = openFaces ? ((*openFaces)[i] >> f & 1) != 0 : !table.Has(a + kFaces[f]);
     // Edge contacts: b differs on two axes, both bridges empty (so both faces of a open).
     for (int i = 0; i < 3; ++i)
       for (int j = i + 1; j < 3; ++j)
@@ -121,11 +126,19 @@ size_t PrintCheck::Report::LooseParts() const {
 PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPerVoxel) {
   Report r;
   std::vector<Cell> cells;
+  std::vector<uint8_t> openFaces;
   cells.reserve(voxels.size());
+  openFaces.reserve(voxels.size());
   CellTable table(voxels.size());
+  // The world's face flags in kFaces order: right, left, up, down, forward, back.
+  constexpr int kFlagOf[6] = {kRight, kLeft, kUp, kDown, kForward, kBack};
   for (const MeshVoxel& v : voxels) {
     const Cell c = CellOf(v.position);
-    if (table.Insert(c, static_cast<uint32_t>(cells.size())).second) cells.push_back(c);
+    if (!table.Insert(c, static_cast<uint32_t>(cells.size())).second) continue;
+    cells.push_back(c);
+    uint8_t open = 0;
+    for (int f = 0; f < 6; ++f) open |= static_cast<uint8_t>(v.directions[kFlagOf[f]] ? 1u << f : 0u);
+    openFaces.push_back(open);
   }
   r.voxels = cells.size();
   if (cells.empty()) return r;
@@ -148,6 +161,7 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   };
   for (size_t i = 0; i < cells.size(); ++i)
     for (int f = 0; f < 6; f += 2) {
+      if (openFaces[i] >> f & 1) continue;
       const uint32_t j = table.Find(cells[i] + kFaces[f]);
       if (j == CellTable::kNone) continue;
       const int32_t a = root(static_cast<int32_t>(i)), b = root(static_cast<int32_t>(j));
@@ -168,7 +182,7 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   for (size_t i = 0; i < cells.size(); ++i)
     if (!r.parts[partOf[root(static_cast<int32_t>(i))]].resting) r.looseCells.push_back(cells[i]);
 
-  Touches touches = FindTouches(cells, table);
+  Touches touches = FindTouches(cells, table, &openFaces);
   r.edgeContacts = std::move(touches.edges);
   r.cornerContacts = std::move(touches.corners);
   r.pinches = std::move(touches.pinches);
@@ -178,9 +192,13 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
   SurfaceMesher mesher;
   const auto mesh = mesher.Build(voxels, SurfaceMesher::Mode::kColored);
   struct EdgeHash {
-    size_t operator()(uint64_t k) const { return static_cast<size_t>(k * 0x9E3779B97F4A7C15ull >> 17); }
+    size_t operator()(uint64_t k) const {
+      k *= 0x9E3779B97F4A7C15ull;
+      return static_cast<size_t>(k ^ (k >> 29));
+    }
   };
-  std::unordered_map<uint64_t, int32_t, EdgeHash> balance;
+  FlatIndex<uint64_t, EdgeHash> edges(mesh->vertices.size());
+  std::vector<int32_t> balance;
   CellTable corners(mesh->vertices.size() / 2);
   std::vector<uint32_t> weld(mesh->vertices.size());
   uint32_t distinct = 0;
@@ -198,9 +216,11 @@ PrintCheck::Report PrintCheck::Run(std::span<const MeshVoxel> voxels, float mmPe
       const auto u = static_cast<uint32_t>(weld[tris[t + k]]),
                  v = static_cast<uint32_t>(weld[tris[t + (k + 1) % 3]]);
       const uint64_t key = u < v ? (uint64_t{u} << 32 | v) : (uint64_t{v} << 32 | u);
-      balance[key] += u < v ? 1 : -1;
+      const auto [edge, added] = edges.Insert(key, static_cast<uint32_t>(balance.size()));
+      if (added) balance.push_back(0);
+      balance[edge] += u < v ? 1 : -1;
     }
-  r.closed = std::all_of(balance.begin(), balance.end(), [](const auto& e) { return e.second == 0; });
+  r.closed = std::all_of(balance.begin(), balance.end(), [](int32_t b) { return b == 0; });
   r.manifold = r.closed && r.edgeContacts.empty() && r.cornerContacts.empty() && r.pinches.empty();
   return r;
 }
