@@ -1,13 +1,14 @@
 #include "app/Application.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/ImGuiRenderer.h"
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
 #include "app/WidgetPainter.h"
@@ -113,12 +114,13 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
   bridge.Handle(e);
 }
 
-// What the desktop does to a window on its own: device input, and focus changes, which end
-// every press. A replay is driven by its script alone, so that windows sharing one display
-// (one taking the focus from another) cannot change each other's runs.
+// What the desktop does to a window on its own: device input, focus changes, which end every
+// press, and the pointer entering or leaving, which ends hovering. A replay is driven by its script alone, so
+// that windows sharing one display (one taking the focus from another) cannot change each other's runs.
 bool FromDesktop(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT)
-    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+           e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -159,7 +161,11 @@ int Application::Run() {
   {
     Window window;
     std::string error;
-    if (!window.Open("Voxelwright", options_.width, options_.height, error)) {
+    // The phones' GL profile, asked for by the environment (VOXELWRIGHT_GL=es) so that the
+    // desktop can run and test it.
+    const char* profile = std::getenv("VOXELWRIGHT_GL");
+    const bool es = profile && std::string(profile) == "es";
+    if (!window.Open("Voxelwright", options_.width, options_.height, es, error)) {
       Log::Error(error);
       SDL_Quit();
       return 1;
@@ -177,11 +183,12 @@ int Application::Run() {
     WidgetPainter painter;
     painter.LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     {
       SceneRenderer renderer;
-      if (!renderer.Init(error)) {
+      ImGuiRenderer interface;
+      if (!renderer.Init(es, error) || !interface.Init(es, error)) {
         Log::Error("Cannot build the shaders: " + error);
         status = 1;
       } else {
@@ -249,7 +256,6 @@ int Application::Run() {
 
           int w = engine.services().screenWidth, h = engine.services().screenHeight;
           renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);
-          ImGui_ImplOpenGL3_NewFrame();
           ImGui_ImplSDL2_NewFrame();
           io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
           io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -257,8 +263,7 @@ int Application::Run() {
           ImGui::NewFrame();
           if (Scene* scene = engine.activeScene()) painter.Draw(*scene, w, h, engine.time().unscaledTime);
           ImGui::Render();
-          glViewport(0, 0, w, h);
-          ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+          interface.Render(*ImGui::GetDrawData(), w, h);
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
           for (const std::string& path : captures) WriteScreenshot(path, w, h);
@@ -283,7 +288,6 @@ int Application::Run() {
         Log::Info("Voxelwright closed after " + std::to_string(engine.time().frameCount) + " frames");
       }
     }
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }

@@ -105,6 +105,8 @@ bool InputBridge::Handle(const SDL_Event& e) {
         gestures_.Reset();
         mouseButtons_ = 0;
       }
+      // The mouse left the window: nothing is hovered any more.
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE && events) events->PointerExit(-1);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       break;
     case SDL_MOUSEBUTTONDOWN:

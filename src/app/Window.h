@@ -1,5 +1,6 @@
-// The SDL2 window with its OpenGL 3.3 core context. Sizes are in drawable pixels; SDL's
-// window coordinates (points on high-DPI screens) are converted with pixelScale().
+// The SDL2 window with its OpenGL context: 3.3 core on the desktop, or OpenGL ES 3.0 (the
+// phones' and tablets' profile) when asked for. Sizes are in drawable pixels; SDL's window
+// coordinates (points on high-DPI screens) are converted with pixelScale().
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +17,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // False, with SDL's reason in `error`, when no window or context can be made.
-  bool Open(const char* title, int width, int height, std::string& error);
+  bool Open(const char* title, int width, int height, bool es, std::string& error);
   SDL_Window* sdl() const { return window_; }
   SDL_GLContext context() const { return context_; }
 

@@ -31,7 +31,7 @@ struct Services {
   std::shared_ptr<FilePicker> filePicker;
 
   int targetFrameRate = 60;
-  int antiAliasing = 0;  // samples
+  int antiAliasing = 4;  // samples; the settings' default level
   float volume = 1;
 
   int screenWidth = 1280;

@@ -20,7 +20,8 @@ struct Settings {
   };
   static constexpr float kDefaultPan = 2.2f;
   static constexpr float kDefaultLook = 1.85f;
-  static constexpr int kDefaultAntiAliasing = 0;
+  // Edges of voxels stair-step without it; the engine starts with as many samples.
+  static constexpr int kDefaultAntiAliasing = 2;
   static constexpr int kDefaultFps = 45;
   static constexpr int kDefaultVolume = 80;
   static constexpr Range kPanRange{0.1f, 5};

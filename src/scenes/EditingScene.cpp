@@ -1,6 +1,8 @@
 #include "scenes/EditingScene.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "camera/Move.h"
 #include "camera/OrbitCamera.h"
@@ -136,29 +138,44 @@ void BuildCameraControls(WidgetKit& kit) {
   ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep);
 }
 
-// A small panel in the bottom right corner with the switch between the default look and the
-// model's own colours.
-Toggle& BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
+// A small panel in the bottom right corner with the view's switches side by side: the
+// model's own colours instead of the default look, and lines along the voxels' edges.
+void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
   RectTransform& panel = kit.Element(EditingScene::kViewOptions);
   panel.Place({1, 0}, {-kit.Px(Theme::kMargin), kit.Px(Theme::kMargin)},
               {kit.Px(Theme::kPickerWidth), kit.Px(Theme::kStripHeight)});
   panel.sortOrder = 10;
   kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
 
-  RectTransform& row = kit.Element("ColoursToggle", &panel);
-  row.Fill(kit.Px(10));
-  Toggle& toggle = row.gameObject().AddComponent<Toggle>();
-  Text& label =
-      kit.Label(row, "Show model colours", {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
-  label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(52), 0}, {0, 0});
   MeshBuilder* model = &builder;
-  toggle.onValueChanged.AddListener([model](bool on) {
-    if (on)
-      model->CustomShading();
-    else
-      model->DefaultShading();
-  });
-  return toggle;
+  struct Row {
+    const char* name;
+    const char* label;
+    std::function<void(bool)> action;
+  };
+  const Row rows[] = {
+      {EditingScene::kColoursToggle, "Colours",
+       [model](bool on) {
+         if (on)
+           model->CustomShading();
+         else
+           model->DefaultShading();
+       }},
+      {EditingScene::kEdgesToggle, "Edges",
+       [model](bool on) {
+         if (model->voxelMaterial) model->voxelMaterial->SetFloat(EditingScene::kEdgeLines, on ? 1.0f : 0.0f);
+       }},
+  };
+  const float share = 1.0f / static_cast<float>(std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    RectTransform& row = kit.Element(rows[i].name, &panel);
+    const float left = share * static_cast<float>(i);
+    row.Stretch({left, 0}, {left + share, 1}, {kit.Px(10), kit.Px(10)}, {-kit.Px(4), -kit.Px(10)});
+    Toggle& toggle = row.gameObject().AddComponent<Toggle>();
+    Text& label = kit.Label(row, rows[i].label, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
+    label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(52), 0}, {0, 0});
+    toggle.onValueChanged.AddListener(rows[i].action);
+  }
 }
 
 // The way into the unit editor: top right, beside the colour swatch and above the picker's

@@ -58,6 +58,11 @@ struct Theme {
   static constexpr Color kSlotFrame{0.25f, 0.27f, 0.30f, 1};
   // The box tools' cell markers.
   static constexpr Color kCellMarker{1.0f, 0.80f, 0.10f, 1};
+  // What a tool would act on, shown under the pointer: where voxels would go, and what
+  // would be taken away or picked up.
+  static constexpr Color kPreviewAdd{0.95f, 0.97f, 1.0f, 1};
+  static constexpr Color kPreviewRemove{1.0f, 0.16f, 0.12f, 1};
+  static constexpr Color kPreviewPick{0.95f, 0.97f, 1.0f, 1};
   // Dark buttons lighten while pressed (a UIButton's multiplier).
   static constexpr Color kPressTint{1.8f, 1.8f, 1.8f, 1};
   // The unit editor's buttons, its modifier headers, and its shade pipette.

@@ -326,6 +326,26 @@ Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
 
 Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
 
+uint32_t Chunk::Surroundings(Vector3 p) const {
+  uint32_t around = 0;
+  int32_t x, y, z;
+  const int32_t cell = HaloReady() && Whole(p, x, y, z) ? CellIndex(x, y, z) : -1;
+  uint32_t bit = 1;
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx, bit <<= 1) {
+        if (dx == 0 && dy == 0 && dz == 0) continue;
+        // Every cell around is in the table or its halo; off it, the world answers.
+        const bool occupied =
+            cell >= 0 ? cells_[static_cast<size_t>(cell + dx + dy * stride_[1] + dz * stride_[2])] !=
+                            VoxelList::kNone
+                      : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
+                                                static_cast<float>(dz))) != nullptr;
+        if (occupied) around |= bit;
+      }
+  return around;
+}
+
 Directions Chunk::FlagsAt(const Handle* at) const {
   // Every neighbour cell is in the table or its halo.
   uint32_t occupied = 0;
@@ -410,6 +430,19 @@ void Chunk::RefreshNeighbours(Vector3 p) {
     bool fromNeighbour = n->chunk != this && !HasVoxelLocal(q);
     n->CalculateDirectionsSub(fromNeighbour);
   }
+  // The cells around that no flag covers (the horizontal edges and the corners) keep their
+  // flags, but the editing mesh darkens their faces' corners by this cell: the chunks holding
+  // them are built again.
+  for (int dx : {-1, 1})
+    for (int dz : {-1, 1})
+      for (int dy = -1; dy <= 1; ++dy) {
+        // As above: the table tells empty cells and this chunk's own voxels apart at once.
+        if (at && at[dx * stride_[0] + dy * stride_[1] + dz * stride_[2]] != kElsewhere) continue;
+        Voxel* n = near ? NearCell(x + dx, y + dy, z + dz)
+                        : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
+                                                  static_cast<float>(dz)));
+        if (n && n->chunk != this) n->chunk->RecalculateMesh();
+      }
 }
 
 std::vector<NativeVoxel> Chunk::GetNativeVoxels() const {

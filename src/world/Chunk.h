@@ -82,6 +82,9 @@ class Chunk {
   // The neighbour flags of the cell at `position`, from the world; the cell itself is not
   // looked at.
   Directions GetDirections(Vector3 position) const;
+  // Which of the 26 cells around `position` hold a voxel of the world, as bits of
+  // MeshVoxel::around (AroundBit); the cell itself is not looked at.
+  uint32_t Surroundings(Vector3 position) const;
   // One copy per voxel, in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
 

@@ -264,9 +264,9 @@ void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
          [&](Vector3 cell) {
            Voxel* v = GetVoxel(cell);
            if (!v) return;
-           Directions d = v->chunk->ComputeDirections(v->position);
-           if (d == v->directions) return;
-           v->directions = d;
+           // Every voxel here touches the box, so its corner darkening may have changed even
+           // where its flags did not.
+           v->directions = v->chunk->ComputeDirections(v->position);
            v->chunk->RecalculateMesh();
          });
 }
@@ -324,12 +324,23 @@ void AppendMeshInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
   for (const Voxel& v : voxels) out.push_back({v.position, v.color, v.directions});
 }
 
+// With the cells around each voxel that has an open face, for the corner darkening.
+void AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
+  for (const Voxel& v : voxels) {
+    const bool open = (v.directions.bits() & Directions::kFaceMask) != 0;
+    out.push_back({v.position, v.color, v.directions, open ? v.chunk->Surroundings(v.position) : 0u});
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                                 std::vector<Color>* distinctColors) {
   meshInput_.clear();
-  AppendMeshInput(voxels, meshInput_);
+  if (mode == SurfaceMesher::Mode::kEditing)
+    AppendEditingInput(voxels, meshInput_);
+  else
+    AppendMeshInput(voxels, meshInput_);
   return mesher_.Build(meshInput_, mode, distinctColors);
 }
 

@@ -50,7 +50,8 @@ TEST_F(SettingsManagerTest, FreshInstallShowsTheDefaultsAndWritesNothing) {
   Frame();
   EXPECT_FLOAT_EQ(manager->panSlider->value(), 2.2f);
   EXPECT_FLOAT_EQ(manager->lookSlider->value(), 1.85f);
-  EXPECT_EQ(manager->antiAliasingSlider->value(), 0);
+  EXPECT_EQ(manager->antiAliasingSlider->value(), Settings::kDefaultAntiAliasing);
+  EXPECT_EQ(engine.services().antiAliasing, Settings::SamplesFor(Settings::kDefaultAntiAliasing));
   EXPECT_EQ(manager->fpsSlider->value(), 45);
   EXPECT_EQ(manager->volumeSlider->value(), 80);
   EXPECT_EQ(manager->pathInputField->text(), settings.filepath);
@@ -215,10 +216,10 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
       {"before the voxel sizes", "1.5\n2\n1\n60\n10\n/p\n", 1.5f, 2, 1, 60, 10, "/p"},
       {"voxel sizes not above zero", "1.5\n2\n1\n60\n10\n/p\n0\n-2\n", 1.5f, 2, 1, 60, 10, "/p"},
       {"carriage returns", "1.5\r\n2\r\n1\r\n60\r\n10\r\n/p\r\n", 1.5f, 2, 1, 60, 10, "/p"},
-      {"empty", "", 2.2f, 1.85f, 0, 45, 80, nullptr},
+      {"empty", "", 2.2f, 1.85f, Settings::kDefaultAntiAliasing, 45, 80, nullptr},
       {"three lines", "1\n1\n3", 1, 1, 3, 45, 80, nullptr},
-      {"garbage", "x\n1,5\n2.5\n\n 7 \n/q\n", 2.2f, 1.85f, 0, 45, 7, "/q"},
-      {"overflow", "1e99\n1\n99999999999\n1\n1\n", 2.2f, 1, 0, 1, 1, nullptr},
+      {"garbage", "x\n1,5\n2.5\n\n 7 \n/q\n", 2.2f, 1.85f, Settings::kDefaultAntiAliasing, 45, 7, "/q"},
+      {"overflow", "1e99\n1\n99999999999\n1\n1\n", 2.2f, 1, Settings::kDefaultAntiAliasing, 1, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -126,6 +126,12 @@ void Session::Tap(Vector2 p) {
   frame_ += 2;
 }
 
+void Session::Hover(Vector2 p) {
+  Line("move " + At(p));
+  editor_.events().PointerMove(-1, p);
+  ++frame_;
+}
+
 void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift) {
   if (shift) {
     Line("key Left Shift");
@@ -278,6 +284,7 @@ bool Session::Run(std::string& log, int& status) {
     // Run by hand, outside ctest: a server of its own.
     cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env";
   }
+  if (gles) cmd << " VOXELWRIGHT_GL=es";
   cmd << " LIBGL_ALWAYS_SOFTWARE=1 "
       << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VOXELWRIGHT_DATA_DIR='"
       << dataDirectory() << "' '" << VW_APP_EXECUTABLE << "' --size " << startWidth_ << "x" << startHeight_

@@ -104,6 +104,8 @@ class Session {
   void Click(Vector2 p);
   // One-finger tap (finger 0).
   void Tap(Vector2 p);
+  // The mouse moved to `p` with no button held.
+  void Hover(Vector2 p);
   // Drag with the right (-2) or middle (-3) mouse button in `steps` equal moves; with
   // `shift`, Left Shift is held throughout.
   void MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift = false);
@@ -138,6 +140,8 @@ class Session {
   // Unless set, the window starts as if the tutorial had been seen before, as the headless
   // editor does by default.
   bool firstStart = false;
+  // The window asks for an OpenGL ES 3.0 context instead of desktop GL.
+  bool gles = false;
   void Key(const std::string& name);
 
  private:
