@@ -21,7 +21,6 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
-#include "export/StlExport.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectDocument.h"
@@ -104,8 +103,6 @@ Model BuildModel(Scene& scene) {
   builder.voxelMaterial->name = "Voxel";
   // Before the world wakes: the history opens its start-up step when it does.
   memory.Follow(builder);
-  // Beside the world, where it runs every frame: the file window that asks for it hides.
-  o.AddComponent<StlExport>().world = &builder;
   return {builder, memory};
 }
 

@@ -60,6 +60,8 @@ void SettingsManager::SaveSettings() {
   if (fpsSlider) record->fps = int(fpsSlider->value());
   if (volumeSlider) record->volume = int(volumeSlider->value());
   if (autosaveSlider) record->autosave = int(autosaveSlider->value());
+  if (gltfSizeSlider) record->gltfVoxelSize = gltfSizeSlider->value();
+  if (printSizeSlider) record->printVoxelSize = printSizeSlider->value();
   if (pathInputField) record->filepath = pathInputField->text();
   for (const std::string& change : record->Clamp()) Log::Warning("Settings: " + change);
   ApplyQualityAndRate();
@@ -93,6 +95,8 @@ void SettingsManager::ShowStored() {
   if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(record->fps));
   if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(record->volume));
   if (autosaveSlider) autosaveSlider->SetValueWithoutNotify(float(record->autosave));
+  if (gltfSizeSlider) gltfSizeSlider->SetValueWithoutNotify(record->gltfVoxelSize);
+  if (printSizeSlider) printSizeSlider->SetValueWithoutNotify(record->printVoxelSize);
   if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 
