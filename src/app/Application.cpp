@@ -1,13 +1,15 @@
 #include "app/Application.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/ImGuiRenderer.h"
 #include "app/InputBridge.h"
 #include "app/SceneRenderer.h"
 #include "app/WidgetPainter.h"
@@ -15,7 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Texture2D.h"
+#include "frontend/FramePacer.h"
 #include "frontend/ReplayPlayer.h"
 #include "frontend/WidgetFilePicker.h"
 #include "scenes/BuildSettings.h"
@@ -102,22 +106,34 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
       e.type = r.kind == ReplayEvent::Kind::Key ? SDL_KEYDOWN : SDL_KEYUP;
       e.key.keysym.sym = SDL_GetKeyFromName(r.text.c_str());
       break;
-    case ReplayEvent::Kind::Text:
+    case ReplayEvent::Kind::Text: {
+      // SDL's text event holds a few bytes: a longer text arrives as several, as typing it
+      // would, each cut before a UTF-8 continuation byte.
       e.type = SDL_TEXTINPUT;
-      std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.c_str());
-      break;
+      const size_t room = sizeof(e.text.text) - 1;
+      for (size_t at = 0; at < r.text.size();) {
+        size_t n = std::min(room, r.text.size() - at);
+        while (n > 1 && at + n < r.text.size() && (static_cast<unsigned char>(r.text[at + n]) & 0xC0) == 0x80)
+          --n;
+        std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.substr(at, n).c_str());
+        bridge.Handle(e);
+        at += n;
+      }
+      return;
+    }
     default:
       return;
   }
   bridge.Handle(e);
 }
 
-// What the desktop does to a window on its own: device input, and focus changes, which end
-// every press. A replay is driven by its script alone, so that windows sharing one display
-// (one taking the focus from another) cannot change each other's runs.
+// What the desktop does to a window on its own: device input, focus changes, which end every
+// press, and the pointer entering or leaving, which ends hovering. A replay is driven by its script alone, so
+// that windows sharing one display (one taking the focus from another) cannot change each other's runs.
 bool FromDesktop(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT)
-    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+           e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -158,12 +174,19 @@ int Application::Run() {
   {
     Window window;
     std::string error;
-    if (!window.Open("Voxelwright", options_.width, options_.height, error)) {
+    // The phones' GL profile, asked for by the environment (VOXELWRIGHT_GL=es) so that the
+    // desktop can run and test it.
+    const char* profile = std::getenv("VOXELWRIGHT_GL");
+    const bool es = profile && std::string(profile) == "es";
+    if (!window.Open("Voxelwright", options_.width, options_.height, es, error)) {
       Log::Error(error);
       SDL_Quit();
       return 1;
     }
     if (replaying) window.Resize(options_.width, options_.height);
+    // Replays run unpaced, as fast as frames can be drawn.
+    const double refreshPeriod = replaying ? 0 : window.SyncSwaps();
+    FramePacer pacer;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -173,11 +196,12 @@ int Application::Run() {
     WidgetPainter painter;
     painter.LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     {
       SceneRenderer renderer;
-      if (!renderer.Init(error)) {
+      ImGuiRenderer interface;
+      if (!renderer.Init(es, error) || !interface.Init(es, error)) {
         Log::Error("Cannot build the shaders: " + error);
         status = 1;
       } else {
@@ -185,7 +209,7 @@ int Application::Run() {
         // Before the engine, so that it outlives every scene.
         EditorSession session;
         Engine engine;
-        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine);
+        engine.services().filePicker = std::make_shared<WidgetFilePicker>(engine, &session.settings);
         engine.services().openUrl = [](const std::string& address) {
           if (SDL_OpenURL(address.c_str()) != 0) Log::Error("Cannot open " + address + ": " + SDL_GetError());
         };
@@ -212,12 +236,13 @@ int Application::Run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         bool running = true;
+        std::string shownTitle;
         for (long frame = 0; running; ++frame) {
           Uint64 frameStart = SDL_GetPerformanceCounter();
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             if (replaying && FromDesktop(e)) continue;
-            if (!bridge.Handle(e)) running = false;
+            bridge.Handle(e);
           }
           std::vector<std::string> shots;
           for (const ReplayEvent& r : replay.Due(frame)) {
@@ -242,10 +267,17 @@ int Application::Run() {
             last = frameStart;
           }
           engine.Frame(dt);
+          Services& services = engine.services();
+          // A close request that no scene took (nothing to lose) closes at once.
+          if (services.quit || services.closeRequested) running = false;
+          services.enteringBackground = false;
+          if (services.windowTitle != shownTitle) {
+            shownTitle = services.windowTitle;
+            SDL_SetWindowTitle(window.sdl(), shownTitle.c_str());
+          }
 
           int w = engine.services().screenWidth, h = engine.services().screenHeight;
           renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);
-          ImGui_ImplOpenGL3_NewFrame();
           ImGui_ImplSDL2_NewFrame();
           io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
           io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -253,11 +285,15 @@ int Application::Run() {
           ImGui::NewFrame();
           if (Scene* scene = engine.activeScene()) painter.Draw(*scene, w, h, engine.time().unscaledTime);
           ImGui::Render();
-          glViewport(0, 0, w, h);
-          ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+          interface.Render(*ImGui::GetDrawData(), w, h);
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
-          for (const std::string& path : captures) WriteScreenshot(path, w, h);
+          for (const std::string& path : captures) {
+            LogCollector problems;
+            const bool written = WriteScreenshot(path, w, h);
+            problems.Post(engine.services().messages, !written, "Cannot write the screenshot " + path);
+            if (written) engine.services().messages.Success("Screenshot saved as " + path);
+          }
           captures.clear();
           window.Swap();
 
@@ -270,18 +306,15 @@ int Application::Run() {
           }
           if (replaying && replay.Finished(frame)) running = false;
 
-          int target = engine.services().targetFrameRate;
-          if (!replaying && target > 0) {
-            double budget = 1.0 / target;
-            double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+          if (!replaying) {
+            const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
+            const double wait = pacer.Wait(now, engine.services().targetFrameRate, refreshPeriod);
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
           }
         }
         Log::Info("Voxelwright closed after " + std::to_string(engine.time().frameCount) + " frames");
       }
     }
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }

@@ -89,13 +89,17 @@ Vector2 InputBridge::FromTouch(float nx, float ny) const {
   return {nx * static_cast<float>(s.screenWidth), (1 - ny) * static_cast<float>(s.screenHeight)};
 }
 
-bool InputBridge::Handle(const SDL_Event& e) {
+void InputBridge::Handle(const SDL_Event& e) {
   Scene* scene = engine_.activeScene();
   EventSystem* events = scene ? &EventSystem::Get(*scene) : nullptr;
   Input& input = engine_.input();
   switch (e.type) {
     case SDL_QUIT:
-      return false;
+      engine_.services().closeRequested = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine_.services().enteringBackground = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         SyncScreenSize();
@@ -104,8 +108,11 @@ bool InputBridge::Handle(const SDL_Event& e) {
         if (events) events->ReleaseAll();
         gestures_.Reset();
         mouseButtons_ = 0;
+        engine_.services().enteringBackground = true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      // The mouse left the window: nothing is hovered any more.
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE && events) events->PointerExit(-1);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.services().closeRequested = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -153,7 +160,6 @@ bool InputBridge::Handle(const SDL_Event& e) {
     default:
       break;
   }
-  return true;
 }
 
 }  // namespace vw

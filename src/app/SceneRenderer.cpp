@@ -14,7 +14,7 @@ namespace vw {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -35,77 +35,89 @@ void main() {
 }
 )";
 
-// Shared lighting: the directional light, a weak fill from the opposite quarter (world-fixed,
-// so that the sides the key light misses still differ from each other) and an ambient term a
-// little stronger from above than from below: the six orientations of a cube's faces differ.
-// Shoulder rolls bright light off smoothly instead of clipping, so a lit white top keeps its
-// shape against a lit white side.
-#define VW_LIGHTING                                                                             \
-  "uniform vec3 uLightDir;\n"                                                                   \
-  "uniform vec3 uLightColor;\n"                                                                 \
-  "uniform vec3 uAmbient;\n"                                                                    \
-  "const vec3 kFillDir = vec3(0.45, 0.30, 0.84);\n"                                             \
-  "vec3 Lighting(vec3 n, float ao) {\n"                                                         \
-  "  float diffuse = max(dot(n, -uLightDir), 0.0);\n"                                           \
-  "  float fill = 0.3 * max(dot(n, normalize(kFillDir)), 0.0);\n"                               \
-  "  vec3 ambient = uAmbient * mix(0.72, 1.08, 0.5 + 0.5 * n.y);\n"                             \
-  "  return (ambient + uLightColor * fill) * ao + uLightColor * diffuse * mix(0.8, 1.0, ao);\n" \
-  "}\n"                                                                                         \
-  "vec3 Shoulder(vec3 c) {\n"                                                                   \
-  "  vec3 over = max(c - 0.8, 0.0);\n"                                                          \
-  "  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));\n"                                    \
+// The light each of the six face directions receives (+x, -x, +y, -y, +z, -z), from the
+// scene's light on the CPU (Light::Received); other normals blend the three faces they lean
+// towards by their squared components, so an axis-aligned face is lit evenly, exactly as the
+// light says. Shoulder rolls bright light off smoothly instead of clipping, so a lit white
+// top keeps its shape against a lit white side.
+#define VW_LIGHTING                                                 \
+  "uniform vec3 uFaceLight[6];\n"                                   \
+  "vec3 Lighting(vec3 n) {\n"                                       \
+  "  vec3 w = n * n;\n"                                             \
+  "  return w.x * (n.x >= 0.0 ? uFaceLight[0] : uFaceLight[1]) +\n" \
+  "         w.y * (n.y >= 0.0 ? uFaceLight[2] : uFaceLight[3]) +\n" \
+  "         w.z * (n.z >= 0.0 ? uFaceLight[4] : uFaceLight[5]);\n"  \
+  "}\n"                                                             \
+  "vec3 Shoulder(vec3 c) {\n"                                       \
+  "  vec3 over = max(c - 0.8, 0.0);\n"                              \
+  "  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));\n"        \
   "}\n"
 
-const char* kVoxelFragment = "#version 330 core\n" VW_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
+// What the mesh vertex shader hands every mesh fragment shader, and the material colour.
+#define VW_FRAGMENT_INPUTS                                                                   \
+  "in vec3 vWorld;\nin vec3 vNormal;\nin vec2 vUV;\nin vec4 vColor;\nuniform vec4 uColor;\n" \
+  "out vec4 fragColor;\n"
+
+const char* kVoxelFragment = VW_FRAGMENT_INPUTS VW_LIGHTING R"(
 uniform float uInfluence;
-out vec4 fragColor;
+uniform float uEdges;
 const vec3 kClay = vec3(0.85, 0.83, 0.79);
+// How dark a corner closed on both sides gets; the mesh's factor runs from 0 there to 1.
+const float kDarkestCorner = 0.5;
+// 1 on the borders between voxels of the face's plane, a pixel or so wide, fading out where
+// the voxels shrink to a few pixels so that a far model does not shimmer.
+float EdgeLine(vec3 p, vec3 n) {
+  vec3 a = abs(n);
+  vec2 t = a.x > 0.5 ? p.yz : (a.y > 0.5 ? p.xz : p.xy);
+  vec2 f = fract(t + 0.5);
+  vec2 d = min(f, 1.0 - f);
+  vec2 w = max(fwidth(t), vec2(1e-5));
+  vec2 line = 1.0 - smoothstep(0.5 * w, 1.5 * w, d);
+  return max(line.x, line.y) * (1.0 - smoothstep(0.12, 0.3, max(w.x, w.y)));
+}
 void main() {
   vec3 n = normalize(vNormal);
   float w = clamp(uInfluence, 0.0, 1.0);
   vec3 albedo = mix(mix(kClay, vColor.rgb, 0.2), vColor.rgb, w) * uColor.rgb;
-  float ao = mix(0.55, 1.0, clamp(vUV.x, 0.0, 1.0));
-  fragColor = vec4(Shoulder(albedo * Lighting(n, ao)), 1.0);
+  float ao = mix(kDarkestCorner, 1.0, clamp(vUV.x, 0.0, 1.0));
+  vec3 c = Shoulder(albedo * Lighting(n) * ao);
+  c = mix(c, c * 0.55, uEdges * EdgeLine(vWorld, n));
+  fragColor = vec4(c, 1.0);
 }
 )";
 
-const char* kStandardFragment = "#version 330 core\n" VW_LIGHTING R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
-out vec4 fragColor;
+const char* kStandardFragment = VW_FRAGMENT_INPUTS VW_LIGHTING R"(
 void main() {
   vec3 n = normalize(vNormal);
-  fragColor = vec4(Shoulder(uColor.rgb * vColor.rgb * Lighting(n, 1.0)), uColor.a);
+  fragColor = vec4(Shoulder(uColor.rgb * vColor.rgb * Lighting(n)), uColor.a);
 }
 )";
 
-const char* kGridFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uColor;
+// Flat colour, for what is drawn over the model rather than lit with it (the tools' previews).
+const char* kUnlitFragment = VW_FRAGMENT_INPUTS R"(
+void main() { fragColor = uColor * vColor; }
+)";
+
+const char* kGridFragment = VW_FRAGMENT_INPUTS R"(
 uniform float uLineBrightness;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-out vec4 fragColor;
+// Line coverage of a grid with lines `width` cells wide on the integers of `uv`, filtered
+// over the pixel's footprint: where many lines fall into one pixel it tends to the lines'
+// share of the area instead of aliasing into moire.
+float Grid(vec2 uv, float width) {
+  vec2 deriv = vec2(length(vec2(dFdx(uv.x), dFdy(uv.x))), length(vec2(dFdx(uv.y), dFdy(uv.y))));
+  vec2 drawWidth = clamp(vec2(width), deriv, vec2(0.5));
+  vec2 aa = max(deriv, vec2(1e-6)) * 1.5;
+  vec2 g = 1.0 - abs(fract(uv) * 2.0 - 1.0);
+  vec2 lines = smoothstep(drawWidth + aa, drawWidth - aa, g);
+  lines *= clamp(width / drawWidth, 0.0, 1.0);
+  lines = mix(lines, vec2(width), clamp(deriv * 2.0 - 1.0, 0.0, 1.0));
+  return mix(lines.x, 1.0, lines.y);
+}
 void main() {
   // Cell borders lie half way between voxel centres: at x, z = k + 0.5.
-  vec2 p = vWorld.xz;
-  vec2 w = max(fwidth(p), vec2(1e-5));
-  vec2 d = abs(fract(p) - 0.5) / w;
-  float line = 1.0 - clamp(min(d.x, d.y) - 0.25, 0.0, 1.0);
-  // Lines fade out where the cells shrink to a few pixels, so the far grid does not shimmer.
-  float cellPixels = 1.0 / max(w.x, w.y);
-  line *= clamp((cellPixels - 3.0) / 8.0, 0.0, 1.0);
+  float line = Grid(vWorld.xz + 0.5, 0.035);
   vec3 c = mix(uColor.rgb, uColor.rgb * uLineBrightness, line);
   float dist = length(vWorld - uCameraPos);
   c = mix(c, uFogColor, 0.9 * smoothstep(18.0, 55.0, dist));
@@ -113,7 +125,7 @@ void main() {
 }
 )";
 
-const char* kBackgroundVertex = R"(#version 330 core
+const char* kBackgroundVertex = R"(
 out float vHeight;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -122,7 +134,7 @@ void main() {
 }
 )";
 
-const char* kBackgroundFragment = R"(#version 330 core
+const char* kBackgroundFragment = R"(
 in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -142,13 +154,24 @@ SceneRenderer::~SceneRenderer() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
 }
 
-bool SceneRenderer::Init(std::string& error) {
-  if (!background_.Build("Background", kBackgroundVertex, kBackgroundFragment, error)) return false;
-  if (!voxel_.Build("Voxel", kMeshVertex, kVoxelFragment, error)) return false;
-  if (!grid_.Build("Grid", kMeshVertex, kGridFragment, error)) return false;
-  if (!standard_.Build("Standard", kMeshVertex, kStandardFragment, error)) return false;
+bool SceneRenderer::Init(bool es, std::string& error) {
+  es_ = es;
+  const struct {
+    ShaderProgram* program;
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  } programs[] = {{&background_, "Background", kBackgroundVertex, kBackgroundFragment},
+                  {&voxel_, "Voxel", kMeshVertex, kVoxelFragment},
+                  {&grid_, "Grid", kMeshVertex, kGridFragment},
+                  {&standard_, "Standard", kMeshVertex, kStandardFragment},
+                  {&unlit_, "Unlit", kMeshVertex, kUnlitFragment}};
+  for (const auto& p : programs)
+    if (!p.program->Build(p.name, p.vertex, p.fragment, es, error)) return false;
   glGenVertexArrays(1, &emptyVao_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   return true;
@@ -231,6 +254,18 @@ void SceneRenderer::PrepareTarget(int width, int height, int samples) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    if (es_) {
+      // GL ES resolves samples only into a buffer of the very same format, which the window's
+      // need not have: the samples go through a plain buffer of their own.
+      if (!resolveFbo_) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveRb_);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
@@ -252,43 +287,63 @@ void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
 
   Matrix4x4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
   Vector3 camPos = camera.transform().position();
-  Light* light = scene.FindObjectOfType<Light>();
-  Vector3 lightDir = light ? light->direction() : camera.transform().forward();
-  Color lc = light ? light->color * light->intensity : Color(0.7f, 0.7f, 0.7f, 1);
-  Color amb = light ? light->ambient : Color(0.5f, 0.5f, 0.5f, 1);
-  for (ShaderProgram* p : {&voxel_, &grid_, &standard_}) {
+  float faceLight[6 * 3];
+  const Light* light = scene.FindObjectOfType<Light>();
+  for (int f = 0; f < 6; ++f) {
+    Vector3 n;
+    n[f / 2] = f % 2 == 0 ? 1.0f : -1.0f;
+    // Without a light the faces still differ, brightest on top.
+    const Color c = light ? light->Received(n) : Color::White() * (0.75f + 0.2f * n.y + 0.05f * n.x);
+    faceLight[3 * f] = c.r;
+    faceLight[3 * f + 1] = c.g;
+    faceLight[3 * f + 2] = c.b;
+  }
+  for (ShaderProgram* p : {&voxel_, &grid_, &standard_, &unlit_}) {
     p->Use();
     glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-    SetVec3(p->Uniform("uLightDir"), lightDir.Normalized());
-    glUniform3f(p->Uniform("uLightColor"), lc.r, lc.g, lc.b);
-    glUniform3f(p->Uniform("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3fv(p->Uniform("uFaceLight"), 6, faceLight);
     SetVec3(p->Uniform("uCameraPos"), camPos);
     glUniform3f(p->Uniform("uFogColor"), std::min(1.0f, bg.r * 1.3f), std::min(1.0f, bg.g * 1.3f),
                 std::min(1.0f, bg.b * 1.3f));
   }
 
-  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || r->materials.empty()) continue;
-    if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
-    MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
-    if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-    GpuMesh* g = Upload(filter->mesh);
-    Matrix4x4 model = r->transform().localToWorldMatrix();
-    glBindVertexArray(g->vao);
-    for (size_t s = 0; s < g->subMeshes.size(); ++s) {
-      const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
-      if (!mat || g->subMeshes[s].second == 0) continue;
-      ShaderProgram* p = mat->shader == "Voxel" ? &voxel_ : (mat->shader == "Grid" ? &grid_ : &standard_);
-      p->Use();
-      glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
-      SetColor(p->Uniform("uColor"), mat->color);
-      glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
-      glUniform1f(p->Uniform("uLineBrightness"),
-                  mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
-      glDrawElements(GL_TRIANGLES, g->subMeshes[s].second, GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(g->subMeshes[s].first));
+  // Opaque materials first; then the see-through ones over them, blended, leaving the depth
+  // of what lies behind them.
+  for (bool translucent : {false, true}) {
+    if (translucent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+      if (!r->enabled() || r->materials.empty()) continue;
+      if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
+      MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
+      if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
+      GpuMesh* g = Upload(filter->mesh);
+      Matrix4x4 model = r->transform().localToWorldMatrix();
+      glBindVertexArray(g->vao);
+      for (size_t s = 0; s < g->subMeshes.size(); ++s) {
+        const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
+        if (!mat || g->subMeshes[s].second == 0 || (mat->color.a < 1) != translucent) continue;
+        ShaderProgram* p = mat->shader == "Voxel"   ? &voxel_
+                           : mat->shader == "Grid"  ? &grid_
+                           : mat->shader == "Unlit" ? &unlit_
+                                                    : &standard_;
+        p->Use();
+        glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
+        SetColor(p->Uniform("uColor"), mat->color);
+        glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
+        glUniform1f(p->Uniform("uEdges"), mat->GetFloat("_EdgeLines"));
+        glUniform1f(p->Uniform("uLineBrightness"),
+                    mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
+        glDrawElements(GL_TRIANGLES, g->subMeshes[s].second, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(g->subMeshes[s].first));
+      }
     }
   }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -418,6 +473,11 @@ void SceneRenderer::Render(Scene* scene, int width, int height, int samples) {
 
   if (fboSamples_ > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    if (es_) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }

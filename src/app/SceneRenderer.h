@@ -2,13 +2,21 @@
 // a multisampled target with the engine's anti-aliasing sample count (resolved into the
 // window), over a soft vertical gradient of the camera's background colour.
 //
+// Light: each of the six face directions takes what the scene's directional light gives it
+// (Light::Received); other normals blend those, so every axis-aligned face is lit evenly.
+//
 // Shaders by material shader name:
 //   "Voxel"  vertex colours weighted by the float "_VertexColorInfluence" (0: clay with a
-//            hint of the colours, 1: the colours), corners darkened by the ambient factor in
-//            UV0's u (1 lit, 0 shaded), lit by the scene's directional light;
-//   "Grid"   a plate in the material colour with lines between the unit cells, brighter by
-//            the float "_LineBrightness", fading into the background with distance;
+//            hint of the colours, 1: the colours), corners darkened by the brightness factor
+//            in UV0's u (1 open, 0 closed on both sides: half as bright), lines on the borders
+//            between voxels while the float "_EdgeLines" is 1;
+//   "Grid"   a plate in the material colour with filtered lines between the unit cells,
+//            brighter by the float "_LineBrightness", fading into the background with
+//            distance;
+//   "Unlit"  the material colour times the vertex colours, as they are;
 //   others   the material colour times the vertex colours, lit like the voxels.
+// Materials whose colour has alpha below 1 are drawn after all others, blended over them
+// without writing depth.
 // GPU copies of meshes are made when a mesh is first drawn and dropped once no renderer
 // draws it; meshes are immutable once installed, so a mesh is never uploaded twice.
 #pragma once
@@ -37,7 +45,9 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool Init(std::string& error);
+  // Builds the shaders in GLSL ES 3.00 when `es` (an OpenGL ES 3.0 context), else in GLSL
+  // 3.30 core; false with the compiler's complaint in `error`.
+  bool Init(bool es, std::string& error);
   // Draws the pictures of the cameras that have a target texture, then the main camera into
   // the window; leaves the window's framebuffer bound with the scene in it.
   void Render(Scene* scene, int width, int height, int samples);
@@ -68,12 +78,14 @@ class SceneRenderer {
   static void Release(GpuMesh& m);
   void PrepareTarget(int width, int height, int samples);
 
-  ShaderProgram background_, voxel_, grid_, standard_;
+  ShaderProgram background_, voxel_, grid_, standard_, unlit_;
   GLuint emptyVao_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Picture> pictures_;
   int64_t frame_ = 0;
+  bool es_ = false;
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  GLuint resolveFbo_ = 0, resolveRb_ = 0;  // GL ES: the samples resolved before the window
   int fboWidth_ = 0, fboHeight_ = 0, fboSamples_ = 0;
   int maxSamples_ = 0;
 };

@@ -5,9 +5,13 @@
 namespace vw {
 
 namespace {
-GLuint Compile(GLenum type, const char* source, std::string& log) {
+constexpr const char* kDesktopPrelude = "#version 330 core\n";
+constexpr const char* kEsPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+GLuint Compile(GLenum type, const char* prelude, const char* source, std::string& log) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {prelude, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -28,14 +32,15 @@ ShaderProgram::~ShaderProgram() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::Build(const char* name, const char* vs, const char* fs, std::string& error) {
+bool ShaderProgram::Build(const char* name, const char* vs, const char* fs, bool es, std::string& error) {
   std::string log;
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
+  const char* prelude = es ? kEsPrelude : kDesktopPrelude;
+  GLuint v = Compile(GL_VERTEX_SHADER, prelude, vs, log);
   if (!v) {
     error = std::string(name) + " vertex shader: " + log;
     return false;
   }
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, log);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, prelude, fs, log);
   if (!f) {
     glDeleteShader(v);
     error = std::string(name) + " fragment shader: " + log;

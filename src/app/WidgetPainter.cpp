@@ -44,6 +44,46 @@ void Ellipse(ImDrawList* dl, ImVec2 c, float rx, float ry, ImU32 col) {
   dl->AddConvexPolyFilled(pts.data(), n, col);
 }
 
+// The saturation (across) and value (up) square of one hue. At a fixed hue each channel is
+// v - s v (1 - hue's channel): bilinear in s and v, which one pair of triangles cannot show
+// (its lower half would interpolate to grey). A fine grid of cells, each split into two
+// triangles, stays within a fraction of one 8-bit step of the exact colour everywhere.
+void SaturationValueSquare(ImDrawList* dl, ImVec2 a, ImVec2 b, float hue) {
+  constexpr int kCells = 16;
+  constexpr int kSide = kCells + 1;
+  dl->PrimReserve(kCells * kCells * 6, kSide * kSide);
+  const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) {
+      const float sat = static_cast<float>(i) / kCells, value = static_cast<float>(j) / kCells;
+      const ImVec2 p(a.x + (b.x - a.x) * sat, b.y + (a.y - b.y) * value);  // value grows upward
+      dl->PrimWriteVtx(p, uv, U32(Color::HSVToRGB(hue, sat, value)));
+    }
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells; ++i) {
+      const auto at = [&](int x, int y) { return static_cast<ImDrawIdx>(base + y * kSide + x); };
+      dl->PrimWriteIdx(at(i, j));
+      dl->PrimWriteIdx(at(i + 1, j));
+      dl->PrimWriteIdx(at(i + 1, j + 1));
+      dl->PrimWriteIdx(at(i, j));
+      dl->PrimWriteIdx(at(i + 1, j + 1));
+      dl->PrimWriteIdx(at(i, j + 1));
+    }
+}
+
+// Every hue from left (0) to right (1): between neighbouring sixths the colour runs linearly
+// in RGB, exactly as the hue does.
+void HueBar(ImDrawList* dl, ImVec2 a, ImVec2 b) {
+  for (int i = 0; i < 6; ++i) {
+    const float x0 = a.x + (b.x - a.x) * static_cast<float>(i) / 6,
+                x1 = a.x + (b.x - a.x) * static_cast<float>(i + 1) / 6;
+    const ImU32 left = U32(Color::HSVToRGB(static_cast<float>(i) / 6, 1, 1)),
+                right = U32(Color::HSVToRGB(static_cast<float>(i + 1) / 6, 1, 1));
+    dl->AddRectFilledMultiColor(ImVec2(x0, a.y), ImVec2(x1, b.y), left, right, right, left);
+  }
+}
+
 }  // namespace
 
 WidgetPainter::~WidgetPainter() {
@@ -64,10 +104,13 @@ void WidgetPainter::LoadFonts() {
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 1;
+  // Latin with its supplement, and the punctuation of messages (dashes, quotes, ellipsis).
+  static constexpr ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
   for (auto [path, fonts] : {std::pair{regular, &regular_}, std::pair{bold, &bold_}}) {
     if (!FileSystem::Exists(path)) continue;
     for (float s : sizes)
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, s, &config)) fonts->bySize.emplace_back(s, f);
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, s, &config, kRanges))
+        fonts->bySize.emplace_back(s, f);
   }
   // Without the system font, ImGui's own bitmap font serves every size.
   if (regular_.bySize.empty()) regular_.bySize.emplace_back(13.0f, io.Fonts->AddFontDefault());
@@ -171,9 +214,9 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
         float roll = e->transform().localRotation.EulerAngles().z;
         bool rotated = std::fabs(mathf::DeltaAngle(0, roll)) > 0.01f;
         if (img->material && img->material->shader == "HueSquare") {
-          Color hue = Color::HSVToRGB(img->material->GetFloat("_H"), 1, 1);
-          dl->AddRectFilledMultiColor(a, b, U32(Color::White()), U32(hue), U32(Color::Black()),
-                                      U32(Color::Black()));
+          SaturationValueSquare(dl, a, b, img->material->GetFloat("_H"));
+        } else if (img->material && img->material->shader == "HueBar") {
+          HueBar(dl, a, b);
         } else if (img->texture) {
           ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(TextureFor(img->texture)));
           // Texture rows run bottom up, so the rectangle's top shows v = 1.
@@ -194,6 +237,10 @@ void WidgetPainter::Draw(Scene& scene, int width, int height, double time) {
           if (img->sprite == "circle") {
             Ellipse(dl, ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), r.width * 0.5f, r.height * 0.5f,
                     U32(img->color));
+          } else if (img->sprite == "ring") {
+            const float radius = std::min(r.width, r.height) * 0.5f, width = std::max(1.5f, radius * 0.3f);
+            dl->AddCircle(ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), radius - width * 0.5f,
+                          U32(img->color), 32, width);
           } else if (rotated) {
             Vector2 pv = e->position();
             float s = std::sin(roll * kDeg2Rad), co = std::cos(roll * kDeg2Rad);

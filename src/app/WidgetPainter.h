@@ -2,6 +2,9 @@
 // order: images, camera pictures (RawImage), texts, sliders, toggles, input fields (text and
 // caret), dropdowns (caption, arrow and, last of all, an open list) and the pressed look of
 // selectables. Nothing here decides anything: every shape follows from the components' fields.
+// Images by material: "HueSquare" every saturation (across) and value (up) of the hue in its
+// float "_H", true to HSV at every pixel within an 8-bit step; "HueBar" every hue, from left to
+// right. Images by sprite: "circle" filled, "ring" its outline only, the middle left clear.
 #pragma once
 
 #include <epoxy/gl.h>

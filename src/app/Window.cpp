@@ -7,10 +7,11 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool Window::Open(const char* title, int width, int height, std::string& error) {
+bool Window::Open(const char* title, int width, int height, bool es, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -25,13 +26,23 @@ bool Window::Open(const char* title, int width, int height, std::string& error) 
   SDL_SetWindowMinimumSize(window_, 960, 600);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string(es ? "cannot create an OpenGL ES 3.0 context: "
+                           : "cannot create an OpenGL 3.3 core context: ") +
+            SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
   // The frame loop paces itself to the engine's target frame rate.
   SDL_GL_SetSwapInterval(0);
   return true;
+}
+
+double Window::SyncSwaps() {
+  // Adaptive vsync first: a late frame tears rather than waiting a whole refresh more.
+  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) return 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+  return 1.0 / mode.refresh_rate;
 }
 
 void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -24,6 +24,10 @@ void UpDown::OnPointerDown(PointerEventData& data) {
     firstClick = now;
     dragging = true;
     SwitchViewControls(false);
+    // The same press may have armed a tap request on the view controls before they went off;
+    // a lift never edits.
+    if (pan) pan->done = true;
+    if (look) look->done = true;
   } else {
     firstClick = now;
   }

@@ -1,6 +1,9 @@
 // Double tap, then drag, to raise or lower the camera. While it drags, the view-surface
-// `pan` and `look` are switched off. Scaled by the settings' pan factor, as `pan` is.
+// `pan` and `look` are switched off, and the press that starts it sends them no tool request.
+// Scaled by the settings' pan factor, as `pan` is.
 #pragma once
+
+#include <cmath>
 
 #include "engine/Component.h"
 #include "engine/PointerEventData.h"
@@ -18,7 +21,8 @@ class UpDown : public Component, public IPointerDownHandler, public IDragHandler
   const Settings* settings = nullptr;  // set in the scene
   float maxDoubleclickDelay = 0.4f;
   float sensitivity = 0.01f;
-  float firstClick = 0;
+  // Time of the last press; none yet, so the first press in a scene is a single one.
+  float firstClick = -INFINITY;
   Vector2 startMouse;
   bool dragging = false;
   float prevB = 0;

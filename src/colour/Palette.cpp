@@ -9,7 +9,8 @@
 
 namespace vw {
 
-void Palette::Awake() { SelectSlot(0); }
+// Tints only: the picker, awake or not yet, gives slot 0 its first colour when it wakes.
+void Palette::Awake() { Tint(0); }
 
 void Palette::OnEnable() {
   if (!resetOnEnable) return;
@@ -23,13 +24,18 @@ Image* Palette::Swatch(int j) const {
   return children.empty() ? nullptr : children[0]->gameObject().GetComponent<Image>();
 }
 
-void Palette::SelectSlot(int i) {
-  if (i < 0 || i >= static_cast<int>(slots.size())) return;
+void Palette::Tint(int i) {
   index = i;
   for (int j = 0; j < static_cast<int>(slots.size()); ++j)
     if (slots[j]) slots[j]->color = j == i ? active : passive;
-  // A hidden picker is not found: the selection moves, the current colour stays.
-  ColorPicker* picker = scene().FindObjectOfType<ColorPicker>();
+}
+
+void Palette::SelectSlot(int i) {
+  if (i < 0 || i >= static_cast<int>(slots.size())) return;
+  Tint(i);
+  // A folded-away picker takes the colour too: it writes into the selected slot on its next
+  // change, which would otherwise carry the old colour into this one.
+  ColorPicker* picker = scene().FindObjectOfType<ColorPicker>(true);
   Image* swatch = Swatch(i);
   if (picker && swatch) picker->SetColor(swatch->color);
 }

@@ -1,6 +1,6 @@
 // The row of palette slots beside the colour picker. Exactly one slot is selected, and it
 // always shows the current drawing colour: the picker writes every new colour into it, and
-// selecting a slot makes its colour current (through a shown picker only).
+// selecting a slot makes its colour current through the picker, shown or folded away.
 //
 // Each slot is a frame image, tinted `active` when selected and `passive` otherwise; the
 // frame's first child carries the swatch image whose colour is the slot's colour. The
@@ -27,8 +27,8 @@ class Palette : public Component {
   int index = 0;               // the selected slot
   bool resetOnEnable = false;  // a reset waits for the panel to be shown
 
-  // Selects slot i and makes its colour current when a picker is shown. Numbers outside the
-  // slots are ignored.
+  // Selects slot i and makes its colour current through the scene's picker (hidden ones
+  // included). Numbers outside the slots are ignored.
   void SelectSlot(int i);
   // The selected slot takes `c` (the picker's new colour).
   void UpdateSelected(Color c);
@@ -45,6 +45,10 @@ class Palette : public Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  // Selects slot i and tints the frames; the colours stay.
+  void Tint(int i);
 };
 
 }  // namespace vw

@@ -127,7 +127,11 @@ void EventSystem::PointerDown(int pointerId, Vector2 position, PointerButton but
 
 void EventSystem::PointerMove(int pointerId, Vector2 position) {
   Pointer* p = Find(pointerId);
-  if (!p || p->swallowed) return;
+  if (!p) {
+    Hover(pointerId, position);
+    return;
+  }
+  if (p->swallowed) return;
   p->data.delta = position - p->data.position;
   p->data.position = position;
   if (p->data.delta.x == 0 && p->data.delta.y == 0) return;
@@ -165,14 +169,45 @@ void EventSystem::CancelPointer(int pointerId) {
                          [&](const Pointer& q) { return q.data.pointerId == pointerId; });
   if (it == pointers_.end()) return;
   it->eligibleForClick = false;
+  it->data.cancelled = true;
   PointerUp(pointerId, it->data.position);
 }
 
 void EventSystem::ReleaseAll() {
-  while (!pointers_.empty()) {
-    Pointer& p = pointers_.back();
-    PointerUp(p.data.pointerId, p.data.position);
+  while (!pointers_.empty()) CancelPointer(pointers_.back().data.pointerId);
+}
+
+void EventSystem::Hover(int pointerId, Vector2 position) {
+  auto it = std::find_if(hovered_.begin(), hovered_.end(),
+                         [&](const Hovered& h) { return h.pointerId == pointerId; });
+  if (it == hovered_.end()) it = hovered_.insert(hovered_.end(), {pointerId, nullptr, position});
+  PointerEventData data;
+  data.pointerId = pointerId;
+  data.position = position;
+  data.delta = position - it->position;
+  data.hit = Raycast(position);
+  GameObject* target = Handler<IPointerHoverHandler>(data.hit);
+  GameObject* left = it->element != target && Alive(it->element) ? it->element : nullptr;
+  it->element = target;
+  it->position = position;
+  if (left) {
+    PointerEventData exit = data;
+    Send<IPointerHoverHandler>(left, [&](IPointerHoverHandler& h) { h.OnPointerExit(exit); });
   }
+  Send<IPointerHoverHandler>(target, [&](IPointerHoverHandler& h) { h.OnPointerHover(data); });
+}
+
+void EventSystem::PointerExit(int pointerId) {
+  auto it = std::find_if(hovered_.begin(), hovered_.end(),
+                         [&](const Hovered& h) { return h.pointerId == pointerId; });
+  if (it == hovered_.end()) return;
+  const Hovered left = *it;
+  hovered_.erase(it);
+  if (!Alive(left.element)) return;
+  PointerEventData data;
+  data.pointerId = pointerId;
+  data.position = left.position;
+  Send<IPointerHoverHandler>(left.element, [&](IPointerHoverHandler& h) { h.OnPointerExit(data); });
 }
 
 }  // namespace vw

@@ -7,7 +7,9 @@
 //   drag  to the nearest element with a drag handler from the hit one up, for each movement
 //         once the pointer has moved `dragThreshold` pixels from where it went down;
 //   up    to the press, wherever the pointer is then;
-//   click to the press, when the pointer goes up over it and no drag began.
+//   click to the press, when the pointer goes up over it and no drag began;
+//   hover to the nearest element with a hover handler under a pointer that moves while not
+//         pressed, and exit to that element once the pointer moves off it or leaves.
 // A press outside every target reaches nothing (the pointer is still tracked). Each event
 // goes to every handler component of the receiving element, enabled or not: a component
 // whose enabled switch means "selected" (a tool) decides itself what to ignore. A press ends
@@ -32,12 +34,16 @@ class EventSystem : public Component {
   static EventSystem& Get(Scene& scene);
 
   void PointerDown(int pointerId, Vector2 position, PointerButton button = PointerButton::Left);
+  // A held pointer drags; one that is not held hovers.
   void PointerMove(int pointerId, Vector2 position);
+  // The pointer left the window: the element it hovered gets its exit.
+  void PointerExit(int pointerId);
   void PointerUp(int pointerId, Vector2 position);
   // Ends a held pointer that turned out to be part of a gesture: its press gets the up at
-  // the pointer's last position, and no click follows.
+  // the pointer's last position, marked cancelled, and no click follows.
   void CancelPointer(int pointerId);
-  // Ends every held pointer with an up at its last position (window lost focus, scene ends).
+  // Ends every held pointer with a cancelled up at its last position (window lost focus,
+  // scene ends).
   void ReleaseAll();
   bool IsPointerDown(int pointerId) const;
 
@@ -57,7 +63,15 @@ class EventSystem : public Component {
   bool Alive(GameObject* object) const;
   Pointer* Find(int pointerId);
 
+  void Hover(int pointerId, Vector2 position);
+
   std::vector<Pointer> pointers_;
+  struct Hovered {
+    int pointerId;
+    GameObject* element;
+    Vector2 position;
+  };
+  std::vector<Hovered> hovered_;
 };
 
 }  // namespace vw

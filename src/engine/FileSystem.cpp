@@ -1,6 +1,7 @@
 #include "engine/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,22 +45,48 @@ bool FileSystem::CreateDirectories(const std::string& path, std::string* error) 
   return true;
 }
 
+const char* FileSystem::KindOf(unsigned mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 bool FileSystem::ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string* error,
                           uint64_t maxBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The type is known before opening, so a device is never opened; the open itself does not
+  // wait (a FIFO without a writer), and the descriptor is checked again in case the name
+  // was swapped in between.
+  struct stat named;
+  if (::stat(path.c_str(), &named) != 0) {
+    SetError(error, Errno("cannot open", path));
+    return false;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    SetError(error, "cannot read " + path + ": it is " + KindOf(named.st_mode) + ", not a file");
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     SetError(error, Errno("cannot open", path));
     return false;
   }
-  std::vector<uint8_t> data;
-  off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end > 0 && static_cast<uint64_t>(end) > maxBytes) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetError(error, "cannot read " + path + ": it is " + KindOf(st.st_mode) + ", not a file");
     ::close(fd);
-    SetError(error, "file too large: " + path);
     return false;
   }
-  ::lseek(fd, 0, SEEK_SET);
-  if (end > 0) data.reserve(static_cast<size_t>(end));
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    SetError(error, "file too large: " + path + " (" + std::to_string(st.st_size) + " bytes, at most " +
+                        std::to_string(maxBytes) + ")");
+    return false;
+  }
+  std::vector<uint8_t> data;
+  data.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -70,6 +97,7 @@ bool FileSystem::ReadFile(const std::string& path, std::vector<uint8_t>& out, st
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
     if (data.size() + static_cast<size_t>(n) > maxBytes) {
       SetError(error, "file too large: " + path);
       ::close(fd);

@@ -14,7 +14,8 @@ class FileSystem {
   static bool IsDirectory(const std::string& path);
   static bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 
-  // Reads the whole file; refuses files larger than maxBytes.
+  // Reads the whole of a regular file; refuses anything else (a folder, a FIFO, a device, a
+  // socket) before reading a byte, without waiting on it, and files larger than maxBytes.
   static bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr,
                        uint64_t maxBytes = 1ull << 32);
   static bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
@@ -31,6 +32,10 @@ class FileSystem {
                                   std::string* error = nullptr) {
     return WriteFileAtomic(path, text.data(), text.size(), error);
   }
+
+  // What a file of this st_mode is, for messages: "a folder", "a FIFO (named pipe)",
+  // "a device", "a socket", "a regular file" or "not a regular file".
+  static const char* KindOf(unsigned mode);
 
   // Entries of a folder (names only), folders first, each group sorted by name.
   static bool ListDirectory(const std::string& path, std::vector<std::string>& folders,

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 namespace vw {
@@ -10,7 +13,8 @@ namespace {
 
 class CurlRequest final : public HttpRequest {
  public:
-  CurlRequest(const std::string& url, const HttpFormFile& file, size_t maxBytes) : maxBytes_(maxBytes) {
+  CurlRequest(const std::string& url, const HttpFormFile& file, const HttpTimeouts& timeouts, size_t maxBytes)
+      : timeouts_(timeouts), maxBytes_(maxBytes) {
     errorText_[0] = 0;
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
@@ -21,6 +25,10 @@ class CurlRequest final : public HttpRequest {
     curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<int64_t>(1, timeouts.connect.count())));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<int64_t>(1, timeouts.total.count())));
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlRequest::OnData);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
@@ -59,12 +67,18 @@ class CurlRequest final : public HttpRequest {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) result = msg->data.result;
     if (tooLarge_) {
       Fail("the answer is larger than " + std::to_string(maxBytes_) + " bytes");
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+      curl_off_t connected = 0;
+      curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
+      Fail(connected > 0 ? "no complete answer within " + Seconds(timeouts_.total)
+                         : "no connection within " + Seconds(timeouts_.connect),
+           true);
     } else if (result != CURLE_OK) {
       Fail(errorText_[0] ? errorText_ : curl_easy_strerror(result));
     } else {
       HttpResponse r;
       curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &r.status);
-      if (r.status >= 400) r.error = "HTTP status " + std::to_string(r.status);
+      if (r.status < 200 || r.status >= 300) r.error = "HTTP status " + std::to_string(r.status);
       r.body = std::move(body_);
       Finish(std::move(r));
       Release();
@@ -84,9 +98,17 @@ class CurlRequest final : public HttpRequest {
     return n;
   }
 
-  void Fail(std::string error) {
+  static std::string Seconds(std::chrono::milliseconds t) {
+    const double s = static_cast<double>(t.count()) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
+  }
+
+  void Fail(std::string error, bool timedOut = false) {
     HttpResponse r;
     r.networkError = true;
+    r.timedOut = timedOut;
     r.error = std::move(error);
     Finish(std::move(r));
     Release();
@@ -113,6 +135,7 @@ class CurlRequest final : public HttpRequest {
   curl_slist* headers_ = nullptr;
   bool added_ = false;
   bool tooLarge_ = false;
+  HttpTimeouts timeouts_;
   size_t maxBytes_;
   std::string body_;
   char errorText_[CURL_ERROR_SIZE];
@@ -125,8 +148,9 @@ HttpClient::HttpClient() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::unique_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const HttpFormFile& file) {
-  return std::make_unique<CurlRequest>(url, file, maxResponseBytes);
+std::unique_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const HttpFormFile& file,
+                                                  const HttpTimeouts& timeouts) {
+  return std::make_unique<CurlRequest>(url, file, timeouts, maxResponseBytes);
 }
 
 }  // namespace vw

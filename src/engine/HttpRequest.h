@@ -8,8 +8,11 @@
 namespace vw {
 
 struct HttpResponse {
-  // No HTTP answer at all: refused, unreachable, failed TLS, or an answer over the size limit.
+  // No HTTP answer at all: refused, unreachable, failed TLS, out of time, or an answer over
+  // the size limit.
   bool networkError = false;
+  // The network error was a time limit.
+  bool timedOut = false;
   // The HTTP status; 0 without an answer.
   long status = 0;
   // What went wrong, when something did: the transport's own description, or "HTTP status N".
@@ -17,7 +20,8 @@ struct HttpResponse {
   // The answer's bytes (also for an error status).
   std::string body;
 
-  bool Failed() const { return networkError || status >= 400; }
+  // Only a 2xx answer is a success: a redirect's body is no answer to the request.
+  bool Failed() const { return networkError || status < 200 || status >= 300; }
 };
 
 class HttpRequest {

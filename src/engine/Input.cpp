@@ -16,4 +16,10 @@ void Input::EndFrame() {
   inputString_.clear();
 }
 
+HistoryKey Input::History() const {
+  if (!Control()) return HistoryKey::None;
+  if (ShortcutDown(KeyCode::Y) || (ShortcutDown(KeyCode::Z) && Shift())) return HistoryKey::Redo;
+  return ShortcutDown(KeyCode::Z) ? HistoryKey::Undo : HistoryKey::None;
+}
+
 }  // namespace vw

@@ -76,6 +76,9 @@ enum class KeyCode {
   F12,
 };
 
+// Undo and redo as the keyboard asks for them.
+enum class HistoryKey { None, Undo, Redo };
+
 class Input {
  public:
   void SetKey(KeyCode key, bool down);
@@ -91,9 +94,23 @@ class Input {
   // Called by the engine after each frame.
   void EndFrame();
 
+  // The text field that has the keyboard: while one has it, keys are typing and no shortcut
+  // fires. `owner` identifies the field; only the owner can release it.
+  void TakeKeyboard(const void* owner) { keyboardOwner_ = owner; }
+  void ReleaseKeyboard(const void* owner) {
+    if (keyboardOwner_ == owner) keyboardOwner_ = nullptr;
+  }
+  bool typing() const { return keyboardOwner_ != nullptr; }
+  // `key` went down this frame as a shortcut: never while a text field has the keyboard.
+  // (Return and the back key stay with the dialogs, which read them directly.)
+  bool ShortcutDown(KeyCode key) const { return !typing() && GetKeyDown(key); }
+  // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; as shortcuts.
+  HistoryKey History() const;
+
  private:
   std::set<KeyCode> held_, pressed_, released_;
   std::string inputString_;
+  const void* keyboardOwner_ = nullptr;
 };
 
 }  // namespace vw

@@ -65,19 +65,34 @@ void InputField::ActivateInputField() {
   for (InputField* other : scene().FindObjectsOfType<InputField>())
     if (other != this) other->DeactivateInputField();
   focused_ = true;
+  engine().input().TakeKeyboard(this);
+}
+
+void InputField::Unfocus() {
+  focused_ = false;
+  engine().input().ReleaseKeyboard(this);
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
-  focused_ = false;
+  Unfocus();
   onEndEdit.Invoke(text_);
+}
+
+void InputField::SubmitInputField() {
+  if (!focused_) return;
+  Unfocus();
+  // A copy: an onEndEdit listener may clear the field before onSubmit hears it.
+  const std::string text = text_;
+  onEndEdit.Invoke(text);
+  onSubmit.Invoke(text);
 }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
 void InputField::OnDisable() {
   Selectable::OnDisable();
-  focused_ = false;
+  Unfocus();
 }
 
 void InputField::Update() {
@@ -96,7 +111,10 @@ void InputField::Update() {
     }
   }
   if (next != text_) SetText(next);
-  if (submit || input.GetKeyDown(KeyCode::Escape)) DeactivateInputField();
+  if (submit)
+    SubmitInputField();
+  else if (input.GetKeyDown(KeyCode::Escape))
+    DeactivateInputField();
 }
 
 }  // namespace vw

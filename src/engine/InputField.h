@@ -1,7 +1,8 @@
-// A one-line text field. A click focuses it; while focused it takes the frame's typed text
-// from the engine's input (backspace removes the last character), and return, the back key
-// (Escape) or a press elsewhere ends the edit: the field loses focus and onEndEdit receives
-// the text. onValueChanged fires on every change of the text, typed or set from code.
+// A one-line text field. A click focuses it; while focused it has the engine's keyboard (no
+// shortcut fires) and takes the frame's typed text (backspace removes the last character),
+// and return, the back key (Escape) or a press elsewhere ends the edit: the field loses
+// focus and onEndEdit receives the text; after return, onSubmit receives it too.
+// onValueChanged fires on every change of the text, typed or set from code.
 //
 // `textComponent`, when set, always shows the text; `placeholder` is enabled exactly while
 // the text is empty. Without a text component the front-end draws the text itself.
@@ -27,6 +28,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   ContentType contentType = ContentType::Standard;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
+  Event<const std::string&> onSubmit;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -37,6 +39,8 @@ class InputField : public Selectable, public IPointerClickHandler {
   void ActivateInputField();
   // Ends the edit: unfocuses and invokes onEndEdit. Does nothing when not focused.
   void DeactivateInputField();
+  // Ends the edit as return does: onEndEdit, then onSubmit. Does nothing when not focused.
+  void SubmitInputField();
 
   void OnPointerClick(PointerEventData& data) override;
 
@@ -49,6 +53,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   // Applies the character limit and content type; returns the accepted text.
   std::string Filter(const std::string& text) const;
   void Show();
+  void Unfocus();
   std::string text_;
   bool focused_ = false;
 };

@@ -20,6 +20,7 @@ struct PointerEventData {
   Vector2 delta;                       // movement since the previous event of this pointer
   Vector2 pressPosition;               // where it went down
   bool dragging = false;               // moved past the event system's drag threshold since going down
+  bool cancelled = false;              // an up that ends a press without the pointer lifting
   GameObject* pointerPress = nullptr;  // the element that received the down (and gets the up)
   GameObject* pointerDrag = nullptr;   // the element that receives the drags
   GameObject* hit = nullptr;           // the topmost element under the pointer now
@@ -42,6 +43,16 @@ class IPointerUpHandler {
  public:
   virtual ~IPointerUpHandler() = default;
   virtual void OnPointerUp(PointerEventData& data) = 0;
+};
+
+// A pointer moving while it is not pressed (the mouse hovering), delivered to the nearest
+// element with a hover handler under it, from the hit element up. When the pointer moves
+// off that element (onto another one, or out of the window) the element gets one exit.
+class IPointerHoverHandler {
+ public:
+  virtual ~IPointerHoverHandler() = default;
+  virtual void OnPointerHover(PointerEventData& data) = 0;
+  virtual void OnPointerExit(PointerEventData& data) = 0;
 };
 
 // A press and release on the same element without a drag in between.

@@ -18,6 +18,13 @@ std::string Services::DefaultDataPath() {
   return "voxelwright-data";
 }
 
+std::string Services::DefaultProjectsPath() {
+  if (const char* d = std::getenv("VOXELWRIGHT_PROJECTS_DIR"); d && *d) return d;
+  if (const char* d = std::getenv("VOXELWRIGHT_DATA_DIR"); d && *d) return std::string(d) + "/projects";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/Voxelwright";
+  return "Voxelwright";
+}
+
 bool Services::EnsureDataFolder() const {
   std::error_code ec;
   std::filesystem::create_directories(persistentDataPath, ec);

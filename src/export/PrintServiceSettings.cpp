@@ -1,5 +1,6 @@
 #include "export/PrintServiceSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -54,7 +55,6 @@ PrintServiceSettings PrintServiceSettings::Load(const std::string& dataFolder) {
   PrintServiceSettings s;
   s.endpoint = Environment(kEndpointVariable);
   s.privateKey = Environment(kKeyVariable);
-  if (!s.endpoint.empty() && !s.privateKey.empty()) return s;
 
   const std::string path = dataFolder + "/" + kFileName;
   if (!FileSystem::Exists(path)) return s;
@@ -80,6 +80,21 @@ PrintServiceSettings PrintServiceSettings::Load(const std::string& dataFolder) {
   };
   take("endpoint", s.endpoint);
   take("privateKey", s.privateKey);
+  auto seconds = [&](const char* member, double& into) {
+    auto it = json.find(member);
+    if (it == json.end()) return;
+    if (!it->is_number()) {
+      Log::Error(std::string("The member \"") + member + "\" of " + path + " is not a number of seconds");
+      return;
+    }
+    const double value = it->get<double>();
+    into = std::clamp(value, kTimeoutRange[0], kTimeoutRange[1]);
+    if (into != value)
+      Log::Warning(std::string("The member \"") + member + "\" of " + path +
+                   " is outside 0.1 to 3600 seconds");
+  };
+  seconds("connectTimeout", s.connectTimeout);
+  seconds("totalTimeout", s.totalTimeout);
   return s;
 }
 

@@ -1,5 +1,7 @@
 #include "export/PrintUpload.h"
 
+#include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/HttpClient.h"
@@ -35,20 +37,29 @@ bool PrintUpload::Start(const std::string& stlText, const PrintServiceSettings& 
   }
   if (std::string problem = settings.Problem(); !problem.empty()) {
     state_ = State::Failed;
-    Log::Error("Print upload not sent: " + problem);
+    services_.messages.Failure("Print upload not sent: " + problem);
     return false;
   }
   if (stlText.empty()) {
     state_ = State::Failed;
-    Log::Error("Print upload not sent: there is no model text to send");
+    services_.messages.Failure("Print upload not sent: there is no model text to send");
     return false;
   }
   settings_ = settings;
   Log::Info("Print upload to " + settings_.MaskedUrl());
-  request_ = services_.Http().PostForm(
-      settings_.UploadUrl(), HttpFormFile{"files", "mesh.stl", "application/octet-stream", stlText});
+  const auto ms = [](double seconds) { return std::chrono::milliseconds(std::llround(seconds * 1000)); };
+  request_ = services_.Http().PostForm(settings_.UploadUrl(),
+                                       HttpFormFile{"files", "mesh.stl", "application/octet-stream", stlText},
+                                       {ms(settings_.connectTimeout), ms(settings_.totalTimeout)});
   state_ = State::Sending;
   return true;
+}
+
+void PrintUpload::Cancel() {
+  if (state_ != State::Sending) return;
+  request_.reset();
+  state_ = State::Cancelled;
+  services_.messages.Note("Print upload cancelled");
 }
 
 bool PrintUpload::Poll() {
@@ -62,15 +73,17 @@ bool PrintUpload::Poll() {
 void PrintUpload::Handle(const HttpResponse& response) {
   state_ = State::Failed;
   if (response.Failed()) {
-    Log::Error("Print upload to " + settings_.MaskedUrl() + " failed: " + settings_.Mask(response.error));
+    services_.messages.Failure("Print upload to " + settings_.MaskedUrl() +
+                               " failed: " + settings_.Mask(response.error));
     return;
   }
   std::string address, error;
   if (!ReadRedirect(response.body, address, error)) {
-    Log::Error("Print upload to " + settings_.MaskedUrl() + ": " + error);
+    services_.messages.Failure("Print upload to " + settings_.MaskedUrl() + ": " + settings_.Mask(error));
     return;
   }
   state_ = State::Opened;
+  services_.messages.Success("The print service's order page is open in the browser");
   services_.OpenURL(address);
 }
 
@@ -91,7 +104,9 @@ bool PrintUpload::ReadRedirect(const std::string& body, std::string& address, st
   }
   const std::string& value = it->get_ref<const std::string&>();
   if (!WebAddress::IsAbsoluteHttp(value)) {
-    error = "ignoring the answer's \"redir\", which is not an http or https address: " + Quoted(value);
+    error =
+        "ignoring the answer's \"redir\", which is not an http or https address without user information: " +
+        Quoted(value);
     return false;
   }
   address = value;

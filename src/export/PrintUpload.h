@@ -9,12 +9,17 @@
 // part — field "files", file name "mesh.stl", content type "application/octet-stream", the
 // text STL byte for byte — sent through Services::Http().
 //
-// The answer: a JSON object whose string member "redir" is the address of the order page,
-// opened through Services::OpenURL. The address comes from outside, so it is opened only when
-// it is an absolute http or https address (the opener is a command of the platform). Every
-// failure — settings missing, network failure, HTTP error status, an answer that is not a
-// JSON object, no usable "redir" — opens nothing and is logged as an error; the private key
-// never reaches the log.
+// The request has the settings' time limits (connectTimeout, totalTimeout) and can be
+// cancelled while it is on its way, which closes its connection.
+//
+// The answer: a 2xx answer whose body is a JSON object with a string member "redir", the
+// address of the order page, opened through Services::OpenURL. The address comes from
+// outside, so it is opened only when it is an absolute http or https address without user
+// information (the opener is a command of the platform). Every failure — settings missing,
+// network failure, a time limit passed, an answer other than 2xx (a redirect included), a
+// body that is not a JSON object, no usable "redir" — opens nothing and is posted as a
+// failure among the messages of Services (and so logged); the private key never reaches
+// either. An opened page and a cancel are posted too.
 #pragma once
 
 #include <memory>
@@ -28,7 +33,7 @@ namespace vw {
 
 class PrintUpload {
  public:
-  enum class State { Idle, Sending, Opened, Failed };
+  enum class State { Idle, Sending, Opened, Failed, Cancelled };
 
   explicit PrintUpload(Services& services) : services_(services) {}
 
@@ -41,6 +46,9 @@ class PrintUpload {
   // Advances the request; true once the upload is over (at once when it never started). The
   // call that sees the answer arrive handles it, and releases the request.
   bool Poll();
+  // Abandons the request while it is being sent: nothing is opened, and Poll reports the end.
+  // Nothing at any other time.
+  void Cancel();
   State state() const { return state_; }
 
   // The page address in an answer body; false with `error` set when the body is not a JSON

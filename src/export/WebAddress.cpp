@@ -23,6 +23,8 @@ bool WebAddress::IsAbsoluteHttp(std::string_view address) {
   if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9') ||
         first == '['))
     return false;
+  const std::string_view authority = address.substr(host, address.find_first_of("/?#", host) - host);
+  if (authority.find('@') != std::string_view::npos) return false;
   for (unsigned char c : address) {
     if (c <= 0x20 || c >= 0x7f) return false;
     switch (c) {

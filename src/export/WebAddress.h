@@ -10,7 +10,8 @@ class WebAddress {
  public:
   // "http://" or "https://" (any case), then a host starting with a letter, digit or "[",
   // and only printable ASCII that a URI may hold: no blanks, control characters, quotes,
-  // "<", ">", "\", "^", "`", "{", "|" or "}".
+  // "<", ">", "\", "^", "`", "{", "|" or "}". No user information ("name@" or
+  // "name:password@" before the host), which can make an address look like another host's.
   static bool IsAbsoluteHttp(std::string_view address);
 };
 

@@ -3,11 +3,28 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scenes/ProjectCli.h"
+
 namespace vw {
 
-const char* AppOptions::Usage() {
-  return "usage: voxelwright [--size WxH] [--replay FILE] [--screenshot OUT.png]\n";
+std::string AppOptions::Usage() {
+  return "usage: voxelwright [--size WxH] [--replay FILE] [--screenshot OUT.png]\n" +
+         ProjectCli::Usage(false) + "       voxelwright --help | --version\n";
 }
+
+std::string AppOptions::Help() {
+  return Usage() +
+         "\n"
+         "The window:\n"
+         "  --size WxH            its first size in pixels, each 64 to 16384 (1280x720)\n"
+         "  --replay FILE         runs the events of FILE with a fixed time step, then quits\n"
+         "  --screenshot OUT.png  with --replay: a PNG of the frame after the last event\n"
+         "  --help, --version     this text; the version\n"
+         "\n" +
+         ProjectCli::Help();
+}
+
+std::string AppOptions::Version() { return std::string("voxelwright ") + VOXELWRIGHT_VERSION; }
 
 bool AppOptions::Parse(int argc, char** argv, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -21,7 +38,13 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
       return true;
     };
     std::string v;
-    if (a == "--size") {
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return true;
+    } else if (a == "--version") {
+      version = true;
+      return true;
+    } else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;
       char tail = 0;

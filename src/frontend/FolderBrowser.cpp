@@ -1,6 +1,7 @@
 #include "frontend/FolderBrowser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +9,16 @@
 namespace vw {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
 
 std::string FolderBrowser::Home() {
   const char* home = std::getenv("HOME");
@@ -26,7 +37,8 @@ bool FolderBrowser::Open(const std::string& folder, std::string& error) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
     std::error_code kind;
-    found.push_back({name, it->is_directory(kind)});
+    const bool isFolder = it->is_directory(kind);
+    if (isFolder || Shows(name)) found.push_back({name, isFolder});
   }
   if (ec) {
     error = "Cannot open " + text + ": " + ec.message();
@@ -38,6 +50,20 @@ bool FolderBrowser::Open(const std::string& folder, std::string& error) {
   entries_ = std::move(found);
   first_ = 0;
   return true;
+}
+
+bool FolderBrowser::Shows(const std::string& file) const {
+  if (extensions_.empty()) return true;
+  const std::string extension = Lower(fs::path(file).extension().string());
+  return std::find(extensions_.begin(), extensions_.end(), extension) != extensions_.end();
+}
+
+void FolderBrowser::SetExtensions(std::vector<std::string> extensions) {
+  for (std::string& e : extensions) {
+    e = Lower(std::move(e));
+    if (!e.empty() && e[0] != '.') e.insert(e.begin(), '.');
+  }
+  extensions_ = std::move(extensions);
 }
 
 bool FolderBrowser::OpenParent(std::string& error) {

@@ -1,6 +1,6 @@
 // What the file picker shows and decides, without its widgets: the entries of one folder,
-// folders first and then files, each group sorted by name, dot files left out, a page of
-// `pageSize` rows at a time; and what a typed name means there.
+// folders first and then the files of the kind asked for, each group sorted by name, dot
+// files left out, a page of `pageSize` rows at a time; and what a typed name means there.
 //
 // The folder shown is always absolute and normalised, without a trailing slash (but "/"),
 // and its entries are the ones listed when it was opened: a folder that cannot be listed is
@@ -36,6 +36,9 @@ class FolderBrowser {
 
   explicit FolderBrowser(size_t pageSize) : pageSize_(pageSize > 0 ? pageSize : 1) {}
 
+  // The kinds of file listed from the next Open on: extensions such as ".project" (the dot
+  // may be left out), compared without regard to case; none lists every file.
+  void SetExtensions(std::vector<std::string> extensions);
   // Lists `folder` (a relative one against the working folder) from its first page; false,
   // with the reason in `error`, when it cannot be listed.
   bool Open(const std::string& folder, std::string& error);
@@ -61,7 +64,9 @@ class FolderBrowser {
   Outcome Confirm(const std::string& typed, FilePickerRequest::Mode mode);
 
  private:
+  bool Shows(const std::string& file) const;
   size_t pageSize_;
+  std::vector<std::string> extensions_;
   std::string folder_;
   std::vector<Entry> entries_;
   size_t first_ = 0;

@@ -68,8 +68,11 @@ void ViewGestures::MouseDown(PointerButton button, Vector2 position) {
 void ViewGestures::MouseMove(Vector2 position, bool leftHeld) {
   Vector2 delta = position - cursor_;
   cursor_ = position;
-  if (leftHeld)
-    if (EventSystem* events = Events()) events->PointerMove(-1, position);
+  // A held left button drags; without a press the pointer hovers (what the tool would act on
+  // shows under it). A move that says the button is up while its press is still held lost its
+  // release elsewhere, and waits for it.
+  if (EventSystem* events = Events(); events && (leftHeld || !events->IsPointerDown(-1)))
+    events->PointerMove(-1, position);
   if (mouseMode_ == MouseMode::None) return;
   OrbitCamera* orbit = Orbit();
   if (!orbit) return;
@@ -82,7 +85,10 @@ void ViewGestures::MouseMove(Vector2 position, bool leftHeld) {
 void ViewGestures::MouseUp(PointerButton button, Vector2 position) {
   cursor_ = position;
   if (button == PointerButton::Left) {
-    if (EventSystem* events = Events()) events->PointerUp(-1, position);
+    if (EventSystem* events = Events()) {
+      events->PointerUp(-1, position);
+      events->PointerMove(-1, position);  // hovering again where it was let go
+    }
     return;
   }
   if (button == mouseButton_) mouseMode_ = MouseMode::None;

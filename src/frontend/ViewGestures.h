@@ -1,6 +1,7 @@
 // Sorts the pointer traffic of the front-end into what the scene's widgets and tools get and
 // the camera gestures on the 3D view, which never reach them:
-//   mouse   left button: pointer -1 as usual; right-drag orbits, middle-drag and
+//   mouse   left button: pointer -1 as usual, hovering while no button is held (and again
+//           where the left button was let go); right-drag orbits, middle-drag and
 //           Shift + right-drag pan, the wheel zooms toward the point under the cursor;
 //   touch   a finger on a widget goes to it at once; a finger on the 3D view is held back for
 //           kHoldBack seconds (or until it moves past the drag threshold or lifts), so that a

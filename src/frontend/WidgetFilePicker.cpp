@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -13,6 +14,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/Settings.h"
 #include "engine/Text.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
@@ -63,14 +65,34 @@ void WidgetFilePicker::Show(FilePickerRequest request) {
   confirmText_->text = request_.confirmText;
   name_->SetTextWithoutNotify("");
   status_->text = "";
-  std::string start = browser_.folder();
-  if (start.empty()) {
-    engine_.services().EnsureDataFolder();
-    start = engine_.services().persistentDataPath;
+  browser_.SetExtensions(request_.extensions);
+  // Where the last request left off; the first starts in the projects folder.
+  bool opened = false;
+  if (!request_.initialFolder.empty())
+    opened = OpenFolder(request_.initialFolder);
+  else if (!browser_.folder().empty())
+    opened = OpenFolder(browser_.folder());
+  else
+    opened = OpenProjects();
+  if (!opened) {
+    // Keep the reason in view over the folder that opens instead.
+    const std::string why = status_->text;
+    if (OpenFolder(FolderBrowser::Home())) status_->text = why;
   }
-  if (!OpenFolder(start)) OpenFolder(FolderBrowser::Home());
   root_->SetActive(true);
   name_->ActivateInputField();
+}
+
+std::string WidgetFilePicker::ProjectsFolder() const {
+  return settings_ ? settings_->filepath : Settings().filepath;
+}
+
+bool WidgetFilePicker::OpenProjects() {
+  const std::string folder = ProjectsFolder();
+  std::string error;
+  if (!FileSystem::IsDirectory(folder) && !FileSystem::CreateDirectories(folder, &error))
+    return Opened(false, "Cannot make the projects folder " + folder + ": " + error);
+  return OpenFolder(folder);
 }
 
 bool WidgetFilePicker::OpenFolder(const std::string& folder) {
@@ -193,8 +215,8 @@ void WidgetFilePicker::Build() {
     const bool opened = self->browser_.OpenParent(error);
     self->Opened(opened, error);
   });
-  button("Picker Data", panel, 1, 0.2f, 0.5f, "Data folder", Theme::kRow).onClick.AddListener([self] {
-    self->OpenFolder(self->engine_.services().persistentDataPath);
+  button("Picker Projects", panel, 1, 0.2f, 0.5f, "Projects", Theme::kRow).onClick.AddListener([self] {
+    self->OpenProjects();
   });
   button("Picker Home", panel, 1, 0.5f, 0.72f, "Home", Theme::kRow).onClick.AddListener([self] {
     self->OpenFolder(FolderBrowser::Home());
@@ -220,13 +242,8 @@ void WidgetFilePicker::Build() {
   RectTransform& field = band("Picker Name", panel, -2, 0, 1);
   name_ = &kit.TextField(field, Theme::kDarkField, text, "Label");
   name_->placeholder = &kit.Label(field, "File name", styled(Theme::kFontBody, Theme::kDim));
-  Engine* engine = &engine_;
-  // The field ends its edit on Return (a line break in the frame's typing), on Escape and on a
-  // press elsewhere; only Return answers.
-  name_->onEndEdit.AddListener([self, engine](const std::string&) {
-    const std::string& typed = engine->input().inputString();
-    if (typed.find_first_of("\n\r") != std::string::npos) self->Confirm();
-  });
+  // Of the ways the field's edit ends (Return, Escape, a press elsewhere) only Return answers.
+  name_->onSubmit.AddListener([self](const std::string&) { self->Confirm(); });
   button("Picker Cancel", panel, -1, 0, 0.5f, "Cancel", Theme::kRow).onClick.AddListener([self] {
     self->Cancel();
   });

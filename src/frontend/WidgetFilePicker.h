@@ -2,12 +2,17 @@
 // takes the same presses, keys and typing as the rest of the interface (and runs headless in
 // tests like any scene element). What it lists and what a typed name means is FolderBrowser's.
 //
-// It shows eight rows a page; "Up", "Data folder" and "Home" move between folders, "<" and ">"
-// between pages, a folder's row opens it, a file's row puts its name into the name field. The
-// confirm button (or Return in the name field) answers with the confirmed path; a refusal is
-// shown in the dialog's status line. Cancel, or the back key (Escape), answers with nothing.
-// The dialog starts in the persistent data folder, and in the folder of the last answer after
-// that.
+// It shows eight rows a page: the folders and the files of the kinds the request asks for
+// (every file when it names none). "Up", "Projects" and "Home" move between folders, "<" and
+// ">" between pages, a folder's row opens it, a file's row puts its name into the name field.
+// The confirm button (or Return in the name field) answers with the confirmed path; a
+// refusal is shown in the dialog's status line. Cancel, or the back key (Escape), answers
+// with nothing.
+//
+// The first request starts in the projects folder (the settings' folder, made when missing;
+// the home folder, with the reason shown, when it cannot be); every later one where the last
+// left off, the folder of its answer or the one it was cancelled in. A request's own
+// initial folder comes first.
 //
 // The dialog's objects belong to the scene that was active when it was opened; when that
 // scene goes, the next request builds them anew in the scene then active.
@@ -26,13 +31,17 @@ class Engine;
 class GameObject;
 class InputField;
 class Text;
+struct Settings;
 
 class WidgetFilePicker : public FilePicker {
  public:
   static constexpr int kRows = 8;
   static constexpr const char* kDialog = "File Picker";
 
-  explicit WidgetFilePicker(Engine& engine) : engine_(engine), browser_(kRows) {}
+  // `settings` (the session's, which must outlive the picker) give the projects folder;
+  // without them it is the default one.
+  explicit WidgetFilePicker(Engine& engine, const Settings* settings = nullptr)
+      : engine_(engine), settings_(settings), browser_(kRows) {}
   ~WidgetFilePicker() override;
 
   void Show(FilePickerRequest request) override;
@@ -42,6 +51,9 @@ class WidgetFilePicker : public FilePicker {
   // Lists `folder`; false, with the reason shown, when it cannot be listed (the folder shown
   // stays).
   bool OpenFolder(const std::string& folder);
+  // Lists the projects folder, making it first when it is missing.
+  bool OpenProjects();
+  std::string ProjectsFolder() const;
   void Confirm();
   void Cancel();
 
@@ -57,6 +69,7 @@ class WidgetFilePicker : public FilePicker {
   bool Opened(bool opened, const std::string& error);
 
   Engine& engine_;
+  const Settings* settings_;
   FilePickerRequest request_;
   FolderBrowser browser_;
 

@@ -6,12 +6,44 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/TexelLayout.h"
 #include "meshing/Directions.h"
-#include "meshing/VoxelFaces.h"
 
 namespace vw {
 
 namespace {
+
+enum Face { kFaceUp, kFaceDown, kFaceLeft, kFaceRight, kFaceForward, kFaceBack, kFaceCount };
+
+// Corner signs per face, in emission order.
+constexpr int8_t kCorners[kFaceCount][4][3] = {
+    {{+1, +1, +1}, {+1, +1, -1}, {-1, +1, +1}, {-1, +1, -1}},  // up
+    {{-1, -1, -1}, {-1, -1, +1}, {+1, -1, -1}, {+1, -1, +1}},  // down
+    {{-1, +1, +1}, {-1, +1, -1}, {-1, -1, +1}, {-1, -1, -1}},  // left
+    {{+1, -1, -1}, {+1, -1, +1}, {+1, +1, -1}, {+1, +1, +1}},  // right
+    {{+1, +1, +1}, {-1, +1, +1}, {+1, -1, +1}, {-1, -1, +1}},  // forward
+    {{-1, -1, -1}, {+1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}},  // back
+};
+
+constexpr int32_t kTriangles[kFaceCount][6] = {
+    {0, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 0}, {0, 1, 2, 2, 1, 3},
+    {3, 1, 2, 2, 1, 0}, {0, 1, 2, 2, 1, 3}, {3, 1, 2, 2, 1, 0},
+};
+
+// The other diagonal of each face's quad, wound the same way: corners 0-3 instead of 1-2.
+constexpr int32_t kFlippedTriangles[kFaceCount][6] = {
+    {0, 1, 3, 0, 3, 2}, {3, 1, 0, 2, 3, 0}, {0, 1, 3, 0, 3, 2},
+    {3, 1, 0, 2, 3, 0}, {0, 1, 3, 0, 3, 2}, {3, 1, 0, 2, 3, 0},
+};
+
+constexpr int kNormalAxis[kFaceCount] = {1, 1, 0, 0, 2, 2};
+
+// Brightness by the number of occluders at a face corner (0 to 3, both sides counting as 3).
+constexpr float kOcclusionFactor[4] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f};
+
+constexpr Vector3 kNormals[kFaceCount] = {
+    {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1},
+};
 
 // The edge flags that shade a corner at signs (sx, sy, sz): (sx, sy, 0) and (0, sy, sz).
 constexpr uint16_t ShadeMask(int sx, int sy, int sz) {
@@ -22,6 +54,9 @@ constexpr uint16_t ShadeMask(int sx, int sy, int sz) {
 
 struct Tables {
   uint16_t shade[kFaceCount][4];
+  // The cells in front of the face that touch the corner: the two beside it along the face's
+  // edges and the one diagonally across, as bits of MeshVoxel::around.
+  uint32_t side1[kFaceCount][4], side2[kFaceCount][4], across[kFaceCount][4];
   float offset[kFaceCount][4][3];
   float lo[kFaceCount][3], hi[kFaceCount][3];  // corner offsets' extremes per face
 };
@@ -30,8 +65,15 @@ constexpr Tables MakeTables() {
   Tables t{};
   for (int f = 0; f < kFaceCount; ++f)
     for (int k = 0; k < 4; ++k) {
-      const int8_t* s = kFaceCorners[f][k];
+      const int8_t* s = kCorners[f][k];
       t.shade[f][k] = ShadeMask(s[0], s[1], s[2]);
+      const int n = kNormalAxis[f], t1 = (n + 1) % 3, t2 = (n + 2) % 3;
+      int a[3] = {s[0], s[1], s[2]}, b[3] = {s[0], s[1], s[2]};
+      a[t2] = 0;
+      b[t1] = 0;
+      t.side1[f][k] = AroundBit(a[0], a[1], a[2]);
+      t.side2[f][k] = AroundBit(b[0], b[1], b[2]);
+      t.across[f][k] = AroundBit(s[0], s[1], s[2]);
       for (int a = 0; a < 3; ++a) {
         t.offset[f][k][a] = s[a] > 0 ? 0.5f : -0.5f;
         t.lo[f][a] = k == 0 ? t.offset[f][k][a] : std::min(t.lo[f][a], t.offset[f][k][a]);
@@ -41,6 +83,13 @@ constexpr Tables MakeTables() {
   return t;
 }
 constexpr Tables kTables = MakeTables();
+
+float CornerFactor(uint32_t around, int f, int k) {
+  const bool s1 = (around & kTables.side1[f][k]) != 0, s2 = (around & kTables.side2[f][k]) != 0;
+  // Two sides close the corner whatever lies across it.
+  const int occluders = s1 && s2 ? 3 : int{s1} + int{s2} + int{(around & kTables.across[f][k]) != 0};
+  return kOcclusionFactor[occluders];
+}
 
 // Below 2^22 a whole number and its half-unit neighbours are exact in single precision.
 constexpr float kLatticeCoordinateLimit = 4194304.0f;
@@ -67,12 +116,15 @@ struct ColorHash {
 
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
                                            std::vector<Color>* distinctColors) {
-  const bool ambient = mode != Mode::kColorStrip;
-  const bool withColors = mode == Mode::kEditing;
+  const bool ambient = mode == Mode::kEditing || mode == Mode::kExport;
+  const bool editing = mode == Mode::kEditing;
+  const bool withColors = editing || mode == Mode::kColored;
+  const bool withUv = mode != Mode::kColored;
+  const bool pass = mode == Mode::kExport;
 
   // First walk: how many faces, and whether the corners fit a small integer lattice.
   size_t faces = 0;
-  bool lattice = ambient;
+  bool lattice = pass;
   int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
   for (const MeshVoxel& v : voxels) {
     unsigned open = v.directions.bits() & Directions::kFaceMask;
@@ -104,7 +156,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
       if (strip) colorIndex_.push_back(it->second);
     }
   }
-  float stripStep = palette.size() > 1 ? 1.0f / static_cast<float>(palette.size() - 1) : 0.0f;
+  const TexelLayout stripLayout(palette.size());
 
   size_t latticeSize = 0;
   int64_t dim[3] = {0, 0, 0};
@@ -120,7 +172,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   if (lattice)
     for (int f = 0; f < kFaceCount; ++f)
       for (int k = 0; k < 4; ++k) {
-        const int8_t* s = kFaceCorners[f][k];
+        const int8_t* s = kCorners[f][k];
         cornerStep[f][k] =
             static_cast<int32_t>((s[0] > 0) + (s[1] > 0) * dim[0] + (s[2] > 0) * dim[0] * dim[1]);
       }
@@ -129,14 +181,14 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   auto mesh = std::make_shared<Mesh>();
   mesh->vertices.resize(vertexCount);
   mesh->normals.resize(vertexCount);
-  mesh->uv.resize(vertexCount);
+  if (withUv) mesh->uv.resize(vertexCount);
   if (withColors) mesh->colors.resize(vertexCount);
   std::vector<int32_t> triangles(faces * 6);
   if (lattice) cornerCell_.resize(vertexCount);
 
   Vector3* outPos = mesh->vertices.data();
   Vector3* outNormal = mesh->normals.data();
-  Vector2* outUv = mesh->uv.data();
+  Vector2* outUv = withUv ? mesh->uv.data() : nullptr;
   Color* outColor = withColors ? mesh->colors.data() : nullptr;
   int32_t* outTri = triangles.data();
   int32_t* outCell = lattice ? cornerCell_.data() : nullptr;
@@ -158,18 +210,20 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
                                       (static_cast<int32_t>(p.z) - lo[2]) * dim[0] * dim[1]);
     }
     Vector2 stripUv;
-    if (strip) stripUv = Vector2(stripStep * static_cast<float>(colorIndex_[voxelOrdinal]), 0.5f);
+    if (strip) stripUv = stripLayout.Center(static_cast<size_t>(colorIndex_[voxelOrdinal]));
     for (int f = 0; f < kFaceCount; ++f) {
       if (!((open >> f) & 1u)) continue;
       for (int k = 0; k < 4; ++k) {
         const float* o = kTables.offset[f][k];
         Vector3 corner(p.x + o[0], p.y + o[1], p.z + o[2]);
         outPos[k] = corner;
-        outNormal[k] = kFaceNormals[f];
-        if (ambient)
+        outNormal[k] = kNormals[f];
+        if (editing)
+          outUv[k] = Vector2(CornerFactor(v.around, f, k), (f == kFaceForward && k == 0) ? 1.0f : 0.0f);
+        else if (ambient)
           outUv[k] = Vector2((bits & kTables.shade[f][k]) ? 0.0f : 1.0f,
                              (f == kFaceForward && k == 0) ? 1.0f : 0.0f);
-        else
+        else if (strip)
           outUv[k] = stripUv;
         if (outColor) outColor[k] = color;
         if (outCell) outCell[k] = baseCell + cornerStep[f][k];
@@ -180,10 +234,14 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         mn[a] = std::min(mn[a], pc[a] + kTables.lo[f][a]);
         mx[a] = std::max(mx[a], pc[a] + kTables.hi[f][a]);
       }
-      for (int t = 0; t < 6; ++t) outTri[t] = j + kFaceTriangles[f][t];
+      // The quad's diagonal joins its brighter pair of corners, so that darkness spreads
+      // alike in both directions along the face instead of streaking along one diagonal.
+      const bool flip = editing && outUv[0].x + outUv[3].x > outUv[1].x + outUv[2].x;
+      const int32_t* pattern = flip ? kFlippedTriangles[f] : kTriangles[f];
+      for (int t = 0; t < 6; ++t) outTri[t] = j + pattern[t];
       outPos += 4;
       outNormal += 4;
-      outUv += 4;
+      if (outUv) outUv += 4;
       if (outColor) outColor += 4;
       if (outCell) outCell += 4;
       outTri += 6;
@@ -191,7 +249,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
     }
   }
 
-  if (ambient && vertexCount > 0) {
+  if (pass && vertexCount > 0) {
     if (lattice)
       ShadeCoincidentOnLattice(mesh->uv, latticeSize);
     else

@@ -2,19 +2,27 @@
 //
 // For each voxel in input order and each of its faces in the order up, down, left, right,
 // forward, back whose face flag is true (open side), one quad of four vertices of its own and
-// two triangles, wound clockwise seen from outside (left-handed axes). Corner and triangle
-// order are fixed (tables in SurfaceMesher.cpp). Every vertex normal is its face's outward
-// unit normal, which is what recomputing normals from the triangles gives for quads that
-// share no vertex.
+// two triangles, wound clockwise seen from outside (left-handed axes). Corner order and the
+// triangles of either diagonal are fixed (tables in SurfaceMesher.cpp). Every vertex normal is its face's
+// outward unit normal, which is what recomputing normals from the triangles gives for quads that share no
+// vertex.
 //
-// UVs. Ambient modes: u is the corner's ambient factor (0 when the voxel has an edge
-// neighbour at (sx, sy, 0) or (0, sy, sz) for a corner at signs (sx, sy, sz), else 1); v is 1
-// at the first corner of a forward face and 0 elsewhere. Then the coincident-vertex pass
+// UVs. Editing mode: u is the corner's brightness from the three cells in front of the face
+// that touch the corner (MeshVoxel::around): 1, 2/3, 1/3 for none, one or two of them
+// occupied, and 0 when both cells beside the corner along the face's edges are; v is 1 at the
+// first corner of a forward face and 0 elsewhere. A face whose front cells are all empty is
+// lit evenly, and corners that share a position on one plane get one factor, so the
+// darkening runs smoothly across neighbouring faces. Each quad is split along the diagonal
+// whose corners have the larger sum of u (corners 1-2 on a tie, as in the tables).
+// Export mode: u is the corner's ambient factor (0 when the voxel has an edge
+// neighbour at (sx, sy, 0) or (0, sy, sz) for a corner at signs (sx, sy, sz), else 1); v as
+// in editing mode; triangles always as in the tables. Then the coincident-vertex pass
 // spreads darkness between vertices at one position: ordered by index m1..mk, m1's partner
 // is m2 and every other member's partner is m1; for each member in order, it becomes (0, 0)
 // when its partner's u is 0, then its partner becomes (0, 0) when its own u is 0.
-// Colour-strip mode: every vertex gets (s, 0.5) with s = i / (n - 1) for its voxel's colour
-// at index i of the n distinct colours (0 when n is 1), and no pass runs.
+// Colour-strip mode: every vertex gets the centre of its voxel's colour's texel in the
+// TexelLayout of the n distinct colours ((i + 0.5) / n, 0.5) for n up to 4096, and no pass
+// runs.
 //
 // Voxel positions are whole numbers; positions that are not (or very large ones) take a
 // slower path of the pass with the same result. The mesher keeps scratch memory between
@@ -34,9 +42,10 @@ namespace vw {
 class SurfaceMesher {
  public:
   enum class Mode {
-    kEditing,     // ambient UVs after the pass, vertex colours
+    kEditing,     // corner brightness UVs from MeshVoxel::around, vertex colours
     kExport,      // ambient UVs after the pass, no vertex colours
     kColorStrip,  // colour-strip UVs, no pass, no vertex colours
+    kColored,     // vertex colours, no UVs and no pass: for exports that colour faces
   };
 
   // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct

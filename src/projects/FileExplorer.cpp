@@ -22,10 +22,11 @@ std::optional<std::string> FirstOf(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-void FileExplorer::Open(bool save, Callback callback) {
+void FileExplorer::Open(bool save, Callback callback, const std::string& extension) {
   *callback_ = std::move(callback);
   FilePickerRequest request;
   request.mode = save ? FilePickerRequest::Mode::Save : FilePickerRequest::Mode::Load;
+  if (!extension.empty()) request.extensions = {extension};
   request.title = save ? "Save" : "Load";
   request.confirmText = save ? "Save" : "Select";
   std::weak_ptr<Callback> slot = callback_;
@@ -43,9 +44,13 @@ void FileExplorer::Open(bool save, Callback callback) {
   engine().services().filePicker->Show(std::move(request));
 }
 
-void FileExplorer::GetSavePath(Callback callback) { Open(true, std::move(callback)); }
+void FileExplorer::GetSavePath(Callback callback, const std::string& extension) {
+  Open(true, std::move(callback), extension);
+}
 
-void FileExplorer::GetLoadPath(Callback callback) { Open(false, std::move(callback)); }
+void FileExplorer::GetLoadPath(Callback callback, const std::string& extension) {
+  Open(false, std::move(callback), extension);
+}
 
 void FileExplorer::OnSuccess(const std::vector<std::string>& paths) { Answer(*callback_, FirstOf(paths)); }
 

@@ -19,10 +19,11 @@ class FileExplorer : public Component {
  public:
   using Callback = std::function<void(const std::optional<std::string>&)>;
 
-  // Files, one selection, no initial folder, no filter; titled "Save" / "Save".
-  void GetSavePath(Callback callback);
+  // Files of the kind `extension` names (".project", say; empty: any), one selection, no
+  // initial folder; titled "Save" / "Save".
+  void GetSavePath(Callback callback, const std::string& extension = {});
   // The same in load mode, titled "Load" / "Select".
-  void GetLoadPath(Callback callback);
+  void GetLoadPath(Callback callback, const std::string& extension = {});
 
   // True while a request waits for its answer.
   bool pending() const { return static_cast<bool>(*callback_); }
@@ -31,7 +32,7 @@ class FileExplorer : public Component {
   void OnCancel();
 
  private:
-  void Open(bool save, Callback callback);
+  void Open(bool save, Callback callback, const std::string& extension);
   // Shared with the open request, which holds it weakly.
   std::shared_ptr<Callback> callback_ = std::make_shared<Callback>();
 };

@@ -8,7 +8,8 @@ namespace vw {
 
 void Importer::ImportProject() {
   if (explorer)
-    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportProjectCB(path); });
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportProjectCB(path); },
+                          ".project");
 }
 
 void Importer::ImportProjectCB(const std::optional<std::string>& path) {
@@ -19,7 +20,9 @@ void Importer::ImportProjectCB(const std::optional<std::string>& path) {
 
 void Importer::ImportPalette() {
   if (explorer)
-    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportPaletteCB(path); });
+    // A palette comes from a project's file.
+    explorer->GetLoadPath([this](const std::optional<std::string>& path) { ImportPaletteCB(path); },
+                          ".project");
 }
 
 void Importer::ImportPaletteCB(const std::optional<std::string>& path) {

@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Services.h"
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectPath.h"
@@ -20,11 +19,12 @@ bool RecentProjects::ReadList(RecentsCodec::List& list) const {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!FileSystem::ReadFile(path, bytes, &error, 64u << 20)) {
-    Log::Error("Cannot read the recent-projects file " + path + ": " + error);
+    engine().services().messages.Failure("Cannot read the recent-projects file " + path + ": " + error);
     return false;
   }
   if (!RecentsCodec::Read(bytes, list, error)) {
-    Log::Error("The recent-projects file " + path + " is not a list of projects: " + error);
+    engine().services().messages.Failure("The recent-projects file " + path +
+                                         " is not a list of projects: " + error);
     return false;
   }
   return true;
@@ -35,7 +35,7 @@ bool RecentProjects::WriteList(const RecentsCodec::List& list) const {
   std::string error;
   if (!engine().services().EnsureDataFolder()) return false;
   if (!FileSystem::WriteFileAtomic(path, RecentsCodec::Write(list, nrbf::kDefaultLibraryName), &error)) {
-    Log::Error("Cannot write the recent-projects file " + path + ": " + error);
+    engine().services().messages.Failure("Cannot write the recent-projects file " + path + ": " + error);
     return false;
   }
   return true;
@@ -65,14 +65,16 @@ void RecentProjects::Refresh() {
 }
 
 void RecentProjects::Insert(RecentsCodec::List& list, const ProjectInfo& info) {
+  // The entries above the project's old place (or all but the last, for a new one) move down
+  // one, so the list stays in the order of the saves.
+  size_t from = list.size() - 1;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].path == info.path) {
-      list[i] = list[0];
-      list[0] = info;
-      return;
+      from = i;
+      break;
     }
   }
-  for (size_t i = list.size() - 1; i > 0; --i) list[i] = list[i - 1];
+  for (size_t i = from; i > 0; --i) list[i] = list[i - 1];
   list[0] = info;
 }
 

@@ -1,9 +1,9 @@
 // The recent-projects list: ten entries, most recent first, kept in "recent.dat" in the
 // persistent data folder (see RecentsCodec) and shown in `slots`.
 //
-// A file that cannot be read as such a list leaves the slots and the file untouched (and an
-// error in the log). Writes go to a temporary file renamed into place, so an interrupted
-// write keeps the previous list.
+// A file that cannot be read as such a list (or a folder, FIFO or device in its place) leaves
+// the slots and the file untouched, with a failure among the messages of Services. Writes go to a temporary
+// file renamed into place, so an interrupted write keeps the previous list.
 #pragma once
 
 #include <string>
@@ -28,9 +28,10 @@ class RecentProjects : public Component {
 
   // Reads the file (creating a fresh one when it is missing) and fills the slots.
   void Refresh();
-  // Puts `info` at the top: an entry of the same path (exact comparison) swaps places with
-  // the old top entry; otherwise every entry moves down one and the last drops out. The
-  // slots show the new order at the next Refresh.
+  // Puts `info` at the top: an entry of the same path (exact comparison) leaves its place
+  // and the entries above it move down one; otherwise every entry moves down one and the
+  // last drops out. The list stays most recent first. The slots show the new order at the
+  // next Refresh.
   void AddRecent(const ProjectInfo& info);
 
   std::string FilePath() const;

@@ -6,6 +6,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "world/Chunk.h"
 #include "world/MeshBuilder.h"
 
@@ -17,18 +18,77 @@ namespace {
 // VoxFile::kMaxVoxels voxels); refusing it up front spares reading it into memory.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
+// The world's heap for a voxel and for each open face (mesh, collider and bookkeeping), as
+// bench/vox.cpp measures them (BM_VoxImportMemory: 60 and 427 bytes), rounded up.
+constexpr int64_t kWorldBytesPerVoxel = 64;
+constexpr int64_t kWorldBytesPerFace = 448;
+constexpr int64_t kImportBytes = 1000000000;
+
 std::string PositionText(Vector3 p) {
   char text[96];
   std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g)", double(p.x), double(p.y), double(p.z));
   return text;
 }
 
+std::string CountOf(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The voxels' colours by use, then the rest of the file's palette; a colour under several
+// indices counts once, with the uses of all of them.
+std::vector<Color> SlotColours(const VoxScene& scene, size_t slots) {
+  struct Use {
+    Color colour;
+    int64_t voxels;
+  };
+  std::vector<Use> uses;  // distinct colours in palette order
+  for (size_t i = 0; i < scene.palette.size(); ++i) {
+    const int64_t n = i < scene.colourUse.size() ? scene.colourUse[i] : 0;
+    auto it =
+        std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.colour == scene.palette[i]; });
+    if (it == uses.end()) {
+      uses.push_back({scene.palette[i], n});
+    } else {
+      it->voxels += n;
+    }
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.voxels > b.voxels; });
+  std::vector<Color> out;
+  for (size_t i = 0; i < uses.size() && i < slots; ++i) out.push_back(uses[i].colour);
+  return out;
+}
+
+std::vector<std::string> Losses(const VoxScene& scene) {
+  std::vector<std::string> out;
+  if (scene.frames > 1)
+    out.push_back("the file is an animation of " + std::to_string(scene.frames) +
+                  " frames; only the first was imported");
+  if (scene.voxelsOutside > 0)
+    out.push_back("left out " + CountOf(scene.voxelsOutside, "voxel", "voxels") +
+                  " outside their model's size");
+  if (scene.voxelsWithoutColour > 0)
+    out.push_back("left out " + CountOf(scene.voxelsWithoutColour, "voxel", "voxels") +
+                  " of colour index 0, which the format keeps for empty cells");
+  if (scene.overlappingVoxels > 0)
+    out.push_back("left out " + CountOf(scene.overlappingVoxels, "voxel", "voxels") +
+                  " where an earlier voxel of the file lay");
+  return out;
+}
+
 }  // namespace
 
+VoxLimits VoxImportLimits() {
+  VoxLimits limits;
+  limits.bytesPerVoxel = kWorldBytesPerVoxel;
+  limits.bytesPerFace = kWorldBytesPerFace;
+  limits.maxBytes = kImportBytes;
+  return limits;
+}
+
 bool VoxImport(MeshBuilder& builder, std::span<const uint8_t> bytes, size_t paletteSlots,
-               std::vector<Color>& palette, std::string* error) {
+               std::vector<Color>& palette, std::string* error, std::vector<std::string>* warnings) {
   VoxScene scene;
-  if (!VoxFile::Read(bytes, scene, error)) return false;
+  if (!VoxFile::Read(bytes, scene, error, VoxImportLimits())) return false;
 
   {
     MeshBuilder::Batch batch(builder);
@@ -41,15 +101,16 @@ bool VoxImport(MeshBuilder& builder, std::span<const uint8_t> bytes, size_t pale
     }
   }
 
-  size_t n = std::min(paletteSlots, scene.palette.size());
-  palette.assign(scene.palette.begin(), scene.palette.begin() + ptrdiff_t(n));
-  Log::Info(".vox: imported " + std::to_string(scene.voxels.size()) + " voxels from " +
-            std::to_string(scene.placedModels) + " models");
+  palette = SlotColours(scene, paletteSlots);
+  if (warnings) *warnings = Losses(scene);
+  // Hidden in the file by its author, so not a loss to warn of.
+  if (scene.hiddenModels > 0)
+    Log::Info(".vox: left out " + CountOf(scene.hiddenModels, "hidden model", "hidden models"));
   return true;
 }
 
 bool VoxExport(const MeshBuilder& builder, std::span<const Color> paletteSlots, std::vector<uint8_t>& out,
-               std::string* error, VoxWriteStats* stats) {
+               std::string* error, VoxWriteStats* stats, std::vector<std::string>* warnings) {
   std::vector<VoxVoxel> voxels;
   voxels.reserve(size_t(builder.VoxelCount()));
   for (const Chunk& chunk : builder.chunks) {
@@ -70,35 +131,53 @@ bool VoxExport(const MeshBuilder& builder, std::span<const Color> paletteSlots, 
       voxels.push_back({int32_t(p.x), int32_t(p.y), int32_t(p.z), v.color});
     }
   }
-  return VoxFile::Write(voxels, paletteSlots, out, error, stats);
-}
-
-bool VoxImportFile(MeshBuilder& builder, const std::string& path, size_t paletteSlots,
-                   std::vector<Color>& palette) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!FileSystem::ReadFile(path, bytes, &error, kMaxFileBytes)) {
-    Log::Error("Import .vox: " + error);  // names the file already
-    return false;
-  }
-  if (!VoxImport(builder, bytes, paletteSlots, palette, &error)) {
-    Log::Error("Import .vox: " + path + ": " + error);
-    return false;
+  VoxWriteStats written;
+  if (!VoxFile::Write(voxels, paletteSlots, out, error, &written)) return false;
+  if (stats) *stats = written;
+  if (warnings) {
+    warnings->clear();
+    if (written.mergedColours > 0)
+      warnings->push_back("the model has " + std::to_string(VoxFile::kPaletteSize + written.mergedColours) +
+                          " colours and a .vox palette holds " + std::to_string(VoxFile::kPaletteSize) +
+                          "; " + CountOf(written.mergedColours, "colour", "colours") +
+                          " became the nearest of the most used");
   }
   return true;
 }
 
-bool VoxExportFile(const MeshBuilder& builder, std::span<const Color> paletteSlots, const std::string& path) {
+bool VoxImportFile(MeshBuilder& builder, const std::string& path, size_t paletteSlots,
+                   std::vector<Color>& palette, Messages& messages) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!VoxExport(builder, paletteSlots, bytes, &error)) {
-    Log::Error("Export .vox: " + path + ": " + error);
+  if (!FileSystem::ReadFile(path, bytes, &error, kMaxFileBytes)) {
+    messages.Failure("Import .vox: " + error);  // names the file already
+    return false;
+  }
+  std::vector<std::string> warnings;
+  if (!VoxImport(builder, bytes, paletteSlots, palette, &error, &warnings)) {
+    messages.Failure("Import .vox: " + path + ": " + error);
+    return false;
+  }
+  for (const std::string& w : warnings) messages.Warning("Import .vox: " + path + ": " + w);
+  messages.Success("Imported " + path + ": " + CountOf(builder.VoxelCount(), "voxel", "voxels"));
+  return true;
+}
+
+bool VoxExportFile(const MeshBuilder& builder, std::span<const Color> paletteSlots, const std::string& path,
+                   Messages& messages) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  std::vector<std::string> warnings;
+  if (!VoxExport(builder, paletteSlots, bytes, &error, nullptr, &warnings)) {
+    messages.Failure("Export .vox: " + path + ": " + error);
     return false;
   }
   if (!FileSystem::WriteFileAtomic(path, bytes, &error)) {
-    Log::Error("Export .vox: " + error);  // names the file already
+    messages.Failure("Export .vox: " + error);  // names the file already
     return false;
   }
+  for (const std::string& w : warnings) messages.Warning("Export .vox: " + path + ": " + w);
+  messages.Success("Exported " + path + ": " + CountOf(builder.VoxelCount(), "voxel", "voxels"));
   return true;
 }
 

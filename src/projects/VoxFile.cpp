@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-
-#include "engine/Log.h"
 
 namespace vw {
 
@@ -28,6 +25,7 @@ constexpr uint32_t kTransformChunk = ChunkId("nTRN");
 constexpr uint32_t kGroupChunk = ChunkId("nGRP");
 constexpr uint32_t kShapeChunk = ChunkId("nSHP");
 constexpr uint32_t kLayerChunk = ChunkId("LAYR");
+constexpr uint32_t kPackChunk = ChunkId("PACK");
 
 constexpr int32_t kOldestVersion = 150;
 constexpr int32_t kNewestVersion = 200;
@@ -143,8 +141,12 @@ struct Transform {
     }
     return r;
   }
-  void Apply(const int64_t v[3], int64_t out[3]) const {
-    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2] + t[i];
+  // The cell voxel (x, y, z) of a model of size s lands in: its centre relative to the pivot
+  // floor(s / 2), rotated, translated and floored. Centres are kept in half units (odd numbers),
+  // so the floor is an arithmetic shift.
+  void Place(const int32_t s[3], int64_t x, int64_t y, int64_t z, int64_t out[3]) const {
+    const int64_t hx = 2 * (x - s[0] / 2) + 1, hy = 2 * (y - s[1] / 2) + 1, hz = 2 * (z - s[2] / 2) + 1;
+    for (int i = 0; i < 3; ++i) out[i] = ((m[i][0] * hx + m[i][1] * hy + m[i][2] * hz) >> 1) + t[i];
   }
 };
 
@@ -184,35 +186,108 @@ struct Placement {
   Transform xf;
 };
 
-// Open-addressing set of 63-bit keys, sized once for the most keys it will hold.
-class KeySet {
+// A set of cells of a box, by their index in it: one bit per cell when that costs no more than a
+// hash set of the keys would (16 bytes a key) and stays small; otherwise such a hash set, sized
+// once for the most keys it will hold.
+class CellSet {
  public:
-  explicit KeySet(size_t maxKeys) {
+  CellSet(uint64_t boxCells, size_t maxKeys) {
+    constexpr uint64_t kMaxBitmapCells = uint64_t{1} << 27;
+    if (boxCells <= kMaxBitmapCells && boxCells <= 128 * uint64_t(maxKeys) + 4096) {
+      bits_.assign(size_t((boxCells + 63) / 64), 0);
+      return;
+    }
     size_t capacity = 16;
     while (capacity < maxKeys * 2) capacity *= 2;
     slots_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
   }
-  // True when the key was not there yet.
-  bool Insert(uint64_t key) {
-    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
-    while (slots_[i] != kEmpty) {
-      if (slots_[i] == key) return false;
-      i = (i + 1) & mask_;
+  // True when the cell was not there yet.
+  bool Insert(uint64_t cell) {
+    if (!bits_.empty()) {
+      const uint64_t bit = uint64_t{1} << (cell & 63);
+      const bool fresh = !(bits_[cell >> 6] & bit);
+      bits_[cell >> 6] |= bit;
+      return fresh;
     }
-    slots_[i] = key;
+    size_t i = Slot(cell);
+    if (slots_[i] == cell) return false;
+    slots_[i] = cell;
     return true;
+  }
+  bool Contains(uint64_t cell) const {
+    if (!bits_.empty()) return (bits_[cell >> 6] >> (cell & 63)) & 1;
+    return slots_[Slot(cell)] == cell;
   }
 
  private:
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  static constexpr uint64_t kEmpty = ~uint64_t{0};  // no box has that many cells
+  // The cell's slot, or the empty slot where it would go.
+  size_t Slot(uint64_t cell) const {
+    size_t i = size_t((cell * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    while (slots_[i] != kEmpty && slots_[i] != cell) i = (i + 1) & mask_;
+    return i;
+  }
+
+  std::vector<uint64_t> bits_;
   std::vector<uint64_t> slots_;
-  size_t mask_;
+  size_t mask_ = 0;
 };
+
+// A model as each of its placements sees it: the voxels inside its size with a colour, each
+// position once (its first record), what was left out, and the faces no other of its voxels
+// covers. Made once per placed model, so that walking the placements costs what they place.
+struct ModelCensus {
+  bool counted = false;
+  const uint8_t* voxels = nullptr;  // 4 bytes each: the model's own records, or `kept`
+  uint32_t count = 0;
+  std::vector<uint8_t> kept;  // when records were left out
+  int64_t faces = 0, outside = 0, withoutColour = 0, repeated = 0;
+};
+
+// `faces`: count the open faces too (only a memory limit needs them).
+void Count(const Model& m, bool faces, ModelCensus& c) {
+  const uint64_t sx = uint64_t(m.size[0]), sy = uint64_t(m.size[1]), sz = uint64_t(m.size[2]);
+  const uint8_t* end = m.voxels + 4 * size_t(m.count);
+  auto cell = [&](const uint8_t* v) { return (uint64_t(v[2]) * sy + v[1]) * sx + v[0]; };
+  CellSet filled(sx * sy * sz, m.count);
+  c.counted = true;
+  bool compact = false;  // once a record is left out, the kept ones are copied
+  for (const uint8_t* v = m.voxels; v != end; v += 4) {
+    bool keep = false;
+    if (v[0] >= sx || v[1] >= sy || v[2] >= sz) {
+      ++c.outside;
+    } else if (v[3] == 0) {
+      ++c.withoutColour;
+    } else if (!filled.Insert(cell(v))) {
+      ++c.repeated;
+    } else {
+      keep = true;
+      ++c.count;
+    }
+    if (!keep && !compact) {
+      compact = true;
+      c.kept.assign(m.voxels, v);
+    } else if (keep && compact) {
+      c.kept.insert(c.kept.end(), v, v + 4);
+    }
+  }
+  c.voxels = compact ? c.kept.data() : m.voxels;
+  if (!faces) return;
+  const uint8_t* v = c.voxels;
+  for (uint32_t k = 0; k < c.count; ++k, v += 4) {
+    const uint64_t i = cell(v);
+    c.faces += (v[0] == 0 || !filled.Contains(i - 1)) + (v[0] + 1u == sx || !filled.Contains(i + 1)) +
+               (v[1] == 0 || !filled.Contains(i - sx)) + (v[1] + 1u == sy || !filled.Contains(i + sx)) +
+               (v[2] == 0 || !filled.Contains(i - sx * sy)) +
+               (v[2] + 1u == sz || !filled.Contains(i + sx * sy));
+  }
+}
 
 class Reader {
  public:
-  explicit Reader(std::span<const uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
+  Reader(std::span<const uint8_t> bytes, const VoxLimits& limits)
+      : data_(bytes.data()), size_(bytes.size()), limits_(limits) {}
 
   bool Run(VoxScene& out);
   const std::string& Error() const { return error_; }
@@ -222,6 +297,12 @@ class Reader {
     error_ = std::move(message);
     return false;
   }
+  // A SIZE chunk whose voxels are in a chunk this reader does not know.
+  bool Stranger() {
+    return Fail("the " + ChunkName(strangerId_) + " chunk at byte " + std::to_string(strangerOffset_) +
+                " is not understood; the SIZE chunk at byte " + std::to_string(pendingOffset_) +
+                " before it needs an XYZI chunk for its voxels");
+  }
   bool Malformed(uint32_t id, size_t offset) {
     return Fail("the " + ChunkName(id) + " chunk at byte " + std::to_string(offset) +
                 " ends early or holds an impossible count");
@@ -230,16 +311,26 @@ class Reader {
   bool ReadChunk(uint32_t id, size_t offset, Cursor content);
   bool ReadNode(uint32_t id, size_t offset, Cursor& c);
   bool PlaceByGraph(std::vector<Placement>& placements);
-  void PlaceWithoutGraph(std::vector<Placement>& placements) const;
+  void PlaceWithoutGraph(std::vector<Placement>& placements);
+  bool CheckLimits(const std::vector<Placement>& placements);
   bool Emit(const std::vector<Placement>& placements, VoxScene& scene);
+  void NoteFrame(std::string_view frame);
 
   const uint8_t* data_;
   size_t size_;
+  const VoxLimits& limits_;
   std::string error_;
   std::vector<Model> models_;
+  std::vector<ModelCensus> census_;  // by model, for the placed ones
+  int64_t placedVoxels_ = 0;
   bool pendingSize_ = false;
+  size_t pendingOffset_ = 0;
   int32_t pendingDims_[3] = {0, 0, 0};
+  // The first chunk not understood since the pending SIZE chunk: most likely where its voxels are.
+  uint32_t strangerId_ = 0;
+  size_t strangerOffset_ = 0;
   int hiddenModels_ = 0;
+  int frames_ = 1;
   bool hasPalette_ = false;
   uint8_t palette_[kPaletteBytes] = {};
   std::vector<Node> nodes_;
@@ -261,7 +352,10 @@ bool Reader::Run(VoxScene& out) {
                 std::to_string(size_ - start) + " remain");
   size_t children = start + size_t(contentBytes);
   if (!ReadChildren(children, children + size_t(childBytes))) return false;
-  if (pendingSize_) return Fail("the last SIZE chunk has no XYZI chunk after it");
+  if (pendingSize_) {
+    if (strangerId_ != 0) return Stranger();
+    return Fail("the last SIZE chunk has no XYZI chunk after it");
+  }
 
   std::vector<Placement> placements;
   VoxScene scene;
@@ -271,7 +365,8 @@ bool Reader::Run(VoxScene& out) {
     return false;
   }
   scene.hiddenModels = hiddenModels_;
-  if (!Emit(placements, scene)) return false;
+  scene.frames = frames_;
+  if (!CheckLimits(placements) || !Emit(placements, scene)) return false;
 
   scene.version = version;
   scene.palette.resize(VoxFile::kPaletteSize);
@@ -279,17 +374,6 @@ bool Reader::Run(VoxScene& out) {
     const uint8_t* p = palette_ + 4 * i;
     scene.palette[i] = hasPalette_ ? ColorFromBytes(p[0], p[1], p[2]) : VoxFile::DefaultPaletteColor(i + 1);
   }
-  if (scene.voxelsOutside > 0)
-    Log::Warning(".vox: skipped " + std::to_string(scene.voxelsOutside) +
-                 " voxels outside their model's size");
-  if (scene.voxelsWithoutColour > 0)
-    Log::Warning(".vox: skipped " + std::to_string(scene.voxelsWithoutColour) +
-                 " voxels with colour index 0");
-  if (scene.overlappingVoxels > 0)
-    Log::Info(".vox: " + std::to_string(scene.overlappingVoxels) +
-              " voxels lie where models overlap and gave way to earlier ones");
-  if (scene.hiddenModels > 0)
-    Log::Info(".vox: left out " + std::to_string(scene.hiddenModels) + " hidden models");
   out = std::move(scene);
   return true;
 }
@@ -317,8 +401,10 @@ bool Reader::ReadChildren(size_t begin, size_t end) {
 bool Reader::ReadChunk(uint32_t id, size_t offset, Cursor c) {
   switch (id) {
     case kSizeChunk: {
-      if (pendingSize_)
+      if (pendingSize_) {
+        if (strangerId_ != 0) return Stranger();
         return Fail("the SIZE chunk at byte " + std::to_string(offset) + " follows a SIZE chunk");
+      }
       int32_t* d = pendingDims_;
       if (!c.I32(d[0]) || !c.I32(d[1]) || !c.I32(d[2])) return Malformed(id, offset);
       for (int i = 0; i < 3; ++i) {
@@ -328,6 +414,8 @@ bool Reader::ReadChunk(uint32_t id, size_t offset, Cursor c) {
                       "; the format allows 1 to 256 voxels per axis");
       }
       pendingSize_ = true;
+      pendingOffset_ = offset;
+      strangerId_ = 0;
       return true;
     }
     case kVoxelChunk: {
@@ -341,6 +429,7 @@ bool Reader::ReadChunk(uint32_t id, size_t offset, Cursor c) {
       const uint8_t* voxels = data_ + offset + kChunkHeaderBytes + 4;
       models_.push_back({{pendingDims_[0], pendingDims_[1], pendingDims_[2]}, voxels, uint32_t(count)});
       pendingSize_ = false;
+      strangerId_ = 0;
       return true;
     }
     case kPaletteChunk: {
@@ -365,7 +454,13 @@ bool Reader::ReadChunk(uint32_t id, size_t offset, Cursor c) {
       layerHidden_[layer] = hidden;
       return true;
     }
+    case kPackChunk:
+      return true;  // the model count, which the models themselves give
     default:
+      if (pendingSize_ && strangerId_ == 0) {
+        strangerId_ = id;
+        strangerOffset_ = offset;
+      }
       return true;  // materials, render settings, notes, index maps, ...: not needed here
   }
 }
@@ -394,6 +489,7 @@ bool Reader::ReadNode(uint32_t id, size_t offset, Cursor& c) {
             if (k == "_f") frame = v;
           }))
         return Malformed(id, offset);
+      NoteFrame(frame);
       // Frame 0 is the entry marked "_f" 0, or the first entry when none is.
       if (!chosen && (f == 0 || frame == "0")) {
         rotation = r;
@@ -435,6 +531,7 @@ bool Reader::ReadNode(uint32_t id, size_t offset, Cursor& c) {
             if (k == "_f") frame = v;
           }))
         return Malformed(id, offset);
+      NoteFrame(frame);
       if (!chosen && (i == 0 || frame == "0")) {
         node.model = model;
         chosen = frame == "0";
@@ -446,13 +543,20 @@ bool Reader::ReadNode(uint32_t id, size_t offset, Cursor& c) {
   return true;
 }
 
-void Reader::PlaceWithoutGraph(std::vector<Placement>& placements) const {
-  // Where the source editor puts a new model: centred on x and y, standing on z = 0.
-  for (size_t i = 0; i < models_.size(); ++i) {
-    Placement p{uint32_t(i), {}};
-    p.xf.t[2] = models_[i].size[2] / 2;
-    placements.push_back(p);
-  }
+void Reader::NoteFrame(std::string_view frame) {
+  int64_t f;
+  if (!frame.empty() && ParseInt(frame, f) && f >= 0 && f < INT32_MAX)
+    frames_ = std::max(frames_, int(f) + 1);
+}
+
+void Reader::PlaceWithoutGraph(std::vector<Placement>& placements) {
+  // Several models without a scene graph are the frames of an animation; the first stands where
+  // the source editor puts a new model: centred on x and y, on z = 0.
+  if (models_.empty()) return;
+  frames_ = int(models_.size());
+  Placement p{0, {}};
+  p.xf.t[2] = models_[0].size[2] / 2;
+  placements.push_back(p);
 }
 
 bool Reader::PlaceByGraph(std::vector<Placement>& placements) {
@@ -481,10 +585,10 @@ bool Reader::PlaceByGraph(std::vector<Placement>& placements) {
   }
 
   // Depth first from the root with an explicit stack, so a deep graph cannot exhaust the call
-  // stack. Every node is entered at most once: a second visit is a cycle or a second parent,
-  // either of which would let a small file describe an unbounded scene.
-  enum : uint8_t { kUnseen, kOnPath, kDone };
-  std::vector<uint8_t> state(nodes_.size(), kUnseen);
+  // stack. A node is entered once for every path to it (instances); one already on the path is a
+  // cycle.
+  std::vector<uint8_t> onPath(nodes_.size(), 0);
+  int64_t visits = 0;
   struct Step {
     uint32_t node;
     uint32_t next;
@@ -493,6 +597,9 @@ bool Reader::PlaceByGraph(std::vector<Placement>& placements) {
   };
   std::vector<Step> stack;
   auto enter = [&](uint32_t index, const Transform& parent, bool hidden) {
+    if (++visits > VoxFile::kMaxNodeVisits)
+      return Fail("the scene graph reaches more than " + std::to_string(VoxFile::kMaxNodeVisits) +
+                  " nodes through its instances");
     const Node& n = nodes_[index];
     Transform xf = n.kind == kTransformChunk ? Transform::Compose(parent, n.xf) : parent;
     for (int64_t t : xf.t) {
@@ -508,7 +615,7 @@ bool Reader::PlaceByGraph(std::vector<Placement>& placements) {
         placements.push_back({uint32_t(n.model), xf});
       }
     }
-    state[index] = kOnPath;
+    onPath[index] = 1;
     stack.push_back({index, 0, hidden, xf});
     return true;
   };
@@ -517,37 +624,52 @@ bool Reader::PlaceByGraph(std::vector<Placement>& placements) {
     Step& step = stack.back();
     const Node& n = nodes_[step.node];
     if (step.next == n.childCount) {
-      state[step.node] = kDone;
+      onPath[step.node] = 0;
       stack.pop_back();
       continue;
     }
     uint32_t child = childIndex[n.firstChild + step.next++];
-    if (state[child] == kOnPath)
+    if (onPath[child])
       return Fail("the scene graph has a cycle through node " + std::to_string(nodes_[child].id));
-    if (state[child] == kDone)
-      return Fail("node " + std::to_string(nodes_[child].id) + " has more than one parent");
     Transform xf = step.xf;
     if (!enter(child, xf, step.hidden)) return false;
   }
   return true;
 }
 
+bool Reader::CheckLimits(const std::vector<Placement>& placements) {
+  census_.resize(models_.size());
+  int64_t faces = 0;  // below 2^20 placements of 2^24 voxels and 2^27 faces each: no overflow
+  placedVoxels_ = 0;
+  for (const Placement& p : placements) {
+    ModelCensus& c = census_[p.model];
+    if (!c.counted) Count(models_[p.model], limits_.maxBytes > 0, c);
+    placedVoxels_ += c.count;
+    faces += c.faces;
+  }
+  if (placedVoxels_ > limits_.maxVoxels)
+    return Fail("the scene places " + std::to_string(placedVoxels_) + " voxels, more than the " +
+                std::to_string(limits_.maxVoxels) + " a read may take");
+  if (limits_.maxBytes > 0) {
+    const int64_t bytes = placedVoxels_ * limits_.bytesPerVoxel + faces * limits_.bytesPerFace;
+    constexpr int64_t kMB = 1000000;
+    if (bytes > limits_.maxBytes)
+      return Fail("the scene places " + std::to_string(placedVoxels_) + " voxels with " +
+                  std::to_string(faces) + " open faces, which would take about " +
+                  std::to_string((bytes + kMB / 2) / kMB) + " MB; the limit is " +
+                  std::to_string(limits_.maxBytes / kMB) + " MB");
+  }
+  return true;
+}
+
 bool Reader::Emit(const std::vector<Placement>& placements, VoxScene& scene) {
-  int64_t total = 0;
   int64_t lo[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, hi[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
   for (const Placement& p : placements) {
     const Model& m = models_[p.model];
-    total += m.count;
-    if (total > VoxFile::kMaxVoxels)
-      return Fail("the scene holds more than " + std::to_string(VoxFile::kMaxVoxels) + " voxels");
-    // A signed permutation maps the model's box onto the box of its two transformed corners.
-    int64_t corner0[3], corner1[3], w0[3], w1[3];
-    for (int i = 0; i < 3; ++i) {
-      corner0[i] = -(m.size[i] / 2);
-      corner1[i] = m.size[i] - 1 - m.size[i] / 2;
-    }
-    p.xf.Apply(corner0, w0);
-    p.xf.Apply(corner1, w1);
+    // A signed permutation maps the model's box onto the box of its two corner voxels' cells.
+    int64_t w0[3], w1[3];
+    p.xf.Place(m.size, 0, 0, 0, w0);
+    p.xf.Place(m.size, m.size[0] - 1, m.size[1] - 1, m.size[2] - 1, w1);
     for (int i = 0; i < 3; ++i) {
       int64_t a = std::min(w0[i], w1[i]), b = std::max(w0[i], w1[i]);
       if (a < -VoxFile::kMaxCoordinate || b > VoxFile::kMaxCoordinate)
@@ -565,64 +687,35 @@ bool Reader::Emit(const std::vector<Placement>& placements, VoxScene& scene) {
     colours[c] = hasPalette_ ? ColorFromBytes(p[0], p[1], p[2]) : VoxFile::DefaultPaletteColor(c);
   }
 
-  // Overlaps are found with one bit per cell of the scene's box when that costs no more than a set
-  // of positions would (16 bytes a voxel) and stays small, which holds for any single model full
-  // enough to matter; otherwise with such a set.
-  constexpr uint64_t kMaxBitmapCells = uint64_t{1} << 27;
-  uint64_t extent[3] = {0, 0, 0}, cells = 0;
-  if (!placements.empty()) {
+  uint64_t extent[3] = {0, 0, 0};
+  if (!placements.empty())
     for (int i = 0; i < 3; ++i) extent[i] = uint64_t(hi[i] - lo[i] + 1);
-    cells = extent[0] * extent[1] * extent[2];  // each extent is below 2^21: no overflow
-  }
-  bool useBitmap = cells <= kMaxBitmapCells && cells <= 128 * uint64_t(total) + 4096;
-  std::vector<uint64_t> bitmap;
-  std::optional<KeySet> keySet;
-  if (useBitmap) {
-    bitmap.assign(size_t((cells + 63) / 64), 0);
-  } else {
-    keySet.emplace(size_t(total));
-  }
+  // Each extent is below 2^21: the box has fewer than 2^63 cells. One placement cannot overlap
+  // itself (its positions are unique, and a rotation keeps them so): it needs no set.
+  const bool alone = placements.size() == 1;
+  CellSet taken(alone ? 0 : extent[0] * extent[1] * extent[2], alone ? 0 : size_t(placedVoxels_));
 
   scene.placedModels = int(placements.size());
-  scene.voxels.reserve(size_t(total));
+  scene.colourUse.assign(VoxFile::kPaletteSize, 0);
+  scene.voxels.reserve(size_t(placedVoxels_));
   for (const Placement& p : placements) {
     const Model& m = models_[p.model];
-    const int32_t sx = m.size[0], sy = m.size[1], sz = m.size[2];
-    const int64_t px = sx / 2, py = sy / 2, pz = sz / 2;
-    const auto& r = p.xf.m;
-    const int64_t* t = p.xf.t;
-    const uint8_t* v = m.voxels;
-    for (uint32_t i = 0; i < m.count; ++i, v += 4) {
-      if (v[0] >= sx || v[1] >= sy || v[2] >= sz) {
-        ++scene.voxelsOutside;
-        continue;
-      }
-      if (v[3] == 0) {
-        ++scene.voxelsWithoutColour;
-        continue;
-      }
-      int64_t lx = v[0] - px, ly = v[1] - py, lz = v[2] - pz;
-      int64_t wx = r[0][0] * lx + r[0][1] * ly + r[0][2] * lz + t[0];
-      int64_t wy = r[1][0] * lx + r[1][1] * ly + r[1][2] * lz + t[1];
-      int64_t wz = r[2][0] * lx + r[2][1] * ly + r[2][2] * lz + t[2];
-      bool fresh;
-      if (useBitmap) {
-        uint64_t cell =
-            (uint64_t(wx - lo[0]) * extent[1] + uint64_t(wy - lo[1])) * extent[2] + uint64_t(wz - lo[2]);
-        uint64_t bit = uint64_t{1} << (cell & 63);
-        fresh = !(bitmap[cell >> 6] & bit);
-        bitmap[cell >> 6] |= bit;
-      } else {
-        constexpr int64_t kBias = int64_t{1} << 20;
-        fresh =
-            keySet->Insert(uint64_t(wx + kBias) << 42 | uint64_t(wy + kBias) << 21 | uint64_t(wz + kBias));
-      }
-      if (!fresh) {
+    const ModelCensus& c = census_[p.model];
+    scene.voxelsOutside += c.outside;
+    scene.voxelsWithoutColour += c.withoutColour;
+    scene.overlappingVoxels += c.repeated;
+    const uint8_t* v = c.voxels;
+    for (uint32_t i = 0; i < c.count; ++i, v += 4) {
+      int64_t w[3];
+      p.xf.Place(m.size, v[0], v[1], v[2], w);
+      if (!alone && !taken.Insert((uint64_t(w[0] - lo[0]) * extent[1] + uint64_t(w[1] - lo[1])) * extent[2] +
+                                  uint64_t(w[2] - lo[2]))) {
         ++scene.overlappingVoxels;
         continue;
       }
       // .vox is z up: its y is the editor's z.
-      scene.voxels.push_back({int32_t(wx), int32_t(wz), int32_t(wy), colours[v[3]]});
+      scene.voxels.push_back({int32_t(w[0]), int32_t(w[2]), int32_t(w[1]), colours[v[3]]});
+      ++scene.colourUse[v[3] - 1];
     }
   }
   return true;
@@ -755,8 +848,9 @@ Color VoxFile::DefaultPaletteColor(int index) {
   }
 }
 
-bool VoxFile::Read(std::span<const uint8_t> bytes, VoxScene& out, std::string* error) {
-  Reader reader(bytes);
+bool VoxFile::Read(std::span<const uint8_t> bytes, VoxScene& out, std::string* error,
+                   const VoxLimits& limits) {
+  Reader reader(bytes, limits);
   if (reader.Run(out)) return true;
   if (error) *error = reader.Error();
   return false;
@@ -828,10 +922,6 @@ bool VoxFile::Write(std::span<const VoxVoxel> voxels, std::span<const Color> pal
     }
     fileIndex[d] = fileIndex[byUse[best]];
   }
-  if (merged > 0)
-    Log::Warning(".vox: the model has " + std::to_string(distinct.size()) + " colours and a palette holds " +
-                 std::to_string(kPaletteSize) + "; merged " + std::to_string(merged) +
-                 " colours into their nearest of the 255 most used");
 
   // Models: the scene's box, in .vox axes, cut into tiles of 256 per axis; each tile that holds
   // voxels becomes a model as large as its voxels need.

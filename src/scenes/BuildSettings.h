@@ -13,7 +13,8 @@ class BuildSettings {
   static constexpr int kEditingScene = 1;
   static constexpr int kUnitEditorScene = 2;
 
-  // Registers every scene's builder with the engine.
+  // Registers every scene's builder with the engine. Each scene applies the session's frame
+  // rate and anti-aliasing to the engine as it is built.
   static void RegisterScenes(Engine& engine, EditorSession& session);
 };
 

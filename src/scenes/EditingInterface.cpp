@@ -28,6 +28,7 @@
 #include "tools/Paint.h"
 #include "tools/Pipette.h"
 #include "tools/Remove.h"
+#include "tools/ToolPreview.h"
 #include "tools/ToolSelection.h"
 #include "tools/Unfill.h"
 #include "undo/Memory.h"
@@ -36,37 +37,20 @@ namespace vw {
 
 namespace {
 
-// A small cube in the middle of the cell, unlike any voxel, with white vertex colours for the
-// standard material to tint.
-std::shared_ptr<Mesh> MarkerMesh() {
-  auto mesh = std::make_shared<Mesh>();
-  const float h = 0.3f;
-  std::vector<int32_t> triangles;
-  for (int axis = 0; axis < 3; ++axis) {
-    for (float sign : {-1.0f, 1.0f}) {
-      Vector3 n, u, v;
-      n[axis] = sign;
-      u[(axis + 1) % 3] = 1;
-      v[(axis + 2) % 3] = 1;
-      if (sign < 0) std::swap(u, v);  // keep the winding outward on both sides
-      const int32_t base = static_cast<int32_t>(mesh->vertices.size());
-      for (Vector2 c : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}) {
-        mesh->vertices.push_back((n + u * c.x + v * c.y) * h);
-        mesh->normals.push_back(n);
-        mesh->colors.push_back(Color::White());
-      }
-      for (int32_t i : {0, 2, 1, 0, 3, 2}) triangles.push_back(base + i);
-    }
-  }
-  mesh->SetTriangles(std::move(triangles));
-  mesh->RecalculateBounds();
-  return mesh;
+// A hidden object of the preview, drawn flat in its material's colour.
+GameObject& PreviewPart(Scene& s, const char* name, std::shared_ptr<Mesh> mesh) {
+  GameObject& o = s.CreateGameObject(name);
+  o.layer = kIgnoreRaycastLayer;
+  o.AddComponent<MeshFilter>().mesh = std::move(mesh);
+  o.AddComponent<MeshRenderer>().SetMaterial(std::make_shared<Material>("Unlit"));
+  o.SetActive(false);
+  return o;
 }
 
 GameObject& CellMarker(Scene& s, const char* name) {
   GameObject& marker = s.CreateGameObject(name);
   marker.layer = kIgnoreRaycastLayer;
-  marker.AddComponent<MeshFilter>().mesh = MarkerMesh();
+  marker.AddComponent<MeshFilter>().mesh = ToolPreview::CubeMesh(0.6f);  // small, unlike any voxel
   auto material = std::make_shared<Material>("Standard");
   material->color = Theme::kCellMarker;
   marker.AddComponent<MeshRenderer>().SetMaterial(material);
@@ -102,6 +86,15 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.paint->color = ui.bucket->color = ui.bucketByColor->color = &color;
   ui.fill->placeMarker = &CellMarker(s, "Fill Marker");
   ui.unfill->placeMarker = &CellMarker(s, "Unfill Marker");
+  ui.preview = &touchSurface->AddComponent<ToolPreview>();
+  ui.preview->ghost = &PreviewPart(s, "Preview Ghost", ToolPreview::CubeMesh(1));
+  ui.preview->box = &PreviewPart(s, "Preview Box", ToolPreview::CubeMesh(1));
+  ui.preview->outline = &PreviewPart(s, "Preview Outline",
+                                     ToolPreview::OutlineMesh(Vector3::One(), ToolPreview::kOutlineWidth));
+  ui.preview->paintColor = &color;
+  ui.preview->addColor = Theme::kPreviewAdd;
+  ui.preview->removeColor = Theme::kPreviewRemove;
+  ui.preview->pickColor = Theme::kPreviewPick;
 
   // The tool bar: one row of the column per tool, then Undo and Redo, each a share of the
   // column's height so that they follow it. A button selects the tool of its own row.
@@ -145,6 +138,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     ui.toolStates.push_back(&state);
   }
   ui.toolSelection->buttons = ui.toolStates;
+  ui.preview->tools = ui.toolSelection->tools;
   size_t next = std::size(toolRows);
   for (const HistoryRow& row : historyRows) {
     RectTransform& rt = kit.Element(row.name, &barRegion);
@@ -185,9 +179,19 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   kit.Face(panel, Theme::kBar, Theme::kRadius);
   panel.gameObject().SetActive(false);
   ui.pickerPanel = &panel.gameObject();
+  // The hue slider over a bar of every hue, spanning exactly the knob's travel (the painter
+  // keeps the knob's radius, 0.42 of the slider's height, off each end).
+  const float hueHeight = kit.Px(26), knob = 0.42f * hueHeight;
+  RectTransform& hueBar = kit.Element("Hue Bar", &panel);
+  hueBar.Stretch({0, 1}, {1, 1}, {kit.Px(14) + knob, -kit.Px(14) - hueHeight * 0.72f},
+                 {-kit.Px(14) - knob, -kit.Px(14) - hueHeight * 0.28f});
+  Image& hueImage = kit.Face(hueBar, Color::White());
+  hueImage.material = std::make_shared<Material>("HueBar");
+  hueImage.raycastTarget = false;
   RectTransform& hue = kit.Element("Hue", &panel);
-  hue.Stretch({0, 1}, {1, 1}, {kit.Px(14), -kit.Px(40)}, {-kit.Px(14), -kit.Px(14)});
+  hue.Stretch({0, 1}, {1, 1}, {kit.Px(14), -kit.Px(14) - hueHeight}, {-kit.Px(14), -kit.Px(14)});
   ui.hueSlider = &hue.gameObject().AddComponent<Slider>();
+  ui.hueSlider->trackColor = ui.hueSlider->fillColor = Color::Clear();
   ui.hueSlider->SetValueWithoutNotify(0.6f);
   RectTransform& square = kit.Element("Saturation Value", &panel);
   square.Stretch({0, 0}, {1, 1}, {kit.Px(14), kit.Px(14)}, {-kit.Px(14), -kit.Px(54)});
@@ -197,13 +201,15 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.pickerSquare = &square;
   ui.pickerMarker = &kit.Element("Marker", &square);
   ui.pickerMarker->Place({0.5f, 0.5f}, {0, 0}, {kit.Px(16), kit.Px(16)});
+  // Two rings, light outside and dark inside, readable on any colour; the middle shows the
+  // picked colour itself.
   auto& markerImage = ui.pickerMarker->gameObject().AddComponent<Image>();
-  markerImage.sprite = "circle";
+  markerImage.sprite = "ring";
   markerImage.raycastTarget = false;
   RectTransform& ring = kit.Element("Ring", ui.pickerMarker);
-  ring.Place({0.5f, 0.5f}, {0, 0}, {kit.Px(8), kit.Px(8)});
+  ring.Place({0.5f, 0.5f}, {0, 0}, {kit.Px(11), kit.Px(11)});
   Image& ringImage = kit.Face(ring, Color::Black());
-  ringImage.sprite = "circle";
+  ringImage.sprite = "ring";
   ringImage.raycastTarget = false;
   ui.picker = &square.gameObject().AddComponent<ColorPicker>();
   ui.picker->color = &color;

@@ -2,7 +2,9 @@
 // over the 3D view carrying the eight tools, the tool bar (one labelled button per tool, lit
 // while its tool is selected), the two cell markers of the box tools, the current-colour
 // swatch with the colour picker panel (hue slider, saturation/value square drawn by the
-// "HueSquare" material, marker), the palette row, and the Undo and Redo buttons. Tool buttons
+// "HueSquare" material, marker), the palette row, the Undo and Redo buttons, and the preview
+// of what the selected tool would act on under the pointer (ToolPreview, drawn with "Unlit"
+// materials on the layer that ray casts skip). Tool buttons
 // are UIButtons (a release within 4 pixels of the press selects), Undo and Redo MenuButtons.
 // The tool bar's rows, top down: "Add", "Remove", "Paint", "Pipette", "Fill", "Unfill",
 // "Bucket", "By colour", then "Undo" and "Redo".
@@ -44,6 +46,7 @@ class RectTransform;
 class Remove;
 class Scene;
 class Slider;
+class ToolPreview;
 class ToolSelection;
 class Transform;
 class UIButton;
@@ -59,6 +62,8 @@ struct EditingInterface {
   Unfill* unfill = nullptr;
   Bucket* bucket = nullptr;
   BucketByColor* bucketByColor = nullptr;
+
+  ToolPreview* preview = nullptr;
 
   ToolSelection* toolSelection = nullptr;
   std::vector<UIButton*> toolButtons;  // in tool order; button i has id i

@@ -33,6 +33,11 @@ class EditingScene {
   static constexpr const char* kWindows = "Windows";
   static constexpr const char* kDialogs = "Dialogs";
   static constexpr const char* kViewOptions = "ViewOptions";
+  // The view options' switches: the model's own colours, and lines along the voxels' edges
+  // (the voxel material's float kEdgeLines, 0 or 1).
+  static constexpr const char* kColoursToggle = "ColoursToggle";
+  static constexpr const char* kEdgesToggle = "EdgesToggle";
+  static constexpr const char* kEdgeLines = "_EdgeLines";
   static constexpr const char* kMovePad = "MovePad";
   static constexpr const char* kRotatePad = "RotatePad";
   static constexpr const char* kZoomInButton = "ZoomInButton";

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
-#include <limits>
+#include <iterator>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -12,18 +13,20 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "export/ExportPath.h"
-#include "export/ObjExport.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/OptimisedStlExport.h"
-#include "export/StlExport.h"
+#include "export/PrintCheck.h"
 #include "nrbf/ProjectKind.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"
 #include "scenes/EditingInterface.h"
-#include "scenes/UnitEditorScene.h"
+#include "shell/SettingsFile.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
@@ -33,18 +36,113 @@ namespace vw {
 
 namespace {
 
-// The shortest text that reads back as the same float.
-std::string Number(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : "0";
-}
+// ---------------------------------------------------------------------------------------
+// JSON output. Every number is finite in the output or null, and every string valid UTF-8,
+// so that any parser takes the whole answer.
 
-std::string List(const std::vector<float>& values) {
-  std::string s = "[";
-  for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + Number(values[i]);
-  return s + "]";
-}
+class JsonWriter {
+ public:
+  // The shortest text that reads back as the same float; null (and a warning naming `what`)
+  // for NaN and the infinities.
+  std::string Number(float value, const std::string& what) {
+    if (!std::isfinite(value)) {
+      Note(what);
+      return "null";
+    }
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : "null";
+  }
+  std::string List(const std::vector<float>& values, const std::string& what) {
+    std::string s = "[";
+    for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + Number(values[i], what);
+    return s + "]";
+  }
+  std::string Point(Vector3 p, const std::string& what) { return List({p.x, p.y, p.z}, what); }
+
+  void Warn(std::string text) { warnings_.push_back(std::move(text)); }
+  // The "warnings" member: a list of strings, empty when all went well.
+  std::string Warnings() const {
+    std::vector<std::string> all = warnings_;
+    for (const auto& [what, count] : nulls_)
+      all.push_back(what + ": " + std::to_string(count) + (count == 1 ? " value is" : " values are") +
+                    " not a finite number, given as null");
+    std::string s = "\"warnings\": [";
+    for (size_t i = 0; i < all.size(); ++i) s += (i ? ", " : "") + String(all[i]);
+    return s + "]";
+  }
+
+  static std::string String(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c < 0x20 || c == 0x7f) {
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      } else if (c >= 0x80) {
+        const size_t n = Utf8Length(text.substr(i));
+        if (n == 0) {
+          out += "\\ufffd";  // a byte that is no UTF-8 (a file name from another system)
+          ++i;
+          continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+        continue;
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+    }
+    return out + "\"";
+  }
+
+ private:
+  // Bytes of the well-formed UTF-8 sequence at the start of `s`, or 0.
+  static size_t Utf8Length(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    size_t n;
+    uint32_t cp;
+    if (c >= 0xc2 && c <= 0xdf) {
+      n = 2, cp = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      n = 3, cp = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      n = 4, cp = c & 0x07;
+    } else {
+      return 0;
+    }
+    if (s.size() < n) return 0;
+    for (size_t i = 1; i < n; ++i) {
+      if ((b(i) & 0xc0) != 0x80) return 0;
+      cp = (cp << 6) | (b(i) & 0x3f);
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
+    return overlong || surrogate || cp > 0x10ffff ? 0 : n;
+  }
+
+  void Note(const std::string& what) {
+    for (auto& [name, count] : nulls_)
+      if (name == what) {
+        ++count;
+        return;
+      }
+    nulls_.emplace_back(what, 1);
+  }
+
+  std::vector<std::string> warnings_;
+  std::vector<std::pair<std::string, int>> nulls_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Messages
 
 // True when `path` ends with `ext` (".stl"), in any letter case.
 bool HasExtension(const std::string& path, const std::string& ext) {
@@ -56,24 +154,50 @@ bool HasExtension(const std::string& path, const std::string& ext) {
   return true;
 }
 
-// A headless editing scene: the world, the project commands and the recents list. The
+// "voxelwright: FILE: WHAT", then the errors of `log`, one line.
+void Fail(std::ostream& err, const std::string& file, const std::string& what, const LogCapture& log) {
+  err << "voxelwright: " << file << ": " << what;
+  for (const LogEntry& e : log.Entries())
+    if (e.level == LogLevel::Error) err << ": " << e.message;
+  err << "\n";
+}
+
+// The warnings among the engine's messages (what an operation lost on the way, as the
+// window's message strip shows it) on `err` as they come, and kept for a report. A failure
+// is told once, by the command's own line with the log's errors.
+void ShowWarnings(Services& services, std::ostream& err, std::vector<std::string>* warnings) {
+  services.messages.listener = [&err, warnings](const Message& m) {
+    if (m.kind != MessageKind::Warning) return;
+    err << "voxelwright: " << m.text << "\n";
+    if (warnings) warnings->push_back(m.text);
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// Voxel projects
+
+// A headless editing world with the project commands: the same opening, saving and exports
+// as the window, but no chunk objects, meshes or colliders (see MeshBuilder::drawn). Nothing
+// in it touches the data folder until a project is saved (the recent-projects list). The
 // palette stands as the records the project carried.
-struct Session {
-  Session() {
-    engine.RegisterScene(1, "Editing", [this](Scene& s) {
+class VoxelSession {
+ public:
+  VoxelSession(std::ostream& err, std::vector<std::string>* warnings = nullptr) {
+    ShowWarnings(engine_.services(), err, warnings);
+    engine_.RegisterScene(1, "Editing", [this](Scene& s) {
       GameObject& world = s.CreateGameObject("World");
       builder = &world.AddComponent<MeshBuilder>();
+      builder->drawn = false;
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
-      stl = &world.AddComponent<StlExport>();
-      stl->world = builder;
       commands = &s.CreateGameObject("Commands").AddComponent<ProjectCommands>();
       commands->builder = builder;
       commands->getPalette = [this] { return palette; };
       commands->setPalette = [this](const ProjectFile::Palette& p) { palette = p; };
-      s.CreateGameObject("Recent").AddComponent<RecentProjects>();
     });
-    engine.LoadScene(1);
+    scene_ = &engine_.LoadScene(1);
   }
+  VoxelSession(const VoxelSession&) = delete;
+  VoxelSession& operator=(const VoxelSession&) = delete;
 
   // Opens as the window does (a .vox file as its Import .vox command does); false with a
   // message when it cannot.
@@ -86,14 +210,46 @@ struct Session {
     }
     LogCapture log;
     if (!commands->OpenProject(path)) {
-      err << "voxelwright: " << file << ": cannot open";
-      for (const LogEntry& e : log.Entries()) err << ": " << e.message;
-      err << "\n";
+      Fail(err, file, "cannot open", log);
       return false;
     }
     return true;
   }
 
+  // Saves as the save command does, the recent-projects list included.
+  bool SaveProject(const std::string& path) {
+    if (!scene_->FindObjectOfType<RecentProjects>(true))
+      scene_->CreateGameObject("Recent").AddComponent<RecentProjects>();
+    return commands->SaveProject(path);
+  }
+
+  // The palette's colours as .vox export takes them, first in the file's palette.
+  std::vector<Color> PaletteSlots() const {
+    std::vector<Color> slots;
+    for (size_t i = 0; i < palette.r.size() && i < palette.g.size() && i < palette.b.size(); ++i)
+      slots.emplace_back(palette.r[i], palette.g[i], palette.b[i], 1.0f);
+    return slots;
+  }
+
+  Messages& messages() { return engine_.services().messages; }
+
+  // The voxel sizes of the settings the window saved, if any.
+  ExportOptions ExportSettings() {
+    Settings settings;
+    std::string text;
+    const std::string file =
+        engine_.services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
+    if (FileSystem::Exists(file) && FileSystem::ReadTextFile(file, text)) SettingsFile::Parse(text, settings);
+    return {settings.gltfVoxelSize, settings.printVoxelSize};
+  }
+
+  MeshBuilder* builder = nullptr;
+  // Show how far an export is on the error stream (a terminal).
+  bool progress = false;
+  ProjectCommands* commands = nullptr;
+  ProjectFile::Palette palette;
+
+ private:
   bool OpenVox(const std::string& path, std::ostream& err) {
     if (!FileSystem::Exists(path)) {
       err << "voxelwright: " << path << ": no such file\n";
@@ -101,10 +257,8 @@ struct Session {
     }
     LogCapture log;
     std::vector<Color> colours;
-    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours)) {
-      err << "voxelwright: " << path << ": cannot open";
-      for (const LogEntry& e : log.Entries()) err << ": " << e.message;
-      err << "\n";
+    if (!VoxImportFile(*builder, path, std::size(kStartPalette), colours, messages())) {
+      Fail(err, path, "cannot open", log);
       return false;
     }
     palette = {};
@@ -116,91 +270,268 @@ struct Session {
     return true;
   }
 
-  // The palette's colours as .vox export takes them, first in the file's palette.
-  std::vector<Color> PaletteSlots() const {
-    std::vector<Color> slots;
-    for (size_t i = 0; i < palette.r.size() && i < palette.g.size() && i < palette.b.size(); ++i)
-      slots.emplace_back(palette.r[i], palette.g[i], palette.b[i], 1.0f);
-    return slots;
-  }
-
-  Engine engine;
-  MeshBuilder* builder = nullptr;
-  StlExport* stl = nullptr;
-  ProjectCommands* commands = nullptr;
-  ProjectFile::Palette palette;
+  Engine engine_;
+  Scene* scene_ = nullptr;
 };
 
 int Info(const std::string& path, std::ostream& out, std::ostream& err) {
-  Session session;
+  JsonWriter json;
+  std::vector<std::string> warnings;
+  VoxelSession session(err, &warnings);
   if (!session.Open(path, err)) return 1;
-  const std::vector<NativeVoxel> voxels = session.builder->GetNativeVoxels();
-  out << "{\"voxels\": " << voxels.size() << ", \"chunks\": " << session.builder->chunks.size()
-      << ", \"bounds\": ";
-  if (voxels.empty()) {
-    out << "null";
-  } else {
-    Vector3 lo = voxels[0].position, hi = lo;
-    for (const NativeVoxel& v : voxels) {
-      lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-      hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  for (std::string& w : warnings) json.Warn(std::move(w));
+  const MeshBuilder& world = *session.builder;
+  std::string text = "{\"voxels\": " + std::to_string(world.VoxelCount()) +
+                     ", \"chunks\": " + std::to_string(world.chunks.size()) + ", \"bounds\": ";
+  bool any = false;
+  Vector3 lo, hi;
+  for (const Chunk& chunk : world.chunks)
+    for (const NativeVoxel& v : chunk.GetNativeVoxels()) {
+      lo = any ? Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+                         std::min(lo.z, v.position.z))
+               : v.position;
+      hi = any ? Vector3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+                         std::max(hi.z, v.position.z))
+               : v.position;
+      any = true;
     }
-    out << "{\"min\": " << List({lo.x, lo.y, lo.z}) << ", \"max\": " << List({hi.x, hi.y, hi.z}) << "}";
-  }
+  text +=
+      any ? "{\"min\": " + json.Point(lo, "bounds") + ", \"max\": " + json.Point(hi, "bounds") + "}" : "null";
   const ProjectFile::Palette& p = session.palette;
-  out << ", \"palette\": {\"r\": " << List(p.r) << ", \"g\": " << List(p.g) << ", \"b\": " << List(p.b)
-      << "}}\n";
+  text += ", \"palette\": {\"r\": " + json.List(p.r, "palette") + ", \"g\": " + json.List(p.g, "palette") +
+          ", \"b\": " + json.List(p.b, "palette") + "}, ";
+  out << text << json.Warnings() << "}\n";
   return 0;
 }
 
-// The editor's own exports (the Export STL and textured export commands), written at once.
-int ConvertExport(Session& session, const std::string& outPath, bool textured, std::ostream& err) {
+// The editor's own exports, as the File window's commands write them, at once; with the
+// session's `progress` the share done so far is shown on `err`, on one line that rewrites
+// itself.
+int WriteModel(VoxelSession& session, const std::string& outPath, ExportFormat format, std::ostream& err) {
   LogCapture log;
-  bool written;
-  if (textured) {
-    written = ObjExport::Save(*session.builder, outPath);
-  } else {
-    session.stl->Save(outPath);
-    written = session.stl->Write();
-  }
+  int shown = -1;
+  const std::string output = ModelExport::OutputPath(format, outPath);
+  auto show = [&](float f) {
+    const int percent = static_cast<int>(f * 100);
+    if (!session.progress || percent == shown) return;
+    shown = percent;
+    err << "\rvoxelwright: writing " << output << " " << percent << "%" << std::flush;
+  };
+  const bool written = ModelExport::Write(ModelSnapshot::Of(*session.builder), format, outPath,
+                                          session.ExportSettings(), show);
+  if (shown >= 0) err << "\n";
   if (!written) {
-    err << "voxelwright: " << ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl")
-        << ": cannot write";
-    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
-    err << "\n";
+    Fail(err, output, "cannot write", log);
     return 1;
   }
   return 0;
 }
 
-// A binary STL file for an ".stl" output, the textured export (OBJ, MTL and colour strip)
-// for ".obj", a .vox file for ".vox"; anything else is saved as a project by the project
-// path rule.
-int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
-  Session session;
-  if (!session.Open(in, err)) return 1;
-  if (HasExtension(outPath, ".stl")) return ConvertExport(session, outPath, false, err);
-  if (HasExtension(outPath, ".obj")) return ConvertExport(session, outPath, true, err);
+int WriteProject(VoxelSession& session, const std::string& outPath, std::ostream& err) {
   LogCapture log;
-  if (HasExtension(outPath, ".vox")) {
-    if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath)) return 0;
-    err << "voxelwright: " << outPath << ": cannot write";
-    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
-    err << "\n";
-    return 1;
-  }
-  if (!session.commands->SaveProject(outPath)) {
-    err << "voxelwright: " << ProjectPath::Of(outPath) << ": cannot write";
-    for (const LogEntry& e : log.Entries()) err << ": " << e.message;
-    err << "\n";
+  if (!session.SaveProject(outPath)) {
+    Fail(err, ProjectPath::Of(outPath), "cannot write", log);
     return 1;
   }
   return 0;
+}
+
+int WriteStl(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::kStl, err);
+}
+
+int WriteObj(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::kObj, err);
+}
+
+int WriteGltf(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::kGltf, err);
+}
+
+int Write3mf(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::k3mf, err);
+}
+
+int WriteVox(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  LogCapture log;
+  if (VoxExportFile(*session.builder, session.PaletteSlots(), outPath, session.messages())) return 0;
+  Fail(err, outPath, "cannot write", log);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Unit projects, read and written by the unit editor's commands' own file functions (those
+// of ToObject, ToProject, ToSTL) without its scene: no holder, mesh or materials.
+
+// A path as the unit editor's commands make it from a typed name: relative to the working
+// folder (as a shell passes it), with the extension added unless it is there already.
+std::string UnitFile(const std::string& file, const std::string& extension) {
+  std::string absolute = std::filesystem::absolute(std::filesystem::path(file)).string();
+  if (HasExtension(absolute, extension)) absolute.resize(absolute.size() - extension.size());
+  return absolute + extension;  // in the editor's own letter case: again.STL is again.stl
+}
+
+class UnitSession {
+ public:
+  const UnitList& units() const { return data_.units; }
+
+  bool Open(const std::string& file, std::ostream& err) {
+    const std::string path = UnitFile(file, ".project");
+    std::string error;
+    if (!ToObject::ReadUnits(path, data_, error)) {
+      err << "voxelwright: " << file << ": cannot open: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
+  // Writes the model as the unit editor's save or STL export does; false (with a message)
+  // when it could not.
+  bool Save(const std::string& target, bool stl, std::ostream& err) {
+    LogCapture log;
+    std::string error;
+    if (stl ? ToSTL::WriteMesh(target, *UnitGeometry::BuildMesh(data_.units))
+            : ToProject::WriteUnits(target, data_.units, error))
+      return true;
+    if (!error.empty()) Log::Error(error);
+    Fail(err, target, "cannot write", log);
+    return false;
+  }
+
+ private:
+  Data data_;
+};
+
+int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
+  UnitSession session;
+  if (!session.Open(file, err)) return 1;
+  JsonWriter json;
+  const UnitList& units = session.units();
+  Vector3 lo = units[0]->GetPosition(), hi = lo;
+  for (const auto& u : units) {
+    const Vector3 p = u->GetPosition();
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const Vector3 c = UnitGeometry::Center(units);
+  out << "{\"units\": " << units.size() << ", \"bounds\": {\"min\": " << json.Point(lo, "bounds")
+      << ", \"max\": " << json.Point(hi, "bounds") << "}, \"center\": " << json.Point(c, "center") << ", "
+      << json.Warnings() << "}\n";
+  return 0;
+}
+
+int WriteUnits(UnitSession& session, const std::string& outPath, bool stl, std::ostream& err) {
+  return session.Save(UnitFile(outPath, stl ? ".stl" : ".project"), stl, err) ? 0 : 1;
+}
+
+int WriteUnitProject(UnitSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteUnits(session, outPath, false, err);
+}
+
+int WriteUnitStl(UnitSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteUnits(session, outPath, true, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// The kinds of file the commands know, by extension: the one table that the commands, their
+// refusals and the help text all read. A new kind is one row.
+
+struct FileKind {
+  const char* extension;  // lower case, with its dot
+  const char* what;
+  // Read by info and convert.
+  bool readable;
+  // How convert writes it from each kind of project; null where it cannot.
+  int (*fromVoxels)(VoxelSession&, const std::string& out, std::ostream& err);
+  int (*fromUnits)(UnitSession&, const std::string& out, std::ostream& err);
+};
+
+constexpr FileKind kKinds[] = {
+    {".project", "voxel or unit editor project (also a name without extension)", true, WriteProject,
+     WriteUnitProject},
+    {".vox", "voxel model of the .vox exchange format", true, WriteVox, nullptr},
+    {".stl", "binary STL as Export STL writes it (text STL for a unit project)", false, WriteStl,
+     WriteUnitStl},
+    {".obj", "textured OBJ with its .mtl and .png beside it", false, WriteObj, nullptr},
+    {".glb", "binary glTF 2.0, coloured per vertex, at the settings' glTF voxel size", false, WriteGltf,
+     nullptr},
+    {".3mf", "3MF in colour for printers and slicers, at the settings' 3MF voxel size", false, Write3mf,
+     nullptr},
+};
+
+// The kind of `path` by its extension: a bare name is a project (the project path rule).
+// Null for an extension not in the table.
+const FileKind* KindOfName(const std::string& path) {
+  const bool bare = std::filesystem::path(path).filename().extension().empty();
+  for (const FileKind& kind : kKinds)
+    if (HasExtension(bare ? ".project" : path, kind.extension)) return &kind;
+  return nullptr;
+}
+
+bool Is(const FileKind* kind, std::string_view extension) { return kind && kind->extension == extension; }
+
+std::string Extensions(bool (*pick)(const FileKind&)) {
+  std::string list;
+  for (const FileKind& kind : kKinds)
+    if (pick(kind)) list += (list.empty() ? "" : ", ") + std::string(kind.extension);
+  return list;
+}
+
+bool Readable(const FileKind& k) { return k.readable; }
+bool FromVoxels(const FileKind& k) { return k.fromVoxels != nullptr; }
+bool FromUnits(const FileKind& k) { return k.fromUnits != nullptr; }
+
+// The kind of a file the commands read, or null after a message.
+const FileKind* InputKind(const std::string& path, std::ostream& err) {
+  const FileKind* kind = KindOfName(path);
+  if (kind && kind->readable) return kind;
+  err << "voxelwright: " << path << ": not a kind of file this reads; it reads " << Extensions(Readable)
+      << "\n";
+  return nullptr;
+}
+
+// The kind of project at `path`, told by its root record; Other when it cannot be read.
+ProjectKind::Kind ProjectKindOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!FileSystem::ReadFile(ProjectPath::Of(path), bytes, nullptr, uint64_t(1) << 30))
+    return ProjectKind::Other;
+  return ProjectKind::Of(bytes);
+}
+
+int Convert(const std::string& in, const std::string& outPath, bool progress, std::ostream& err) {
+  const FileKind* input = InputKind(in, err);
+  if (!input) return 2;
+  const FileKind* output = KindOfName(outPath);
+  const bool unit = Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit;
+  if (!output || !(unit ? output->fromUnits != nullptr : output->fromVoxels != nullptr)) {
+    err << "voxelwright: " << outPath << ": not a kind of file convert writes; from "
+        << (unit ? "a unit editor project it writes " + Extensions(FromUnits)
+                 : "a voxel model it writes " + Extensions(FromVoxels))
+        << "\n";
+    return 2;
+  }
+  if (unit) {
+    UnitSession session;
+    if (!session.Open(in, err)) return 1;
+    return output->fromUnits(session, outPath, err);
+  }
+  VoxelSession session(err);
+  session.progress = progress;
+  if (!session.Open(in, err)) return 1;
+  return output->fromVoxels(session, outPath, err);
 }
 
 // The model welded and simplified into a binary STL file; the project itself is not saved.
 int ConvertOptimised(const std::string& in, const std::string& outPath, std::ostream& err) {
-  Session session;
+  if (!InputKind(in, err)) return 2;
+  if (!HasExtension(in, ".vox") && ProjectKindOf(in) == ProjectKind::Unit) {
+    err << "voxelwright: " << in << ": a unit editor project; --optimise is for voxel editor projects\n";
+    return 2;
+  }
+  if (!Is(KindOfName(outPath), ".stl")) {
+    err << "voxelwright: " << outPath << ": --optimise writes .stl only\n";
+    return 2;
+  }
+  VoxelSession session(err);
   if (!session.Open(in, err)) return 1;
   LogCapture log;
   const bool written = OptimisedStlExport::Write(*session.builder, outPath);
@@ -214,134 +545,112 @@ int ConvertOptimised(const std::string& in, const std::string& outPath, std::ost
   return 0;
 }
 
-// ---------------------------------------------------------------------------------------
-// Unit projects, through the unit editor's scene and its commands.
-
-// The unit editor's own commands join a bare name to the default folder and add the
-// extension; an absolute name replaces the folder, so the command line hands them the
-// absolute path without its extension.
-std::string UnitName(const std::string& file, const std::string& extension) {
-  std::string absolute = std::filesystem::absolute(std::filesystem::path(file)).string();
-  if (HasExtension(absolute, extension)) absolute.resize(absolute.size() - extension.size());
-  return absolute;
+int InfoOf(const std::string& in, std::ostream& out, std::ostream& err) {
+  const FileKind* input = InputKind(in, err);
+  if (!input) return 2;
+  const bool unit = Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit;
+  return unit ? UnitInfo(in, out, err) : Info(in, out, err);
 }
 
-void Messages(const LogCapture& log, std::ostream& err) {
-  for (const LogEntry& e : log.Entries())
-    if (e.level != LogLevel::Info) err << ": " << e.message;
-  err << "\n";
+std::string Contacts(JsonWriter& json, const std::vector<PrintCheck::Contact>& contacts) {
+  auto cell = [&](const PrintCheck::Cell& c) {
+    return json.Point(Vector3(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)),
+                      "contacts");
+  };
+  std::string s = "[";
+  for (size_t i = 0; i < contacts.size(); ++i)
+    s += std::string(i ? ", " : "") + "{\"at\": " + json.Point(contacts[i].at, "contacts") +
+         ", \"voxels\": [" + cell(contacts[i].a) + ", " + cell(contacts[i].b) + "]}";
+  return s + "]";
 }
 
-// A headless unit editor scene over a model of its own.
-class UnitSession {
- public:
-  UnitSession() {
-    engine_ = std::make_unique<Engine>();
-    engine_->RegisterScene(1, "Editing", [](Scene&) {});
-    engine_->RegisterScene(2, "Unit editor",
-                           [this](Scene& s) { UnitEditorScene::Build(s, units_, settings_, 1); });
-    Scene& scene = engine_->LoadScene(2);
-    engine_->Frame(1.0f / 60.0f);  // the holder starts
-    open_ = scene.FindObjectOfType<ToObject>(true);
-    project_ = scene.FindObjectOfType<ToProject>(true);
-    stl_ = scene.FindObjectOfType<ToSTL>(true);
-  }
-  UnitSession(const UnitSession&) = delete;
-  UnitSession& operator=(const UnitSession&) = delete;
-
-  const UnitList& units() const { return units_; }
-
-  // Opens as the unit editor's open command does.
-  bool Open(const std::string& file, std::ostream& err) {
-    LogCapture log;
-    if (!open_ || !open_->LoadProject(UnitName(file, ".project"))) {
-      err << "voxelwright: " << file << ": cannot open";
-      Messages(log, err);
-      return false;
-    }
-    return true;
-  }
-  // Writes the model as the unit editor's save or STL export does; false when it could not.
-  bool Save(const std::string& target, bool stl) {
-    return stl ? stl_ && stl_->SaveSTL(UnitName(target, ".stl"))
-               : project_ && project_->SaveProject(UnitName(target, ".project"));
-  }
-
- private:
-  UnitList units_;
-  Settings settings_;
-  // After the model and settings: its scene goes first.
-  std::unique_ptr<Engine> engine_;
-  ToObject* open_ = nullptr;
-  ToProject* project_ = nullptr;
-  ToSTL* stl_ = nullptr;
-};
-
-int UnitInfo(const std::string& file, std::ostream& out, std::ostream& err) {
-  UnitSession session;
-  if (!session.Open(file, err)) return 1;
-  const UnitList& units = session.units();
-  Vector3 lo = units[0]->GetPosition(), hi = lo;
-  for (const auto& u : units) {
-    const Vector3 p = u->GetPosition();
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
-  const Vector3 c = UnitGeometry::Center(units);
-  out << "{\"units\": " << units.size() << ", \"bounds\": {\"min\": " << List({lo.x, lo.y, lo.z})
-      << ", \"max\": " << List({hi.x, hi.y, hi.z}) << "}, \"center\": " << List({c.x, c.y, c.z}) << "}\n";
-  return 0;
-}
-
-int UnitConvert(const std::string& file, const std::string& outPath, std::ostream& err) {
-  if (HasExtension(outPath, ".obj") || HasExtension(outPath, ".vox")) {
-    err << "voxelwright: " << file << ": a unit editor project converts to .project or .stl only\n";
+// The print-readiness check of a voxel model, as the Print window runs it.
+int CheckOf(const std::string& in, std::ostream& out, std::ostream& err) {
+  const FileKind* input = InputKind(in, err);
+  if (!input) return 2;
+  if (Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit) {
+    err << "voxelwright: " << in << ": a unit editor project; check is for voxel models\n";
     return 2;
   }
-  UnitSession session;
-  if (!session.Open(file, err)) return 1;
-  LogCapture log;
-  const bool stl = HasExtension(outPath, ".stl");
-  const std::string target = stl ? outPath : ProjectPath::Of(outPath);
-  if (!session.Save(target, stl)) {
-    err << "voxelwright: " << target << ": cannot write";
-    Messages(log, err);
-    return 1;
+  JsonWriter json;
+  std::vector<std::string> warnings;
+  VoxelSession session(err, &warnings);
+  if (!session.Open(in, err)) return 1;
+  for (std::string& w : warnings) json.Warn(std::move(w));
+  const float mm = session.ExportSettings().mmPerVoxel;
+  const PrintCheck::Report r = PrintCheck::Run(ModelSnapshot::Of(*session.builder).voxels(), mm);
+  std::string text = "{\"voxels\": " + std::to_string(r.voxels) +
+                     ", \"voxel_size_mm\": " + json.Number(mm, "voxel size") +
+                     ", \"size_mm\": " + json.Point(r.sizeMm, "size") +
+                     ", \"parts\": " + std::to_string(r.parts.size()) + ", \"loose_parts\": [";
+  bool first = true;
+  for (const PrintCheck::Part& p : r.parts) {
+    if (p.resting) continue;
+    const Vector3 lowest(static_cast<float>(p.lowest.x), static_cast<float>(p.lowest.y),
+                         static_cast<float>(p.lowest.z));
+    text += std::string(first ? "" : ", ") + "{\"voxels\": " + std::to_string(p.voxels) +
+            ", \"lowest\": " + json.Point(lowest, "parts") + "}";
+    first = false;
   }
+  text += "], \"edge_contacts\": " + Contacts(json, r.edgeContacts) +
+          ", \"corner_contacts\": " + Contacts(json, r.cornerContacts) + ", \"pinches\": [";
+  for (size_t i = 0; i < r.pinches.size(); ++i) text += (i ? ", " : "") + json.Point(r.pinches[i], "pinches");
+  text += std::string("], \"closed\": ") + (r.closed ? "true" : "false") +
+          ", \"manifold\": " + (r.manifold ? "true" : "false") + ", ";
+  out << text << json.Warnings() << "}\n";
   return 0;
-}
-
-// The kind of the project at `path`, told by its root record; Other when it cannot be read.
-ProjectKind::Kind KindOf(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!FileSystem::ReadFile(ProjectPath::Of(path), bytes, nullptr, uint64_t(1) << 30))
-    return ProjectKind::Other;
-  return ProjectKind::Of(bytes);
 }
 
 }  // namespace
 
-bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
+bool ProjectCli::Handles(const std::string& command) {
+  return command == "info" || command == "convert" || command == "check";
+}
 
-int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  const bool unit =
-      args.size() >= 2 && !HasExtension(args[1], ".vox") && KindOf(args[1]) == ProjectKind::Unit;
-  if (args.size() == 2 && args[0] == "info")
-    return unit ? UnitInfo(args[1], out, err) : Info(args[1], out, err);
-  if (args.size() == 3 && args[0] == "convert") {
-    return unit ? UnitConvert(args[1], args[2], err) : Convert(args[1], args[2], err);
+std::string ProjectCli::Usage(bool first) {
+  std::string text;
+  for (const char* line : {"info IN", "check IN", "convert IN OUT", "convert IN OUT.stl --optimise"}) {
+    text += std::string(first ? "usage: " : "       ") + "voxelwright " + line + "\n";
+    first = false;
   }
-  if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise") {
-    if (unit) {
-      err << "voxelwright: " << args[1]
-          << ": a unit editor project; --optimise is for voxel editor projects\n";
-      return 2;
-    }
+  return text;
+}
+
+std::string ProjectCli::Help() {
+  std::string text =
+      "Commands (no window or display needed):\n"
+      "  info IN               one JSON object describing the model in IN: counts, bounds,\n"
+      "                        palette and \"warnings\"; changes no file\n"
+      "  check IN              one JSON object, the print-readiness check of the voxel model\n"
+      "                        in IN: parts, loose parts, edge and corner contacts, pinches,\n"
+      "                        closed and manifold; changes no file\n"
+      "  convert IN OUT        IN as OUT, whose extension chooses the kind\n"
+      "  convert IN OUT.stl --optimise\n"
+      "                        a binary STL of the voxel model welded and simplified\n"
+      "\n"
+      "Kinds of file:\n";
+  for (const FileKind& kind : kKinds) {
+    std::string line = "  " + std::string(kind.extension);
+    line.resize(std::max<size_t>(line.size() + 1, 12), ' ');
+    text += line + kind.what + "\n";
+    std::string use = kind.readable ? "read by info and convert" : "";
+    if (kind.fromVoxels || kind.fromUnits)
+      use += std::string(use.empty() ? "" : "; ") + "written by convert from " +
+             (kind.fromVoxels && kind.fromUnits ? "either kind of project"
+              : kind.fromVoxels                 ? "voxel models only"
+                                                : "unit editor projects only");
+    text += "            " + use + "\n";
+  }
+  return text;
+}
+
+int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err, bool progress) {
+  if (args.size() == 2 && args[0] == "info") return InfoOf(args[1], out, err);
+  if (args.size() == 2 && args[0] == "check") return CheckOf(args[1], out, err);
+  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], progress, err);
+  if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise")
     return ConvertOptimised(args[1], args[2], err);
-  }
-  err << "usage: voxelwright info FILE.project\n"
-         "       voxelwright convert IN.project|IN.vox OUT.project|OUT.stl|OUT.obj|OUT.vox\n"
-         "       voxelwright convert IN.project|IN.vox OUT.stl --optimise\n";
+  err << Usage(true) << "'voxelwright --help' tells the kinds of file each command reads and writes.\n";
   return 2;
 }
 

@@ -34,6 +34,11 @@ struct Theme {
   static constexpr Color kAccent{0.25f, 0.55f, 0.95f, 1};
   // Refusals shown in a dialog.
   static constexpr Color kError{1, 0.55f, 0.45f, 1};
+  // The message strip's rows by kind of message.
+  static constexpr Color kFailureFace{0.55f, 0.16f, 0.14f, 0.94f};
+  static constexpr Color kWarningFace{0.52f, 0.38f, 0.08f, 0.94f};
+  static constexpr Color kSuccessFace{0.14f, 0.40f, 0.24f, 0.94f};
+  static constexpr Color kNoteFace{0.20f, 0.23f, 0.30f, 0.94f};
   // Windows, dialogs and tabs.
   static constexpr Color kWindow{0.13f, 0.14f, 0.17f, 1};
   // Buttons and rows inside windows.
@@ -58,6 +63,11 @@ struct Theme {
   static constexpr Color kSlotFrame{0.25f, 0.27f, 0.30f, 1};
   // The box tools' cell markers.
   static constexpr Color kCellMarker{1.0f, 0.80f, 0.10f, 1};
+  // What a tool would act on, shown under the pointer: where voxels would go, and what
+  // would be taken away or picked up.
+  static constexpr Color kPreviewAdd{0.95f, 0.97f, 1.0f, 1};
+  static constexpr Color kPreviewRemove{1.0f, 0.16f, 0.12f, 1};
+  static constexpr Color kPreviewPick{0.95f, 0.97f, 1.0f, 1};
   // Dark buttons lighten while pressed (a UIButton's multiplier).
   static constexpr Color kPressTint{1.8f, 1.8f, 1.8f, 1};
   // The unit editor's buttons, its modifier headers, and its shade pipette.
@@ -93,6 +103,9 @@ struct Theme {
   static constexpr float kGap = 3;
   // The smallest side of a button meant for a finger.
   static constexpr float kTouchTarget = 48;
+  // A message strip row: room for three lines of kFontNote beside its buttons.
+  static constexpr float kMessageRowHeight = 60;
+  static constexpr int kMessageRows = 3;
   // The editing scene's regions: the tool bar column on the left, the colour picker column
   // on the right, the palette strip along the bottom and the window bar along the top.
   static constexpr float kToolBarWidth = 76;

@@ -28,10 +28,12 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "projects/ProjectDocument.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
 #include "shell/CheckMark.h"
 #include "shell/InspectorPanel.h"
+#include "shell/MessageStrip.h"
 #include "shell/Prompt.h"
 #include "uniteditor/AutoHollowModifier.h"
 #include "uniteditor/Building.h"
@@ -74,7 +76,7 @@ Button& PushButton(WidgetKit& kit, RectTransform& parent, const std::string& nam
   return kit.PushButton(At(kit, name, parent, topLeft, size), label, Theme::kUnitButton, {fontSize});
 }
 
-Holder& BuildWorld(Scene& scene, UnitList& units) {
+Holder& BuildWorld(Scene& scene, UnitList& units, UnitHistory* history) {
   GameObject& cam = scene.CreateGameObject("Main Camera");
   cam.tag = "MainCamera";
   Camera& camera = cam.AddComponent<Camera>();
@@ -101,6 +103,7 @@ Holder& BuildWorld(Scene& scene, UnitList& units) {
   holder.AddComponent<HolderInspector>().defMaterial = material;
   Holder& model = holder.AddComponent<Holder>();
   model.units = &units;
+  model.history = history;
   return model;
 }
 
@@ -151,7 +154,7 @@ Toolkit BuildToolkit(Scene& scene, Holder& holder) {
   return t;
 }
 
-void BuildToolBar(WidgetKit& kit) {
+void BuildToolBar(WidgetKit& kit, Holder& holder) {
   RectTransform& bar = kit.Element(UnitEditorScene::kToolBar);
   bar.Stretch({0, 0}, {0, 1}, {12, 12}, {112, -72});
   bar.sortOrder = 10;
@@ -178,6 +181,14 @@ void BuildToolBar(WidgetKit& kit) {
     manager.buttons.push_back(&tb);
     y -= 72;
   }
+  // Undo and Redo below the tools, set apart from them.
+  Holder* model = &holder;
+  y -= 16;
+  PushButton(kit, bar, "Undo", "Undo", {0, y}, {100, 56}, Theme::kFontLarge).onClick.AddListener([model] {
+    model->Undo();
+  });
+  PushButton(kit, bar, "Redo", "Redo", {0, y - 64}, {100, 56}, Theme::kFontLarge)
+      .onClick.AddListener([model] { model->Redo(); });
 }
 
 // A titled panel under the inspector area; children are placed from its top left.
@@ -377,12 +388,22 @@ Prompt& BuildPrompt(WidgetKit& kit) {
   prompt.placeholder = &placeholder;
 
   Prompt* p = &prompt;
+  field.onSubmit.AddListener([p](const std::string&) { p->Submit(); });
+  // The answers, in this order; the prompt spaces the ones a question offers across the row.
+  RectTransform& answers = kit.Element("Answers", &dialog);
+  answers.Stretch({0, 1}, {1, 1}, {16, -168}, {-16, -124});
+  prompt.answerGap = 16;
   const Vector2 answer{186, 44};
-  Button& submit = PushButton(kit, dialog, "Submit", "", {16, -124}, answer, Theme::kFontLarge);
+  Button& submit = PushButton(kit, answers, "Submit", "", {0, 0}, answer, Theme::kFontLarge);
   prompt.submitText = submit.gameObject().GetComponentInChildren<Text>();
   submit.onClick.AddListener([p] { p->Submit(); });
-  PushButton(kit, dialog, "Cancel", "Cancel", {218, -124}, answer, Theme::kFontLarge)
-      .onClick.AddListener([p] { p->Stop(); });
+  Button& alternative = PushButton(kit, answers, "Alternative", "", {0, 0}, answer, Theme::kFontLarge);
+  prompt.alternative = &alternative.gameObject();
+  prompt.alternativeText = alternative.gameObject().GetComponentInChildren<Text>();
+  alternative.onClick.AddListener([p] { p->Alternative(); });
+  PushButton(kit, answers, "Cancel", "Cancel", {0, 0}, answer, Theme::kFontLarge).onClick.AddListener([p] {
+    p->Stop();
+  });
   dialog.gameObject().SetActive(false);
   return prompt;
 }
@@ -425,12 +446,13 @@ void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, c
 
 }  // namespace
 
-void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex) {
+void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex,
+                            UnitHistory* history) {
   WidgetKit kit(scene);
-  Holder& holder = BuildWorld(scene, units);
+  Holder& holder = BuildWorld(scene, units, history);
   look& turn = BuildViewSurface(kit, settings);
   Toolkit tools = BuildToolkit(scene, holder);
-  BuildToolBar(kit);
+  BuildToolBar(kit, holder);
 
   RectTransform& inspector = kit.Element(kInspector);
   inspector.Stretch({1, 0}, {1, 1}, {-312, 12}, {-12, -12});
@@ -461,6 +483,13 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   kit.Face(back, Theme::kUnitButton, Theme::kRadiusLarge);
   kit.Label(back, kBackLabel, {Theme::kFontSmall});
   BuildCommands(kit, BuildPrompt(kit), turn, holder, settings);
+  // Messages above the command strip, clear of the tool bar and the inspector.
+  kit.MessageBar(nullptr, {0, 0}, {1, 0}, {124, 72},
+                 {-324, 72 + Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap)})
+      .gameObject()
+      .GetComponent<RectTransform>()
+      ->sortOrder = 50;
+  scene.engine().services().windowTitle = std::string("Unit editor \u2014 ") + ProjectDocument::kAppName;
 
   Engine* engine = &scene.engine();
   back.gameObject().AddComponent<Button>().onClick.AddListener(

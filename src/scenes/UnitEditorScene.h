@@ -2,12 +2,15 @@
 // holder element (display, collider, renderer and the unit material), the "Toolkit" object
 // with the four tools wired to the modifiers, the view surface (two halves named
 // "TouchSurface": joystick pan on the left, turn on the right, double-tap lift on both,
-// stationary taps forwarded to the tools), the tool bar, the shade grid panel, the modifier
-// panel, the command strip (new model, camera reset, save, open, STL export) with their text
-// question, and a labelled button back to the voxel editor.
+// stationary taps forwarded to the tools), the tool bar with Undo and Redo below the tools,
+// the shade grid panel, the modifier panel, the command strip (new model, camera reset,
+// save, open, STL export) with their text question, and a labelled button back to the voxel
+// editor.
 //
-// The holder edits `units` and the commands save into the folder of `settings` (both the
-// session's, which outlive the scene); the view surface takes its speeds from `settings`.
+// The holder edits `units` with its undo steps in `history` and the commands save into the
+// folder of `settings` (all the session's, which outlive the scene; without a history the
+// holder keeps one that goes with the scene); the view surface takes its speeds from
+// `settings`.
 #pragma once
 
 #include "engine/Math.h"
@@ -16,6 +19,7 @@
 namespace vw {
 
 class Scene;
+class UnitHistory;
 struct Settings;
 
 class UnitEditorScene {
@@ -42,7 +46,8 @@ class UnitEditorScene {
   static constexpr Vector3 kCameraOffset{-9, 8, -13};
 
   // `editingSceneIndex` is the build index the back button loads.
-  static void Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex = 1);
+  static void Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex = 1,
+                    UnitHistory* history = nullptr);
 };
 
 }  // namespace vw

@@ -6,7 +6,7 @@
 namespace vw {
 
 void KeyToggle::Update() {
-  if (key != KeyCode::None && engine().input().GetKeyDown(key)) Toggle();
+  if (key != KeyCode::None && engine().input().ShortcutDown(key)) Toggle();
 }
 
 void KeyToggle::Toggle() {

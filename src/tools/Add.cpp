@@ -18,4 +18,6 @@ void Add::Request(Vector3 input) {
   builder->AddVoxel(CellInFront(hit), true);
 }
 
+ToolTarget Add::Aim(Vector3 input) { return ToolTarget::InFront(scene(), input, ToolTarget::Effect::kAdd); }
+
 }  // namespace vw

@@ -9,13 +9,34 @@
 namespace vw {
 
 void BoxTool::OnPointerDown(PointerEventData& data) {
-  if (enabled() && IsToolPointer(data)) Request(Vector3(data.position.x, data.position.y, 0));
+  if (!enabled() || !IsToolPointer(data)) return;
+  if (cornerPlaced && data.pointerId >= 0) {
+    secondCornerFinger_ = data.pointerId;
+    return;
+  }
+  Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+void BoxTool::OnPointerUp(PointerEventData& data) {
+  if (data.pointerId != secondCornerFinger_) return;
+  secondCornerFinger_.reset();
+  if (enabled() && cornerPlaced && !data.cancelled) Request(Vector3(data.position.x, data.position.y, 0));
+}
+
+ToolTarget BoxTool::Aim(Vector3 input) {
+  ToolTarget t = ToolTarget::InFront(scene(), input, BoxEffect());
+  if (t.kind == ToolTarget::Kind::kNone || !cornerPlaced || !placeMarker) return t;
+  t.kind = ToolTarget::Kind::kBox;
+  t.from = placeMarker->transform().position();
+  t.to = t.cell;
+  return t;
 }
 
 void BoxTool::OnDisable() { HideMarker(); }
 
 void BoxTool::HideMarker() {
   cornerPlaced = false;
+  secondCornerFinger_.reset();
   if (placeMarker) placeMarker->transform().SetPosition(kHiddenMarker);
 }
 

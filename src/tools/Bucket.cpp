@@ -18,4 +18,9 @@ void Bucket::Request(Vector3 input) {
   builder->PaintVoxels(TouchedCell(hit), *color);
 }
 
+ToolTarget Bucket::Aim(Vector3 input) {
+  return builder && color ? ToolTarget::OnVoxel(scene(), *builder, input, ToolTarget::Effect::kPaint)
+                          : ToolTarget();
+}
+
 }  // namespace vw

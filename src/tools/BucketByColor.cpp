@@ -18,4 +18,9 @@ void BucketByColor::Request(Vector3 input) {
   builder->PaintVoxelsByColor(TouchedCell(hit), *color);
 }
 
+ToolTarget BucketByColor::Aim(Vector3 input) {
+  return builder && color ? ToolTarget::OnVoxel(scene(), *builder, input, ToolTarget::Effect::kPaint)
+                          : ToolTarget();
+}
+
 }  // namespace vw

@@ -8,6 +8,7 @@ namespace vw {
 class Fill : public BoxTool {
  protected:
   void EditBox(Vector3 a, Vector3 b) override;
+  ToolTarget::Effect BoxEffect() const override { return ToolTarget::Effect::kAdd; }
 };
 
 }  // namespace vw

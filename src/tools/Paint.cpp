@@ -38,4 +38,9 @@ void Paint::Request(Vector3 input) {
   builder->PaintVoxel(TouchedCell(hit), *color);
 }
 
+ToolTarget Paint::Aim(Vector3 input) {
+  return builder && color ? ToolTarget::OnVoxel(scene(), *builder, input, ToolTarget::Effect::kPaint)
+                          : ToolTarget();
+}
+
 }  // namespace vw

@@ -6,13 +6,18 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/PointerEventData.h"
+#include "tools/ToolTarget.h"
 
 namespace vw {
 
 class MeshBuilder;
 class Memory;
 
-class Paint : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class Paint : public Component,
+              public IPointerDownHandler,
+              public IDragHandler,
+              public IPointerUpHandler,
+              public IToolAim {
  public:
   MeshBuilder* builder = nullptr;
   Memory* memory = nullptr;      // records each stroke as one undo step; set in the scene
@@ -20,6 +25,7 @@ class Paint : public Component, public IPointerDownHandler, public IDragHandler,
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);
+  ToolTarget Aim(Vector3 input) override;
   void OnPointerDown(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;

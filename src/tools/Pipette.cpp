@@ -19,4 +19,10 @@ void Pipette::Request(Vector3 input) {
   if (picker && voxel) picker->SetColor(voxel->color);
 }
 
+ToolTarget Pipette::Aim(Vector3 input) {
+  // Without the picker in view a touch takes nothing.
+  if (!builder || !scene().FindObjectOfType<ColorPicker>()) return {};
+  return ToolTarget::OnVoxel(scene(), *builder, input, ToolTarget::Effect::kPick);
+}
+
 }  // namespace vw

@@ -6,17 +6,19 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/PointerEventData.h"
+#include "tools/ToolTarget.h"
 
 namespace vw {
 
 class MeshBuilder;
 
-class Pipette : public Component, public IPointerDownHandler {
+class Pipette : public Component, public IPointerDownHandler, public IToolAim {
  public:
   MeshBuilder* builder = nullptr;
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);
+  ToolTarget Aim(Vector3 input) override;
   void OnPointerDown(PointerEventData& data) override;
 };
 

@@ -18,4 +18,8 @@ void Remove::Request(Vector3 input) {
   builder->RemoveVoxel(TouchedCell(hit));
 }
 
+ToolTarget Remove::Aim(Vector3 input) {
+  return builder ? ToolTarget::OnVoxel(scene(), *builder, input, ToolTarget::Effect::kRemove) : ToolTarget();
+}
+
 }  // namespace vw

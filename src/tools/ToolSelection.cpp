@@ -5,8 +5,6 @@
 
 namespace vw {
 
-void ToolSelection::Awake() { engine().services().targetFrameRate = 99999; }
-
 void ToolSelection::Start() { SetTool(0); }
 
 void ToolSelection::SetTool(int id) {

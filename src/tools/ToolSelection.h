@@ -2,8 +2,8 @@
 // tool off. `tools` runs parallel to `buttons` (entry i is the tool of button i) and has at
 // least as many entries. A tool's enabled switch is its selection state.
 //
-// At creation the tool bar lifts the frame-rate cap (the settings put their own limit in
-// place when they load); on the first frame it selects the tool of id 0.
+// On the first frame it selects the tool of id 0. (The frame rate is the settings', applied
+// when each scene starts; the tool bar leaves it alone.)
 #pragma once
 
 #include <vector>
@@ -24,7 +24,6 @@ class ToolSelection : public Component {
   void SetTool(int id);
 
  protected:
-  void Awake() override;
   void Start() override;
 };
 

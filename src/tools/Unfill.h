@@ -9,6 +9,7 @@ namespace vw {
 class Unfill : public BoxTool {
  protected:
   void EditBox(Vector3 a, Vector3 b) override;
+  ToolTarget::Effect BoxEffect() const override { return ToolTarget::Effect::kRemove; }
 };
 
 }  // namespace vw

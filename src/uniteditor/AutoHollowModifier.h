@@ -1,5 +1,6 @@
-// The automatic-hollow panel: showing it switches automatic hollowing on (in the toolkit's
-// current mode); its check marks pick the mode and Stop switches it off.
+// The automatic-hollow panel: showing it switches automatic hollowing on in the toolkit's
+// current mode, whose check mark it lights; its check marks pick the mode and Stop switches
+// it off.
 #pragma once
 
 #include "engine/Component.h"
@@ -24,6 +25,7 @@ class AutoHollowModifier : public Component {
 
  private:
   void SetMode(HollowMode m);
+  void ShowMode(HollowMode m);
 };
 
 }  // namespace vw

@@ -69,6 +69,8 @@ void Building::Request(Vector3 inp) {
 
 void Building::Place(Vector3 position) {
   if (!holder) return;
+  // The unit and its mirrored repeat are one step.
+  Holder::Edit edit(*holder);
   auto* coloring = gameObject().GetComponent<Coloring>();
   holder->Add(position, coloring ? coloring->lastColor : Color::White());
   prevPos = position;

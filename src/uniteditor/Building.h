@@ -1,7 +1,8 @@
 // The build tool: a touch on a unit's face adds a unit in the current colour, `unitSize`
 // out from the face and rounded to the unit grid. With the default 2 the build point lies on
 // a cell boundary and the halves-to-even rounding decides (the top face of the unit at the
-// origin builds at (0, 4, 0)); 1 lands in the adjacent cell.
+// origin builds at (0, 4, 0)); 1 lands in the adjacent cell. A placed unit and its mirrored
+// repeat are one undo step.
 #pragma once
 
 #include "engine/Component.h"

@@ -44,6 +44,7 @@ void Coloring::ApplyAt(Vector3 cell) {
     return;
   }
   Color c = finalColor ? finalColor->color : lastColor;
+  Holder::Edit edit(*holder);  // with the mirrored repeat
   holder->Color(cell, c);
   lastColor = c;
   prevPos = cell;

@@ -1,6 +1,7 @@
 // The paint tool: a touch paints every unit in the touched cell with the shade grid panel's
 // colour, or, while the panel's pipette is armed, picks the cell's colour into the panel
-// instead (painting nothing). `lastColor` is also the colour the build tool builds with.
+// instead (painting nothing). `lastColor` is also the colour the build tool builds with. A
+// paint and its mirrored repeat are one undo step.
 #pragma once
 
 #include "engine/Component.h"

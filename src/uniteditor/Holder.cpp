@@ -3,28 +3,67 @@
 #include <cstdio>
 
 #include "engine/Collider.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 
 namespace vw {
+
+Holder::Edit::Edit(Holder& holder) : holder_(holder) {
+  if (holder_.editDepth_++ == 0) holder_.before_ = UnitHistory::Capture(holder_.Units());
+}
+
+Holder::Edit::~Edit() {
+  if (--holder_.editDepth_ == 0) holder_.History().Record(std::move(holder_.before_), holder_.Units());
+}
 
 void Holder::Start() {
   target_ = gameObject().GetComponent<MeshFilter>();
   meshCollider_ = gameObject().GetComponent<MeshCollider>();
   meshRenderer_ = gameObject().GetComponent<MeshRenderer>();
   // The set outlives the scene: only a model that has none yet starts with the white unit,
-  // so coming back to the editor does not stack another unit at the origin.
-  if (Units().empty()) Add(Vector3::Zero());
+  // so coming back to the editor does not stack another unit at the origin. The unit is
+  // where the model starts, no step to undo.
+  if (Units().empty()) Units().push_back(std::make_shared<Unit>(Vector3::Zero(), vw::Color::White()));
+  RecalculateAll();
+}
+
+void Holder::Update() {
+  const HistoryKey key = engine().input().History();
+  if (key == HistoryKey::Undo)
+    Undo();
+  else if (key == HistoryKey::Redo)
+    Redo();
+}
+
+bool Holder::Undo() {
+  if (editDepth_ > 0 || !History().Undo(Units())) return false;
+  RecalculateAll();
+  return true;
+}
+
+bool Holder::Redo() {
+  if (editDepth_ > 0 || !History().Redo(Units())) return false;
+  RecalculateAll();
+  return true;
+}
+
+void Holder::Replace(UnitList replacement) {
+  Edit edit(*this);
+  Units() = std::move(replacement);
   RecalculateAll();
 }
 
 void Holder::Add(Vector3 position, vw::Color color) {
+  Edit edit(*this);
   Units().push_back(std::make_shared<Unit>(position, color));
   RecalculateAll();
 }
 
 void Holder::Remove(Vector3 position) {
+  Edit edit(*this);
   UnitList& list = Units();
   if (list.size() < 2) return;
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -37,6 +76,7 @@ void Holder::Remove(Vector3 position) {
 }
 
 void Holder::Color(Vector3 position, vw::Color color) {
+  Edit edit(*this);
   for (const auto& u : Units()) {
     if (!Vector3::ApproxEqual(u->GetPosition(), position)) continue;
     u->color = {color.r, color.g, color.b};
@@ -51,11 +91,13 @@ vw::Color Holder::GetColor(Vector3 position) const {
 
 void Holder::Hollow(HollowMode mode) {
   Log::Info("Hollow!");
+  Edit edit(*this);
   UnitList& list = Units();
   if (UnitGeometry::RemoveUnits(list, UnitGeometry::Interior(list, mode)) > 0) RecalculateAll();
 }
 
 void Holder::Scale() {
+  Edit edit(*this);
   UnitList& list = Units();
   if (list.size() * 27 >= kScaleLimit) return;
   UnitList scaled;

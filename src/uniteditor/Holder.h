@@ -1,8 +1,13 @@
 // The unit editor's model on screen: a set of cubes of edge 2, shown as one mesh with one
 // sub-mesh and one material per unit. The set is `*units`, which the scene points at the
 // session's model so that it outlives scene changes (without it the holder keeps a set of its
-// own). The tools and commands change the set only through these operations; every change
-// rebuilds the whole mesh (the mesh collider gets it at once, so the next ray cast sees it).
+// own); its undo history likewise is `*history`. The tools and commands change the set only
+// through these operations; every change rebuilds the whole mesh (the mesh collider gets it
+// at once, so the next ray cast sees it).
+//
+// Each changing operation is an undo step of its own unless an Edit is open, in which case
+// everything up to the end of the outermost Edit is one step (a build and its mirrored
+// repeat, say). Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, as shortcuts.
 //
 // The set is walked in insertion order; unit i owns vertex block i, sub-mesh i and material
 // slot i. Membership is by identity: two units may share a position. Position look-ups walk
@@ -14,6 +19,7 @@
 
 #include "engine/Component.h"
 #include "uniteditor/UnitGeometry.h"
+#include "uniteditor/UnitHistory.h"
 
 namespace vw {
 
@@ -24,15 +30,36 @@ class MeshRenderer;
 
 class Holder : public Component {
  public:
-  // The model, set in the scene before the holder starts; null: the holder's own set.
+  // One undo step over everything the holder does while it is open; nested ones join the
+  // outermost. The holder must outlive it.
+  class Edit {
+   public:
+    explicit Edit(Holder& holder);
+    ~Edit();
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+
+   private:
+    Holder& holder_;
+  };
+
+  // The model and its history, set in the scene before the holder starts; null: the
+  // holder's own.
   UnitList* units = nullptr;
+  UnitHistory* history = nullptr;
   std::shared_ptr<Material> defMaterial;
 
   UnitList& Units() { return units ? *units : own_; }
   const UnitList& Units() const { return units ? *units : own_; }
+  UnitHistory& History() { return history ? *history : ownHistory_; }
 
   // Empties the set without rebuilding; the caller adds a unit and rebuilds.
   void Clear() { Units().clear(); }
+  // The set becomes `replacement` (an opened model, say), rebuilt.
+  void Replace(UnitList replacement);
+  // Step back or forward through the history, rebuilding; false when there is no step.
+  bool Undo();
+  bool Redo();
   void Add(Vector3 position) { Add(position, vw::Color::White()); }
   void Add(Vector3 position, vw::Color color);
   // Removes the first unit at `position`; refused while fewer than 2 units remain.
@@ -60,9 +87,13 @@ class Holder : public Component {
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   UnitList own_;
+  UnitHistory ownHistory_;
+  int editDepth_ = 0;
+  UnitHistory::State before_;  // the set as the outermost open Edit found it
   std::shared_ptr<const Mesh> mesh_;
   // The element's display, collider and renderer, taken when the holder starts.
   MeshFilter* target_ = nullptr;

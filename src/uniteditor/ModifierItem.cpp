@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "shell/CheckMark.h"
 #include "uniteditor/ModifierManager.h"
 #include "uniteditor/StopModifier.h"
 
@@ -30,7 +31,12 @@ void ModifierItem::Set(int kind) {
 }
 
 void ModifierItem::Clear() {
-  if (!manager || manager->currentDisplay != myIndex + 1) return;
+  if (!manager || !used) return;
+  // The panel shows again unlit when its kind comes back, as its modifier starts off then.
+  const auto& children = transform().children();
+  if (index >= 0 && index < static_cast<int>(children.size()))
+    for (Transform* control : children[index]->children())
+      if (auto* mark = control->gameObject().GetComponent<CheckMark>()) mark->SetOff();
   HideAll();
   --manager->currentDisplay;
   if (index >= 0 && index < static_cast<int>(manager->used.size())) manager->used[index] = false;

@@ -1,5 +1,6 @@
-// One modifier slot. Its children are one panel per modifier kind, in kind order; at most
-// one is shown. At start every panel is hidden and its modifier switched off.
+// One modifier slot. Its children are one panel per modifier kind, in kind order, with their
+// check marks as direct children; at most one is shown. At start every panel is hidden and
+// its modifier switched off.
 #pragma once
 
 #include "engine/Component.h"
@@ -16,8 +17,9 @@ class ModifierItem : public Component {
   ModifierManager* manager = nullptr;  // found in the scene at start when not set
 
   void Set(int kind);
-  // Bound to the panel's remove button; only the last filled slot clears. The modifier
-  // stays as it is; its panel's StopModifier switches it off.
+  // Bound to the panel's remove button: any filled slot clears, its panel hidden with its
+  // check marks off, and its kind can be added again. The modifier stays as it is; its
+  // panel's StopModifier switches it off.
   void Clear();
 
  protected:

@@ -15,12 +15,15 @@ void ModifierManager::AddModifier() {
   if (!dropdown_) return;
   int k = dropdown_->value();
   if (k < 0 || k >= static_cast<int>(used.size())) return;
-  if (currentDisplay >= maxModifiers || currentDisplay >= static_cast<int>(displays.size()) || used[k])
+  if (currentDisplay >= maxModifiers || used[k]) return;
+  for (GameObject* slot : displays) {
+    auto* item = slot ? slot->GetComponent<ModifierItem>() : nullptr;
+    if (!item || item->used) continue;
+    ++currentDisplay;
+    item->Set(k);
+    used[k] = true;
     return;
-  GameObject* slot = displays[currentDisplay];
-  ++currentDisplay;
-  if (auto* item = slot ? slot->GetComponent<ModifierItem>() : nullptr) item->Set(k);
-  used[k] = true;
+  }
 }
 
 }  // namespace vw

@@ -1,5 +1,6 @@
-// The modifier slots: the add button shows the kind chosen in the dropdown in the next free
-// slot, each kind at most once. Only the last filled slot can be cleared again.
+// The modifier slots: the add button shows the kind chosen in the dropdown in the first free
+// slot, each kind at most once. Any filled slot can be cleared again (ModifierItem::Clear),
+// so the filled ones need not be the first `currentDisplay`.
 #pragma once
 
 #include <vector>

@@ -13,17 +13,19 @@ namespace vw {
 
 void NewModel::Prompt() {
   if (!prompt) return;
-  prompt->GetPromptResult("Save project first?", "file name", "Save", 25,
-                          [this](const std::optional<std::string>& answer) { Save(answer); });
+  prompt->GetPromptResult(
+      "Save project first?", "file name", "Save", 25,
+      [this](const std::optional<std::string>& answer) { Save(answer); }, "Don't save", [this] { New(); });
 }
 
 void NewModel::Save(const std::optional<std::string>& answer) {
-  if (answer && !(saver && saver->SaveProject(*answer))) return;
+  if (!answer || !(saver && saver->SaveProject(*answer))) return;
   New();
 }
 
 void NewModel::New() {
   if (holder) {
+    Holder::Edit edit(*holder);  // a step like any other: undo brings the old model back
     holder->Clear();
     holder->Add(Vector3::Zero(), Color::White());
   }

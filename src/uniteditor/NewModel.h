@@ -2,9 +2,10 @@
 // the model. The camera heads for `pos` scaled out by the model's reach and shifted by its
 // centre, and `look` is turned to `rot`.
 //
-// A typed name saves the model through `saver`; a cancel discards it. A save that fails
-// keeps the model (the log says why) instead of throwing it away with the new one; so does a
-// typed name without a saver.
+// The question answers Save (a typed name saves the model through `saver` first), Don't save
+// or Cancel, which keeps the model. A save that fails keeps the model (the log says why)
+// instead of throwing it away with the new one; so does a typed name without a saver. The
+// new model is an undo step, so even Don't save loses nothing for good.
 #pragma once
 
 #include <optional>
@@ -33,6 +34,7 @@ class NewModel : public Component {
 
   // Bound to the new-model button: "Save project first?".
   void Prompt();
+  // The question's Save (a name) and Cancel (none) answers.
   void Save(const std::optional<std::string>& answer);
   // One white unit at the origin, and the camera re-aimed (the model is left alone without a
   // holder).

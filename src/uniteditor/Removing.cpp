@@ -17,6 +17,7 @@ void Removing::Request(Vector3 inp) {
   RaycastHit hit;
   if (!UnitToolRay::Cast(scene(), inp, hit)) return;
   Vector3 cell = UnitToolRay::TouchedCell(hit.point, hit.normal);
+  Holder::Edit edit(*holder);  // with the mirrored repeat
   holder->Remove(cell);
   prevPos = cell;
   onRemove.Invoke();

@@ -1,4 +1,5 @@
-// The remove tool: a touch removes the touched unit (never the last one).
+// The remove tool: a touch removes the touched unit (never the last one); the removal and
+// its mirrored repeat are one undo step.
 #pragma once
 
 #include "engine/Component.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "uniteditor/Data.h"
 
 namespace vw {
 
@@ -28,6 +29,9 @@ class ToObject : public Component {
   void Save(const std::optional<std::string>& answer);
   // True when the model was replaced.
   bool LoadProject(const std::string& filename);
+  // The whole unit project at `path`; false with `error` set when it cannot be read or is
+  // no unit project. What LoadProject reads, for callers without a scene.
+  static bool ReadUnits(const std::string& path, Data& out, std::string& error);
 };
 
 }  // namespace vw

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "nrbf/NrbfFormat.h"
 #include "shell/Prompt.h"
@@ -40,17 +42,24 @@ bool ToProject::SaveProject(const std::string& filename) {
       std::filesystem::path(folder).lexically_normal() ==
           std::filesystem::path(settings->filepath).lexically_normal())
     std::filesystem::create_directories(folder, ec);
+  Messages& messages = engine().services().messages;
+  const std::string name = filename + ".project";
   if (!folder.empty() && !FileSystem::IsDirectory(folder)) {
-    Log::Error("Could not save the unit project " + path + ": the folder does not exist");
+    messages.Failure("Cannot save " + name + ": the folder " + folder + " does not exist");
     return false;
   }
   std::string error;
-  if (!FileSystem::WriteFileAtomic(
-          path, UnitProjectCodec::Write(Data(holder->Units()), nrbf::kDefaultLibraryName), &error)) {
-    Log::Error("Could not save the unit project " + path + ": " + error);
+  if (!WriteUnits(path, holder->Units(), error)) {
+    messages.Failure("Cannot save " + name + ": " + error);
     return false;
   }
+  messages.Success("Saved " + name);
   return true;
+}
+
+bool ToProject::WriteUnits(const std::string& path, const UnitList& units, std::string& error) {
+  return FileSystem::WriteFileAtomic(path, UnitProjectCodec::Write(Data(units), nrbf::kDefaultLibraryName),
+                                     &error);
 }
 
 }  // namespace vw

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "uniteditor/UnitGeometry.h"
 
 namespace vw {
 
@@ -30,6 +31,9 @@ class ToProject : public Component {
   void Save(const std::optional<std::string>& answer);
   // False when the file could not be written.
   bool SaveProject(const std::string& filename);
+  // `units` as a unit project file at `path` (its folder must exist), written beside it and
+  // renamed into place; false with `error` set when it could not be.
+  static bool WriteUnits(const std::string& path, const UnitList& units, std::string& error);
 
   // `folder` joined with `filename` + `extension`.
   static std::string PathFor(const std::string& folder, const std::string& filename,

@@ -12,6 +12,7 @@
 namespace vw {
 
 class Holder;
+class Mesh;
 class Prompt;
 struct Settings;
 
@@ -27,6 +28,9 @@ class ToSTL : public Component {
   void Save(const std::optional<std::string>& answer);
   // False (with the reason in the log) when the file could not be written.
   bool SaveSTL(const std::string& filename);
+  // `mesh` (a unit mesh) as text STL at `path`, creating missing folders; false with the
+  // reason in the log. What SaveSTL writes, for callers without a scene.
+  static bool WriteMesh(const std::string& path, const Mesh& mesh);
 };
 
 }  // namespace vw

@@ -17,6 +17,8 @@ struct Unit {
 
   Vector3 GetPosition() const { return {position[0], position[1], position[2]}; }
   Color GetColor() const { return {color[0], color[1], color[2], 1}; }
+
+  bool operator==(const Unit&) const = default;
 };
 
 }  // namespace vw

@@ -401,6 +401,25 @@ Voxel* Chunk::GetVoxel(Vector3 p) const { return FindInWorld(p); }
 
 Directions Chunk::GetDirections(Vector3 p) const { return ComputeDirections(p); }
 
+uint32_t Chunk::Surroundings(Vector3 p) const {
+  uint32_t around = 0;
+  int32_t x, y, z;
+  const int32_t cell = HaloReady() && Whole(p, x, y, z) ? CellIndex(x, y, z) : -1;
+  uint32_t bit = 1;
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx, bit <<= 1) {
+        if (dx == 0 && dy == 0 && dz == 0) continue;
+        // Every cell around is in the table or its halo; off it, the world answers.
+        const bool occupied = cell >= 0
+                                  ? table_.Occupied(cell + dx + dy * stride_[1] + dz * stride_[2])
+                                  : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
+                                                            static_cast<float>(dz))) != nullptr;
+        if (occupied) around |= bit;
+      }
+  return around;
+}
+
 Directions Chunk::FlagsAt(int32_t cell) const {
   // Every neighbour cell is in the table or its halo.
   uint32_t occupied = 0;
@@ -488,6 +507,22 @@ void Chunk::RefreshNeighbours(Vector3 p) {
     bool fromNeighbour = n->chunk != this && !HasVoxelLocal(q);
     n->CalculateDirectionsSub(fromNeighbour);
   }
+  // The cells around that no flag covers (the horizontal edges and the corners) keep their
+  // flags, but the editing mesh darkens their faces' corners by this cell: the chunks holding
+  // them are built again.
+  for (int dx : {-1, 1})
+    for (int dz : {-1, 1})
+      for (int dy = -1; dy <= 1; ++dy) {
+        // As above: the table tells empty cells and this chunk's own voxels apart at once.
+        if (at >= 0) {
+          const int32_t cell = at + dx * stride_[0] + dy * stride_[1] + dz * stride_[2];
+          if (!table_.Occupied(cell) || table_.At(cell) != VoxelList::kNone) continue;
+        }
+        Voxel* n = near ? NearCell(x + dx, y + dy, z + dz)
+                        : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
+                                                  static_cast<float>(dz)));
+        if (n && n->chunk != this) n->chunk->RecalculateMesh();
+      }
 }
 
 std::vector<NativeVoxel> Chunk::GetNativeVoxels() const {
@@ -597,7 +632,7 @@ void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& found, std::vector<C
   }
 }
 
-bool Chunk::FloodOnTables(const Voxel& seed, Color color, const Color* baseColor) {
+bool Chunk::FloodOnTables(Handle seed, Color color, const Color* baseColor) {
   // Every voxel on its chunk's table: visited marks are bits in flat tables per chunk.
   ChunkSet& set = builder->chunks;
   if (set.strayCount() != 0) return false;
@@ -610,7 +645,22 @@ bool Chunk::FloodOnTables(const Voxel& seed, Color color, const Color* baseColor
   std::vector<Item> work;
   // The same search as Search: a voxel is taken (and now painted at once, which the search
   // cannot see, as it never looks at a taken voxel again) when first found through a closed
-  // face of a taken one, the seed's neighbours first; the last taken is looked from first.
+  // face of a taken one, the seed first; the last taken is looked from first.
+  auto take = [&](Chunk& owner, uint64_t& word, uint64_t bit, Handle h) {
+    word |= bit;
+    if (!owner.floodTouched_) {
+      owner.floodTouched_ = true;
+      touched.push_back(&owner);
+      builder->NoteChange(owner);
+    }
+    owner.voxels.at(h).SetColor(color);
+    work.push_back({owner.setPlace_, h});
+  };
+  auto marksOf = [&](const Chunk& owner) -> std::vector<uint64_t>& {
+    std::vector<uint64_t>& marks = visited[static_cast<size_t>(owner.setPlace_)];
+    if (marks.empty()) marks.assign(owner.table_.bits().size(), 0);
+    return marks;
+  };
   auto visit = [&](const Voxel& v) {
     Chunk& chunk = *v.chunk;
     const int32_t x = static_cast<int32_t>(v.position.x), y = static_cast<int32_t>(v.position.y),
@@ -632,25 +682,18 @@ bool Chunk::FloodOnTables(const Voxel& seed, Color color, const Color* baseColor
       } else if (!chunk.table_.Occupied(cell)) {
         continue;
       }
-      std::vector<uint64_t>& marks = visited[static_cast<size_t>(owner->setPlace_)];
-      if (marks.empty()) marks.assign(owner->table_.bits().size(), 0);
-      uint64_t& word = marks[static_cast<size_t>(cell) >> 6];
+      uint64_t& word = marksOf(*owner)[static_cast<size_t>(cell) >> 6];
       const uint64_t bit = uint64_t{1} << (cell & 63);
       if (word & bit) continue;
       const Handle h = owner->table_.At(cell);
-      Voxel& n = owner->voxels.at(h);
-      if (baseColor && !Voxel::SameColor(n.color, *baseColor)) continue;
-      word |= bit;
-      if (!owner->floodTouched_) {
-        owner->floodTouched_ = true;
-        touched.push_back(owner);
-        builder->NoteChange(*owner);
-      }
-      n.SetColor(color);
-      work.push_back({owner->setPlace_, h});
+      if (baseColor && !Voxel::SameColor(owner->voxels.at(h).color, *baseColor)) continue;
+      take(*owner, word, bit, h);
     }
   };
-  visit(seed);
+  const int32_t seedCell = CellIndex(static_cast<int32_t>(voxels.at(seed).position.x),
+                                     static_cast<int32_t>(voxels.at(seed).position.y),
+                                     static_cast<int32_t>(voxels.at(seed).position.z));
+  take(*this, marksOf(*this)[static_cast<size_t>(seedCell) >> 6], uint64_t{1} << (seedCell & 63), seed);
   while (!work.empty()) {
     const Item item = work.back();
     work.pop_back();
@@ -669,15 +712,14 @@ void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   // floor inside the chunk's span), nothing was touched and nothing is painted.
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
-  const Voxel& seed = voxels.at(h);
-  if (FloodOnTables(seed, color, baseColor)) return;
+  if (FloodOnTables(h, color, baseColor)) return;
+  // The seed opens the search, so a voxel with no joined neighbour is a region of its own.
+  Voxel::Slots start{};
+  start[0] = &voxels.at(h);
   std::vector<Voxel*> found;
   std::vector<Chunk*> chunks;
   PositionSet exclude;
-  if (baseColor)
-    Search(seed.Neighbours(exclude, *baseColor), found, chunks, exclude, baseColor);
-  else
-    Search(seed.Neighbours(exclude), found, chunks, exclude, nullptr);
+  Search(start, found, chunks, exclude, baseColor);
   // Colours change only now, so the search saw them as they were at the touch.
   for (Chunk* c : chunks) builder->NoteChange(*c);
   for (Voxel* v : found) v->SetColor(color);
@@ -751,9 +793,14 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
 // ---------------------------------------------------------------------------------------
 // Meshes
 
-void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
+void Chunk::RecalculateMesh() {
+  // Asked for because something the mesh shows changed: until it is built, it lags.
+  meshCurrent_ = false;
+  builder->RequestRebuild(*this);
+}
 
 void Chunk::BuildMeshNow() {
+  if (!builder->drawn) return;
   // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
   std::shared_ptr<Mesh> mesh = openVoxels_ > 0
                                    ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)

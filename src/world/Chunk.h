@@ -88,6 +88,9 @@ class Chunk {
   // The neighbour flags of the cell at `position`, from the world; the cell itself is not
   // looked at.
   Directions GetDirections(Vector3 position) const;
+  // Which of the 26 cells around `position` hold a voxel of the world, as bits of
+  // MeshVoxel::around (AroundBit); the cell itself is not looked at.
+  uint32_t Surroundings(Vector3 position) const;
   // One copy per voxel, in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
 
@@ -105,8 +108,9 @@ class Chunk {
   void SetData(const ChunkData& data, const std::vector<float>& alpha);
 
   // Flood painting from this chunk's voxel at `position`: every voxel joined to it through
-  // shared faces (by colour: through voxels of `baseColor` only) takes `color`, provided the
-  // region holds more than the seed; each chunk holding a painted voxel is rebuilt once.
+  // shared faces (by colour: through voxels of `baseColor` only) takes `color`; the touched
+  // voxel is always part of its region, alone or not. Each chunk holding a painted voxel is
+  // rebuilt once.
   // Nothing happens when the chunk holds no voxel at `position`.
   void PaintVoxels(Vector3 position, Color color);
   void PaintVoxelsByColor(Vector3 position, Color color, Color baseColor);
@@ -149,7 +153,7 @@ class Chunk {
   void Flood(Vector3 position, Color color, const Color* baseColor);
   // Flood's search and painting on the cell tables; false (nothing done) where a voxel of the
   // world is off its table.
-  bool FloodOnTables(const Voxel& seed, Color color, const Color* baseColor);
+  bool FloodOnTables(Handle seed, Color color, const Color* baseColor);
   void Search(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
               PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.

@@ -5,18 +5,19 @@
 #include <bit>
 #include <cmath>
 
-#include "meshing/VoxelFaces.h"
+#include "meshing/Directions.h"
 #include "world/Chunk.h"
 
 namespace vw {
 
 namespace {
 
-// The face by which a ray running along `axis` in direction `sign` enters a cell.
+// The face (by its flag) by which a ray running along `axis` in direction `sign` enters a
+// cell.
 constexpr int kEnteringFace[3][2] = {
-    {kFaceRight, kFaceLeft},  // x: going -x it meets the right face, going +x the left one
-    {kFaceUp, kFaceDown},
-    {kFaceForward, kFaceBack},
+    {kRight, kLeft},  // x: going -x it meets the right face, going +x the left one
+    {kUp, kDown},
+    {kForward, kBack},
 };
 
 // Faces in a six-bit set of face flags.
@@ -34,9 +35,12 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3& d, float maxT, float& t,
                                                 int& triangle, Vector3 corners[3]) const {
   const Chunk& c = chunk_;
-  if (!c.meshCurrent_ || !c.strays_.empty() || !c.TableCurrent() || !Finite(o) || !Finite(d) ||
-      std::isnan(maxT))
+  if (!c.meshCurrent_ || !c.strays_.empty() || !c.TableCurrent() || !c.meshCollider ||
+      !c.meshCollider->sharedMesh() || !Finite(o) || !Finite(d) || std::isnan(maxT))
     return Answer::kCannot;
+  const Mesh& mesh = *c.meshCollider->sharedMesh();
+  const std::vector<Vector3>& vertices = mesh.vertices;
+  const int32_t* indices = mesh.GetTriangles(0).data();
 
   // The planes between cells that the span's faces lie on are lo - 0.5 + j for j = 0..dim on
   // each axis; they are visited in the order the ray meets them. Distances computed here may
@@ -80,8 +84,7 @@ MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3&
   }
 
   float best = maxT;
-  Chunk::Handle bestVoxel = VoxelList::kNone;
-  int bestFace = 0, bestTriangle = 0;
+  int bestTriangle = -1;
   for (;;) {
     int a = -1;
     for (int k = 0; k < 3; ++k)
@@ -117,24 +120,19 @@ MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3&
               const Chunk::Handle h = c.table_.At(at);
               const Voxel& v = c.voxels.at(h);
               if (!v.directions[face]) continue;
+              // The face's quad as the mesh holds it (either diagonal), its two triangles
+              // in index order.
+              const int first = 2 * QuadOf(h, face);
               for (int k = 0; k < 2; ++k) {
+                const int tri = first + k;
                 Vector3 q[3];
-                for (int i = 0; i < 3; ++i) {
-                  const int8_t* s = kFaceCorners[face][kFaceTriangles[face][3 * k + i]];
-                  q[i] = Vector3(v.position.x + (s[0] > 0 ? 0.5f : -0.5f),
-                                 v.position.y + (s[1] > 0 ? 0.5f : -0.5f),
-                                 v.position.z + (s[2] > 0 ? 0.5f : -0.5f));
-                }
+                for (int i = 0; i < 3; ++i) q[i] = vertices[static_cast<size_t>(indices[3 * tri + i])];
                 float hitT;
                 if (!RayHitsTriangle(o, d, q[0], q[1], q[2], hitT)) continue;
                 // A tie goes to the lower index, as in the mesh collider's own search.
-                if (hitT < best ||
-                    (hitT == best && bestVoxel != VoxelList::kNone &&
-                     TriangleIndex(h, face, k) < TriangleIndex(bestVoxel, bestFace, bestTriangle))) {
+                if (hitT < best || (hitT == best && bestTriangle >= 0 && tri < bestTriangle)) {
                   best = hitT;
-                  bestVoxel = h;
-                  bestFace = face;
-                  bestTriangle = k;
+                  bestTriangle = tri;
                   for (int i = 0; i < 3; ++i) corners[i] = q[i];
                 }
               }
@@ -148,13 +146,13 @@ MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3&
       w.t = (static_cast<float>(c.lo_[a]) - 0.5f + static_cast<float>(w.j) - o[a]) / d[a];
     }
   }
-  if (bestVoxel == VoxelList::kNone) return Answer::kMiss;
+  if (bestTriangle < 0) return Answer::kMiss;
   t = best;
-  triangle = TriangleIndex(bestVoxel, bestFace, bestTriangle);
+  triangle = bestTriangle;
   return Answer::kHit;
 }
 
-int ChunkTracer::TriangleIndex(int32_t voxel, int face, int k) const {
+int ChunkTracer::QuadOf(int32_t voxel, int face) const {
   // The mesh holds each voxel's open faces in list order, face by face, two triangles each.
   // Where each voxel's quads begin is counted once per mesh, at the first hit that needs it.
   const VoxelList& voxels = chunk_.voxels;
@@ -169,7 +167,7 @@ int ChunkTracer::TriangleIndex(int32_t voxel, int face, int k) const {
     }
   }
   const unsigned open = voxels.at(voxel).directions.bits() & Directions::kFaceMask;
-  return 2 * (firstQuad_[static_cast<size_t>(voxel)] + kOpenFaces[open & ((1u << face) - 1)]) + k;
+  return firstQuad_[static_cast<size_t>(voxel)] + kOpenFaces[open & ((1u << face) - 1)];
 }
 
 }  // namespace vw

@@ -1,9 +1,9 @@
 // The ray casts of a chunk's collider, answered from the chunk's cell table instead of a
 // hierarchy over its mesh's triangles: the ray steps from cell face to cell face through the
-// chunk's span, and each open face of a voxel it meets is tried as the mesh has it (its two
-// triangles, the same corners, RayHitsTriangle), so the nearest hit, its triangle index and
-// corners are the mesh's. It cannot answer (and the collider traces the triangles) while the
-// chunk's mesh lags behind its voxels, or the chunk holds voxels off its table.
+// chunk's span, and each open face of a voxel it meets is tried as the mesh has it (the two
+// triangles of its quad in the mesh, RayHitsTriangle), so the nearest hit, its triangle index
+// and corners are the mesh's. It cannot answer (and the collider traces the triangles) while
+// the chunk's mesh lags behind its voxels, or the chunk holds voxels off its table.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ class ChunkTracer final : public MeshCollider::Tracer {
                Vector3 corners[3]) const override;
 
  private:
-  // The index in the mesh of triangle k (0 or 1) of face `face` of the chunk's voxel `voxel`.
-  int TriangleIndex(int32_t voxel, int face, int k) const;
+  // The index in the mesh of the quad of face `face` of the chunk's voxel `voxel`.
+  int QuadOf(int32_t voxel, int face) const;
 
   const Chunk& chunk_;
   // Per voxel handle, the index of its first quad in the mesh of rebuild number firstQuadOf_.

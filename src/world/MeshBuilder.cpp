@@ -152,6 +152,7 @@ void MeshBuilder::RemoveChunk(Chunk& chunk) {
 }
 
 MeshBuilder::RendererComponents MeshBuilder::CreateChunkRenderer() {
+  if (!drawn) return {};
   GameObject& object = scene().CreateGameObject("Chunk");
   object.AddComponent<MeshRenderer>().SetMaterial(voxelMaterial);
   // Triangles are taken as they are: the collider has no cooking of its own.
@@ -416,7 +417,7 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3],
     Chunk* chunk = chunks.Find(part.chunkPosition);
     if (!chunk) continue;
     const bool halo = chunk->HaloReady();
-    bool changed = false;
+    bool touched = false;
     // In the box edits' order (z innermost), which is the order the voxels of a filled box
     // lie in memory.
     for (int32_t x = part.lo[0]; x <= part.hi[0]; ++x)
@@ -428,10 +429,14 @@ void MeshBuilder::RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3],
             continue;
           }
           const int32_t cell = chunk->CellIndex(x, y, z);
-          if (chunk->table_.Occupied(cell)) changed = chunk->SettleCell(cell, halo) || changed;
+          if (!chunk->table_.Occupied(cell)) continue;
+          chunk->SettleCell(cell, halo);
+          touched = true;
         }
       }
-    if (changed) chunk->RecalculateMesh();
+    // Every voxel here touches the box, so its corner darkening may have changed even where
+    // its flags did not.
+    if (touched) chunk->RecalculateMesh();
   }
 }
 
@@ -447,9 +452,9 @@ void MeshBuilder::RefreshFlags(Vector3 a, Vector3 b) {
          [&](Vector3 cell) {
            Voxel* v = GetVoxel(cell);
            if (!v) return;
-           Directions d = v->chunk->ComputeDirections(v->position);
-           if (d == v->directions) return;
-           v->chunk->SetFlags(*v, d);
+           // Every voxel here touches the box, so its corner darkening may have changed even
+           // where its flags did not.
+           v->chunk->SetFlags(*v, v->chunk->ComputeDirections(v->position));
            v->chunk->RecalculateMesh();
          });
 }
@@ -521,8 +526,8 @@ void OrShifted(const std::vector<uint64_t>& src, int32_t s, std::vector<uint64_t
 }  // namespace
 
 void MeshBuilder::SettleMarks() {
-  // The cells whose flags may have changed, per chunk: the added ones and their fourteen
-  // neighbours that hold voxels, found a table word at a time (a neighbour is a fixed step
+  // The voxels whose flags or corner darkening may have changed, per chunk: in the added
+  // cells and the 26 around each, found a table word at a time (a neighbour is a fixed step
   // through the padded table); those in a halo belong to the adjacent chunk there.
   std::vector<std::vector<uint64_t>> settle(static_cast<size_t>(chunks.PlaceCount()));
   std::vector<int32_t> places;
@@ -547,7 +552,10 @@ void MeshBuilder::SettleMarks() {
     Chunk* chunk = chunks.At(place);
     if (!chunk || chunk->table_.bits().size() != added.size()) continue;
     near = added;
-    for (int i = 0; i < kDirectionCount; ++i) OrShifted(added, chunk->neighbourStep_[i], near);
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy || dz) OrShifted(added, dx + dy * chunk->stride_[1] + dz * chunk->stride_[2], near);
     auto shape = std::find_if(shapes.begin(), shapes.end(),
                               [&](const Shape& sh) { return std::equal(sh.dim, sh.dim + 3, chunk->dim_); });
     if (shape == shapes.end()) {
@@ -586,15 +594,16 @@ void MeshBuilder::SettleMarks() {
     Chunk* chunk = chunks.At(place);
     const std::vector<uint64_t>& bits = settle[static_cast<size_t>(place)];
     const bool halo = chunk->HaloReady();
-    bool changed = false;
+    bool touched = false;
     const std::vector<uint64_t>& occupied = chunk->table_.bits();
     for (size_t w = 0; w < bits.size(); ++w) {
       for (uint64_t m = bits[w] & occupied[w]; m != 0; m &= m - 1) {
         const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
-        changed = chunk->SettleCell(cell, halo) || changed;
+        chunk->SettleCell(cell, halo);
+        touched = true;
       }
     }
-    if (changed) chunk->RecalculateMesh();
+    if (touched) chunk->RecalculateMesh();
   }
 }
 
@@ -655,12 +664,22 @@ void AppendMeshInput(const VoxelList& voxels, bool all, std::vector<MeshVoxel>& 
       out.push_back({v.position, v.color, v.directions});
 }
 
+// The voxels with an open face, with the cells around each for the corner darkening.
+void AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
+  for (const Voxel& v : voxels)
+    if (v.directions.bits() & Directions::kFaceMask)
+      out.push_back({v.position, v.color, v.directions, v.chunk->Surroundings(v.position)});
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                                 std::vector<Color>* distinctColors) {
   meshInput_.clear();
-  AppendMeshInput(voxels, distinctColors || mode == SurfaceMesher::Mode::kColorStrip, meshInput_);
+  if (mode == SurfaceMesher::Mode::kEditing)
+    AppendEditingInput(voxels, meshInput_);
+  else
+    AppendMeshInput(voxels, distinctColors || mode == SurfaceMesher::Mode::kColorStrip, meshInput_);
   return mesher_.Build(meshInput_, mode, distinctColors);
 }
 
@@ -735,7 +754,7 @@ size_t MeshBuilder::MemoryBytes() const {
                                   sizeof(MeshFilter) + 3 * sizeof(std::unique_ptr<Component>) +
                                   sizeof(std::shared_ptr<Material>) + 2 * sizeof(void*);
   size_t bytes = sizeof(MeshBuilder) + chunks.MemoryBytes();
-  for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes() + kSceneObject;
+  for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes() + (drawn ? kSceneObject : 0);
   return bytes;
 }
 

@@ -85,6 +85,10 @@ class MeshBuilder : public Component {
   // Chunk grid spacing. Lowered to even when the scene begins (15 becomes 14).
   int chunkSize = 15;
   ChunkSet chunks;
+  // False for a world that is only read and written, never drawn or hit (the command line):
+  // its chunks get no scene object, and no editing mesh or collider is ever built. Voxels,
+  // flags and export meshes are the same. Set before the first voxel goes in.
+  bool drawn = true;
   // Told when the world begins and before each chunk changes (the undo history subscribes
   // here, see Memory::Follow); null for none. It must outlive the world or step down first.
   WorldListener* listener = nullptr;
@@ -131,7 +135,7 @@ class MeshBuilder : public Component {
   // Copies of all voxels, chunk by chunk in chunk set order, each in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
   // A new "Chunk" object at the scene root, untransformed, with a renderer drawing
-  // voxelMaterial, a mesh collider and a mesh holder.
+  // voxelMaterial, a mesh collider and a mesh holder; none (null components) when not drawn.
   RendererComponents CreateChunkRenderer();
   int VoxelCount() const;
   // Rebuilds every chunk's mesh, in chunk set order.

@@ -196,23 +196,26 @@ TEST_F(Colour, HueSliderKeepsTheMarkerAndTheSelectedSlotFollowsEvenWhilePaletteH
   ExpectColor(drawing, Color::Red());
 }
 
-TEST_F(Colour, SelectingASlotMakesItsColourCurrentThroughAShownPicker) {
+TEST_F(Colour, SelectingASlotMakesItsColourCurrentWhetherThePickerIsShownOrFolded) {
   palette->SelectSlot(2);
   ExpectColor(drawing, Color::Blue());
   EXPECT_NEAR(slider->value(), 2.0f / 3, kEps);
   EXPECT_EQ(palette->slots[2]->color, kActive);
   EXPECT_EQ(palette->slots[0]->color, kPassive);
 
-  // Picker hidden: selection and tints move, the colour stays; the next change lands in the
-  // newly selected slot.
+  // Picker folded away: the slot's colour still becomes current, so a hue nudge after
+  // unfolding starts from it (hue 1/12, saturation 1, value 0.5) instead of overwriting it
+  // with the last slot's.
   display->TogglePicker();
   palette->SelectSlot(3);
   EXPECT_EQ(palette->index, 3);
   EXPECT_EQ(palette->slots[3]->color, kActive);
-  ExpectColor(drawing, Color::Blue());
+  ExpectColor(drawing, kStart[3]);
+  ExpectColor(SlotColor(3), kStart[3]);
   display->TogglePicker();
   slider->SetValue(0);
-  ExpectColor(SlotColor(3), Color::Red());
+  ExpectColor(SlotColor(3), Color(0.5f, 0, 0, 1));
+  ExpectColor(drawing, Color(0.5f, 0, 0, 1));
   ExpectColor(SlotColor(2), Color::Blue());
 
   palette->SelectSlot(7);  // no such slot

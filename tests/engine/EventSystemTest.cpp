@@ -28,6 +28,14 @@ struct Probe : Component, IPointerDownHandler, IDragHandler, IPointerUpHandler, 
   void OnPointerClick(PointerEventData& d) override { Note("click", d); }
 };
 
+struct HoverProbe : Component, IPointerHoverHandler {
+  std::vector<std::string>* log = nullptr;
+  void OnPointerHover(PointerEventData& d) override {
+    log->push_back(gameObject().name + ":hover " + std::to_string(static_cast<int>(d.position.x)));
+  }
+  void OnPointerExit(PointerEventData&) override { log->push_back(gameObject().name + ":exit"); }
+};
+
 class EventSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,6 +150,49 @@ TEST_F(EventSystemTest, ACancelledPointerGetsItsUpButNoClick) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up"}));
   EXPECT_EQ(data.back().position, Vector2(51, 50));
   EXPECT_FALSE(events->IsPointerDown(0));
+}
+
+// A pointer that moves without being held hovers: the element under it hears each move, and
+// one exit when the pointer moves off it, onto an element without a handler or out of the
+// window. Held pointers drag instead.
+TEST_F(EventSystemTest, MovesWithoutAPressHoverAndExit) {
+  GameObject& a = Element("a", {0, 0, 100, 100});
+  GameObject& b = Element("b", {100, 0, 100, 100});
+  Element("plain", {200, 0, 100, 100});
+  Element("inner", {10, 10, 20, 20}, true, &a);  // bubbles to a
+  for (GameObject* o : {&a, &b}) o->AddComponent<HoverProbe>().log = &log;
+  Listen(a);
+  events->PointerMove(-1, {50, 50});
+  events->PointerMove(-1, {20, 20});
+  events->PointerMove(-1, {150, 50});
+  events->PointerMove(-1, {250, 50});  // over an element without a handler
+  events->PointerMove(-1, {60, 50});
+  events->PointerDown(-1, {60, 50});
+  events->PointerMove(-1, {90, 50});  // held: a drag, no hover
+  events->PointerUp(-1, {90, 50});
+  events->PointerMove(-1, {91, 50});
+  events->PointerExit(-1);
+  events->PointerExit(-1);  // gone already: nothing
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a:hover 50", "a:hover 20", "a:exit", "b:hover 150", "b:exit",
+                                      "a:hover 60", "a:down", "a:drag", "a:up", "a:hover 91", "a:exit"}));
+}
+
+TEST_F(EventSystemTest, CancelledAndReleasedPressesAreMarked) {
+  GameObject& a = Element("a", {0, 0, 100, 100});
+  std::vector<PointerEventData> data;
+  Listen(a).data = &data;
+  events->PointerDown(0, {50, 50});
+  events->PointerUp(0, {50, 50});
+  events->PointerDown(0, {50, 50});
+  events->CancelPointer(0);
+  events->PointerDown(1, {50, 50});
+  events->ReleaseAll();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up", "a:click", "a:down", "a:up", "a:down", "a:up"}));
+  ASSERT_EQ(data.size(), 7u);
+  EXPECT_FALSE(data[1].cancelled);
+  EXPECT_TRUE(data[4].cancelled);
+  EXPECT_TRUE(data[6].cancelled);
 }
 
 TEST_F(EventSystemTest, PressOnNothingAndDestroyedPressesReachNobody) {

@@ -6,8 +6,9 @@
 namespace vw {
 namespace {
 
-HttpResponse Post(HttpClient& client, const std::string& url, const HttpFormFile& file) {
-  auto request = client.PostForm(url, file);
+HttpResponse Post(HttpClient& client, const std::string& url, const HttpFormFile& file,
+                  const HttpTimeouts& timeouts = {}) {
+  auto request = client.PostForm(url, file, timeouts);
   EXPECT_TRUE(PollUntilDone([&] { return request->Poll(); })) << url;
   EXPECT_TRUE(request->done());
   return request->response();
@@ -72,6 +73,53 @@ TEST(HttpClient, ReportsFailures) {
     EXPECT_TRUE(other.body.empty()) << url;
   }
   EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// Servers that never finish, or answer what is no success: each ends the request, at the
+// latest when its time limit passes, and no body is taken for an answer.
+TEST(HttpClient, TimeLimitsAndAnswersThatAreNoSuccess) {
+  using std::chrono::milliseconds;
+  const std::string slowAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + std::string(40, 'a');
+  RawServer silent(""), slow(slowAnswer, milliseconds(25)), garbage("garbage\r\n\r\n");
+  FullPort full;
+  LoopbackServer redirect;
+  ASSERT_TRUE(silent.ok() && slow.ok() && garbage.ok() && redirect.ok());
+  redirect.SetAnswer({302, R"({"redir": "https://print.example/"})"});
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    HttpTimeouts timeouts;
+    bool timedOut;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"silent",
+       silent.Endpoint(),
+       {milliseconds(5000), milliseconds(300)},
+       true,
+       "no complete answer within 0.3 s"},
+      {"a byte at a time",
+       slow.Endpoint(),
+       {milliseconds(5000), milliseconds(300)},
+       true,
+       "no complete answer within 0.3 s"},
+      {"no connection",
+       full.Endpoint(),
+       {milliseconds(200), milliseconds(5000)},
+       true,
+       "no connection within 0.2 s"},
+      {"not HTTP", garbage.Endpoint(), {}, false, ""},
+      {"a redirect", redirect.Endpoint(), {}, false, "HTTP status 302"},
+  };
+  HttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpResponse r = Post(client, c.endpoint + "/", {"f", "f.txt", "text/plain", "x"}, c.timeouts);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.timedOut, c.timedOut);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_FALSE(r.error.empty());
+  }
 }
 
 }  // namespace

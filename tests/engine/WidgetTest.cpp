@@ -2,7 +2,9 @@
 // and the engine's input as the front-end drives them.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -10,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
@@ -79,8 +82,9 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUntilTheEditEnds) {
   auto& hint = scene->CreateGameObject("hint").AddComponent<Text>();
   field.textComponent = &shown;
   field.placeholder = &hint;
-  std::vector<std::string> ends;
+  std::vector<std::string> ends, submits;
   field.onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
+  field.onSubmit.AddListener([&](const std::string& t) { submits.push_back(t); });
 
   Type("ignored");  // not focused yet
   EXPECT_EQ(field.text(), "");
@@ -102,6 +106,7 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUntilTheEditEnds) {
   Tap({10, 10});
   Tap({300, 250});  // a press elsewhere ends the edit
   EXPECT_EQ(ends, (std::vector<std::string>{"h\xC3\xA9!", "h\xC3\xA9!", "h\xC3\xA9!"}));
+  EXPECT_EQ(submits, (std::vector<std::string>{"h\xC3\xA9!"}));  // Return only
 
   field.contentType = InputField::ContentType::IntegerNumber;
   field.characterLimit = 3;
@@ -109,6 +114,55 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUntilTheEditEnds) {
   EXPECT_EQ(field.text(), "-12");
   field.SetText("");
   EXPECT_TRUE(hint.enabled());
+}
+
+// While a field has focus its keys are typing: no shortcut fires, however its focus began or
+// ends.
+TEST_F(WidgetTest, AFocusedFieldOwnsTheKeyboard) {
+  auto& a = Widget<InputField>("a", {0, 0, 200, 40});
+  auto& b = Widget<InputField>("b", {0, 100, 200, 40});
+  Input& in = engine.input();
+  auto pressed = [&](std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) in.SetKey(k, true);
+    const HistoryKey history = in.History();
+    const bool p = in.ShortcutDown(KeyCode::P);
+    engine.Frame(1.0f / 60);
+    for (KeyCode k : keys) in.SetKey(k, false);
+    return std::pair(history, p);
+  };
+  struct Chord {
+    std::initializer_list<KeyCode> keys;
+    HistoryKey history;
+    bool p;
+  };
+  const Chord chords[] = {
+      {{KeyCode::LeftControl, KeyCode::Z}, HistoryKey::Undo, false},
+      {{KeyCode::RightControl, KeyCode::LeftShift, KeyCode::Z}, HistoryKey::Redo, false},
+      {{KeyCode::LeftControl, KeyCode::Y}, HistoryKey::Redo, false},
+      {{KeyCode::Z}, HistoryKey::None, false},
+      {{KeyCode::P}, HistoryKey::None, true},
+  };
+  auto expectShortcuts = [&](bool on, const char* when) {
+    for (const Chord& c : chords) {
+      const auto [history, p] = pressed(c.keys);
+      EXPECT_EQ(history, on ? c.history : HistoryKey::None) << when;
+      EXPECT_EQ(p, on && c.p) << when;
+    }
+  };
+  expectShortcuts(true, "no field focused");
+  a.ActivateInputField();
+  expectShortcuts(false, "a focused");
+  Tap({10, 110});  // focus moves to b; the keyboard stays taken
+  ASSERT_TRUE(b.isFocused());
+  expectShortcuts(false, "b focused");
+  Type("\n");
+  expectShortcuts(true, "after Return");
+  b.ActivateInputField();
+  b.gameObject().SetActive(false);
+  expectShortcuts(true, "after the focused field was hidden");
+  a.ActivateInputField();
+  Tap({300, 250});
+  expectShortcuts(true, "after a press elsewhere");
 }
 
 TEST_F(WidgetTest, DropdownOpensSelectsAndClosesOnAPressElsewhere) {

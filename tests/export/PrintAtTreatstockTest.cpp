@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/Button.h"
 #include "engine/FileSystem.h"
+#include "engine/GameObject.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "export/PrintAtTreatstock.h"
@@ -31,7 +33,7 @@ struct PrintScene {
   PrintPreviewMesh* preview = nullptr;
   PrintAtTreatstock* print = nullptr;
 
-  explicit PrintScene(const std::string& endpoint) {
+  explicit PrintScene(const std::string& endpoint, const std::string& moreSettings = "") {
     ::unsetenv("VOXELWRIGHT_PRINT_ENDPOINT");
     ::unsetenv("VOXELWRIGHT_PRINT_KEY");
     Services& s = w.engine.services();
@@ -41,14 +43,22 @@ struct PrintScene {
     if (!endpoint.empty())
       FileSystem::WriteTextFileAtomic(
           data.Path(PrintServiceSettings::kFileName),
-          R"({"endpoint": ")" + endpoint + R"(", "privateKey": ")" + kKey + "\"}");
+          R"({"endpoint": ")" + endpoint + R"(", "privateKey": ")" + kKey + "\"" + moreSettings + "}");
     GameObject& model = w.scene->CreateGameObject("Preview");
     holder = &model.AddComponent<MeshFilter>();
     preview = &model.AddComponent<PrintPreviewMesh>();
     preview->world = &w.b();
     preview->holder = holder;
-    print = &w.scene->CreateGameObject("Print").AddComponent<PrintAtTreatstock>();
+    GameObject& window = w.scene->CreateGameObject("Print");
+    print = &window.AddComponent<PrintAtTreatstock>();
+    printButton = &w.scene->CreateGameObject("Order", &window.transform()).AddComponent<Button>();
+    print->printControl = printButton;
+    cancel = &w.scene->CreateGameObject("Cancel", &window.transform());
+    cancel->SetActive(false);
+    print->cancelControl = cancel;
   }
+  Button* printButton = nullptr;
+  GameObject* cancel = nullptr;
 
   // Frames until `n` pages are opened or the routines have all ended; bounded.
   void RunUntilOpened(size_t n) {
@@ -73,11 +83,23 @@ TEST(PrintAtTreatstock, UploadsThePreviewMeshAndOpensTheAnswer) {
 
   LogCapture log;
   p.print->Print();
-  p.print->Print();  // each press is an upload of its own
+  EXPECT_TRUE(p.print->sending());
+  p.print->Print();  // one upload at a time: a press while sending does nothing
+  EXPECT_FALSE(p.printButton->interactable);
+  EXPECT_TRUE(p.cancel->activeSelf());
+  p.RunUntilOpened(1);
+  p.w.engine.Frame(1.0f / 60);
+  EXPECT_FALSE(p.print->sending());
+  EXPECT_TRUE(p.printButton->interactable);
+  EXPECT_FALSE(p.cancel->activeSelf());
+  EXPECT_EQ(server.Requests().size(), 1u);
+  p.print->Print();  // the next one, once the first is over
   p.RunUntilOpened(2);
   EXPECT_EQ(p.opened,
             (std::vector<std::string>{"https://print.example/order/9", "https://print.example/order/9"}));
   EXPECT_EQ(log.ErrorCount(), 0);
+  EXPECT_EQ(p.w.engine.services().messages.LatestText(),
+            "The print service's order page is open in the browser");
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& r : requests) {
@@ -101,6 +123,39 @@ TEST(PrintAtTreatstock, WithoutPreviewSendsTheEmptyModel) {
   ASSERT_EQ(requests.size(), 1u);
   ASSERT_EQ(requests[0].files.size(), 1u);
   EXPECT_EQ(requests[0].files[0].content, "solid \nendsolid \n");
+}
+
+// A service that takes the upload and never answers: Cancel ends it at once, and the time
+// limit of the settings ends it without one.
+TEST(PrintAtTreatstock, ASilentServiceIsCancelledOrTimedOut) {
+  RawServer silent("");
+  ASSERT_TRUE(silent.ok());
+  {
+    PrintScene p(silent.Endpoint());
+    p.print->Print();
+    for (int i = 0; i < 5; ++i) p.w.engine.Frame(1.0f / 60);
+    ASSERT_TRUE(p.print->sending());
+    EXPECT_TRUE(p.cancel->activeSelf());
+    p.print->Cancel();
+    EXPECT_FALSE(p.print->sending());
+    EXPECT_FALSE(p.cancel->activeSelf());
+    EXPECT_TRUE(p.printButton->interactable);
+    EXPECT_EQ(p.w.engine.services().messages.LatestText(), "Print upload cancelled");
+    p.w.engine.Frame(1.0f / 60);
+    EXPECT_TRUE(p.opened.empty());
+  }
+  PrintScene p(silent.Endpoint(), R"(, "connectTimeout": 5, "totalTimeout": 0.3)");
+  LogCapture log;
+  p.print->Print();
+  for (int i = 0; i < 2000 && p.print->sending(); ++i) {
+    p.w.engine.Frame(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(p.print->sending());
+  EXPECT_TRUE(log.Contains("no complete answer within 0.3 s")) << p.w.engine.services().messages.LatestText();
+  const Message& last = p.w.engine.services().messages.entries().back();
+  EXPECT_EQ(last.kind, MessageKind::Failure);
+  EXPECT_TRUE(p.opened.empty());
 }
 
 TEST(PrintAtTreatstock, FailuresOpenNothing) {

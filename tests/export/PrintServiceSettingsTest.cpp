@@ -71,6 +71,38 @@ TEST(PrintServiceSettings, EnvironmentFirstThenTheDataFolderFile) {
   }
 }
 
+// The time limits come from the file only; what is not a number of seconds keeps its
+// default, what is out of range its nearest end, each with a log line.
+TEST(PrintServiceSettings, TimeLimitsFromTheFile) {
+  struct Case {
+    const char* name;
+    const char* members;
+    double connect, total;
+    int errors, warnings;
+  };
+  const Case cases[] = {
+      {"defaults", "", 10, 120, 0, 0},
+      {"given", R"(, "connectTimeout": 2.5, "totalTimeout": 30)", 2.5, 30, 0, 0},
+      {"not numbers", R"(, "connectTimeout": "5", "totalTimeout": null)", 10, 120, 2, 0},
+      {"out of range", R"(, "connectTimeout": 0, "totalTimeout": 1e9)", 0.1, 3600, 0, 2},
+  };
+  ScopedEnv endpoint("VOXELWRIGHT_PRINT_ENDPOINT", "https://env.example");
+  ScopedEnv key("VOXELWRIGHT_PRINT_KEY", "envkey");
+  for (const auto& c : cases) {
+    TempFolder data;
+    ASSERT_TRUE(FileSystem::WriteTextFileAtomic(
+        data.Path(PrintServiceSettings::kFileName),
+        std::string(R"({"endpoint": "https://f.example")") + c.members + "}"));
+    LogCapture log;
+    const PrintServiceSettings s = PrintServiceSettings::Load(data.Dir());
+    EXPECT_EQ(s.endpoint, "https://env.example") << c.name;
+    EXPECT_DOUBLE_EQ(s.connectTimeout, c.connect) << c.name;
+    EXPECT_DOUBLE_EQ(s.totalTimeout, c.total) << c.name;
+    EXPECT_EQ(log.ErrorCount(), c.errors) << c.name;
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings) << c.name;
+  }
+}
+
 TEST(PrintServiceSettings, ProblemsNameWhatToSet) {
   struct Case {
     const char* endpoint;
@@ -86,6 +118,7 @@ TEST(PrintServiceSettings, ProblemsNameWhatToSet) {
       {"https://print.example/?x=1", "k", "not an http or https address"},
       {"https://print.example/#top", "k", "not an http or https address"},
       {"print.example", "k", "not an http or https address"},
+      {"https://me@print.example", "k", "not an http or https address"},
   };
   for (const auto& c : cases) {
     PrintServiceSettings s{c.endpoint, c.key};

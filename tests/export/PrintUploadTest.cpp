@@ -68,31 +68,45 @@ TEST(PrintUpload, SendsTheModelAndOpensTheAnsweredPage) {
 }
 
 TEST(PrintUpload, FailedAnswersOpenNothing) {
+  using std::chrono::milliseconds;
   LoopbackServer server;
   ASSERT_TRUE(server.ok());
   RefusingPort refusing;
+  RawServer silent(""), garbage("HTTP/9 what\r\n\r\n{\"redir\":\"https://print.example/\"}");
+  RawServer slow("HTTP/1.1 200 OK\r\nContent-Length: 38\r\n\r\n{\"redir\":\"https://print.example/slow\"}",
+                 milliseconds(20));
+  ASSERT_TRUE(silent.ok() && garbage.ok() && slow.ok());
   struct Case {
     const char* name;
     LoopbackServer::Answer answer;
-    bool refused;
+    std::string peer;  // another server than `server`, or empty
     const char* logged;
   };
   const Case cases[] = {
-      {"server error", {500, R"({"redir":"https://print.example/"})"}, false, "HTTP status 500"},
-      {"not found", {404, "missing", "text/plain"}, false, "HTTP status 404"},
-      {"refused connection", {}, true, "failed"},
-      {"not JSON", {200, "<html>order</html>", "text/html"}, false, "not JSON"},
-      {"empty body", {200, ""}, false, "not JSON"},
-      {"not an object", {200, R"(["https://print.example/"])"}, false, "not a JSON object"},
-      {"no redir", {200, R"({"url":"https://print.example/"})"}, false, "no \"redir\""},
-      {"redir not a string", {200, R"({"redir":42})"}, false, "no \"redir\""},
-      {"script address",
-       {200, R"j({"redir":"javascript:alert(1)"})j"},
-       false,
-       "not an http or https address"},
-      {"file address", {200, R"({"redir":"file:///etc/passwd"})"}, false, "not an http or https address"},
-      {"option-like", {200, R"({"redir":"--help https://print.example/"})"}, false, "not an http or https"},
-      {"blank inside", {200, R"({"redir":"https://print.example/a b"})"}, false, "not an http or https"},
+      {"server error", {500, R"({"redir":"https://print.example/"})"}, "", "HTTP status 500"},
+      {"not found", {404, "missing", "text/plain"}, "", "HTTP status 404"},
+      {"a redirect's body", {303, R"({"redir":"https://print.example/"})"}, "", "HTTP status 303"},
+      {"huge",
+       {200, R"({"redir":"https://print.example/", "pad":")" + std::string(2 << 20, 'x') + "\"}"},
+       "",
+       "larger than"},
+      {"refused connection", {}, refusing.Endpoint(), "failed"},
+      {"silent", {}, silent.Endpoint(), "no complete answer within 0.4 s"},
+      {"a byte at a time", {}, slow.Endpoint(), "no complete answer within 0.4 s"},
+      {"malformed", {}, garbage.Endpoint(), "failed"},
+      {"not JSON", {200, "<html>order</html>", "text/html"}, "", "not JSON"},
+      {"empty body", {200, ""}, "", "not JSON"},
+      {"not an object", {200, R"(["https://print.example/"])"}, "", "not a JSON object"},
+      {"no redir", {200, R"({"url":"https://print.example/"})"}, "", "no \"redir\""},
+      {"redir not a string", {200, R"({"redir":42})"}, "", "no \"redir\""},
+      {"script address", {200, R"j({"redir":"javascript:alert(1)"})j"}, "", "not an http or https address"},
+      {"file address", {200, R"({"redir":"file:///etc/passwd"})"}, "", "not an http or https address"},
+      {"option-like", {200, R"({"redir":"--help https://print.example/"})"}, "", "not an http or https"},
+      {"blank inside", {200, R"({"redir":"https://print.example/a b"})"}, "", "not an http or https"},
+      {"user information",
+       {200, R"({"redir":"https://print.example@evil.example/"})"},
+       "",
+       "without user information"},
   };
   const std::string text = StlWriter::MakeText(VoxelSurface(SolidBox(1, 1, 1)));
   for (const auto& c : cases) {
@@ -100,11 +114,15 @@ TEST(PrintUpload, FailedAnswersOpenNothing) {
     Harness h;
     LogCapture log;
     PrintUpload upload(h.services);
-    ASSERT_TRUE(upload.Start(text, {c.refused ? refusing.Endpoint() : server.Endpoint(), kKey})) << c.name;
+    PrintServiceSettings settings{c.peer.empty() ? server.Endpoint() : c.peer, kKey};
+    settings.totalTimeout = 0.4;
+    ASSERT_TRUE(upload.Start(text, settings)) << c.name;
     ASSERT_TRUE(PollUntilDone([&] { return upload.Poll(); })) << c.name;
     EXPECT_EQ(upload.state(), PrintUpload::State::Failed) << c.name;
     EXPECT_TRUE(h.opened.empty()) << c.name;
     EXPECT_EQ(log.ErrorCount(), 1) << c.name;
+    ASSERT_FALSE(h.services.messages.entries().empty()) << c.name;
+    EXPECT_EQ(h.services.messages.entries().back().kind, MessageKind::Failure) << c.name;
     EXPECT_TRUE(log.Contains(c.logged))
         << c.name << ": " << (log.Entries().empty() ? "" : log.Entries().back().message);
     ExpectKeyNeverLogged(log);
@@ -117,12 +135,15 @@ class ScriptedClient : public HttpClient {
   int posts = 0;
   std::string url;
   HttpFormFile file;
+  HttpTimeouts timeouts;
   HttpResponse answer;
 
-  std::unique_ptr<HttpRequest> PostForm(const std::string& u, const HttpFormFile& f) override {
+  std::unique_ptr<HttpRequest> PostForm(const std::string& u, const HttpFormFile& f,
+                                        const HttpTimeouts& t) override {
     ++posts;
     url = u;
     file = f;
+    timeouts = t;
     return std::make_unique<Request>(answer);
   }
 
@@ -152,6 +173,8 @@ TEST(PrintUpload, AnswerIsHandledByThePollThatSeesIt) {
   ASSERT_TRUE(upload.Start("solid \nendsolid \n", {"https://print.example/", "k&y"}));
   EXPECT_EQ(client->url, "https://print.example/api/v2/printable-packs?private-key=k%26y");
   EXPECT_EQ(client->file.content, "solid \nendsolid \n");
+  EXPECT_EQ(client->timeouts.connect, std::chrono::seconds(10));
+  EXPECT_EQ(client->timeouts.total, std::chrono::seconds(120));
   EXPECT_FALSE(upload.Poll());
   EXPECT_FALSE(upload.Poll());
   EXPECT_TRUE(h.opened.empty());

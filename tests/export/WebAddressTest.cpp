@@ -31,6 +31,12 @@ TEST(WebAddress, OnlyAbsoluteHttpAddresses) {
       {"https://print.example/|x", false},
       {"https://print.example/\xc3\xa9", false},
       {"", false},
+      {"http://name@host/", false},
+      {"https://user:secret@print.example", false},
+      {"https://print.example@evil.example/order", false},
+      {"https://print.example/order?by=me@example", true},  // in the query: no user information
+      {"https://print.example/a/b@c", true},
+      {"https://print.example#me@x", true},
   };
   for (const auto& c : cases) EXPECT_EQ(WebAddress::IsAbsoluteHttp(c.address), c.ok) << c.address;
 }

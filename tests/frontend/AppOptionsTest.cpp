@@ -51,5 +51,25 @@ TEST(AppOptionsTest, RefusesMalformedCommandLines) {
   }
 }
 
+// A newcomer finds every command from the window's own options, and the kinds each reads
+// and writes from --help.
+TEST(AppOptionsTest, HelpAndVersionAskForTextAndNameEveryCommand) {
+  for (const char* option : {"--help", "--version"}) {
+    AppOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--size", "800x600", option, "--unknown"}, options, error)) << error;
+    EXPECT_EQ(options.help, std::string(option) == "--help");
+    EXPECT_EQ(options.version, std::string(option) == "--version");
+  }
+  EXPECT_EQ(AppOptions::Version().rfind("voxelwright ", 0), 0u);
+  EXPECT_GT(AppOptions::Version().size(), 12u);
+  const std::string usage = AppOptions::Usage(), help = AppOptions::Help();
+  for (const char* command : {"voxelwright info IN", "voxelwright convert IN OUT", "--optimise", "--help"})
+    EXPECT_NE(usage.find(command), std::string::npos) << command;
+  for (const char* item : {"--size", "--replay", "--screenshot", "\n  .project", "\n  .vox", "\n  .stl",
+                           "\n  .obj", "read by info and convert", "written by convert"})
+    EXPECT_NE(help.find(item), std::string::npos) << item;
+}
+
 }  // namespace
 }  // namespace vw

@@ -317,5 +317,35 @@ TEST_P(ViewGesturesTest, SortsPressesFromCameraGestures) {
 INSTANTIATE_TEST_SUITE_P(, ViewGesturesTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+struct HoverRecorder : Component, IPointerHoverHandler {
+  std::vector<std::string>* seen = nullptr;
+  void OnPointerHover(PointerEventData& d) override {
+    seen->push_back(gameObject().name + " hover " + std::to_string(static_cast<int>(d.position.x)));
+  }
+  void OnPointerExit(PointerEventData&) override { seen->push_back(gameObject().name + " exit"); }
+};
+
+// The mouse hovers while no button is held, during a right-drag too, and again where the left
+// button was let go; a held left button drags instead.
+TEST(ViewGesturesHover, MouseMovesWithoutAPressHover) {
+  View view;
+  Driver d{view};
+  std::vector<std::string> seen;
+  for (const char* name : {EditingScene::kTouchSurface, "Widget"})
+    view.scene->Find(name)->AddComponent<HoverRecorder>().seen = &seen;
+  d.gestures.MouseMove(kView, false);
+  d.gestures.MouseMove(kWidget, false);
+  d.gestures.MouseDown(PointerButton::Left, kView);
+  d.gestures.MouseMove(kView + Vector2(20, 0), true);
+  d.gestures.MouseUp(PointerButton::Left, kView + Vector2(20, 0));
+  d.gestures.MouseDown(PointerButton::Right, kView);
+  d.gestures.MouseMove(kView + Vector2(40, 0), false);
+  d.gestures.MouseUp(PointerButton::Right, kView + Vector2(40, 0));
+  const std::string s = EditingScene::kTouchSurface;
+  EXPECT_EQ(seen, (std::vector<std::string>{s + " hover 400", s + " exit", "Widget hover 60", "Widget exit",
+                                            s + " hover 420", s + " hover 440"}));
+  EXPECT_EQ(view.surface->seen, (std::vector<std::string>{"0 down -1", "0 drag -1", "0 up -1"}));
+}
+
 }  // namespace
 }  // namespace vw

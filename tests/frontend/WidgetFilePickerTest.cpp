@@ -14,8 +14,10 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/Settings.h"
 #include "engine/Text.h"
 #include "frontend/WidgetFilePicker.h"
+#include "shell/ScreenShot.h"
 #include "support/TestFolder.h"
 
 namespace vw {
@@ -32,15 +34,17 @@ class WidgetFilePickerTest : public ::testing::Test {
     ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/box.project", "x"));
     ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/.settings", "x"));
     engine.services().persistentDataPath = dir + "/data";
+    settings.filepath = dir + "/data";  // the projects folder, where the first request starts
     engine.RegisterScene(0, "test", [](Scene& s) { EventSystem::Get(s); });
     scene = &engine.LoadScene(0);
     engine.Frame(1.0f / 60);
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void Ask(FilePickerRequest::Mode mode) {
+  void Ask(FilePickerRequest::Mode mode, std::vector<std::string> extensions = {}) {
     FilePickerRequest r;
     r.mode = mode;
+    r.extensions = std::move(extensions);
     r.title = mode == FilePickerRequest::Mode::Save ? "Save" : "Load";
     r.confirmText = mode == FilePickerRequest::Mode::Save ? "Save" : "Select";
     r.onSuccess = [this](const std::vector<std::string>& paths) { answer = paths.at(0); };
@@ -74,9 +78,10 @@ class WidgetFilePickerTest : public ::testing::Test {
   }
 
   std::string dir;
+  Settings settings;
   Engine engine;
   Scene* scene = nullptr;
-  WidgetFilePicker picker{engine};
+  WidgetFilePicker picker{engine, &settings};
   std::optional<std::string> answer;
   bool cancelled = false;
 };
@@ -141,6 +146,71 @@ TEST_F(WidgetFilePickerTest, ReturnConfirmsAndTheBackKeyCancels) {
   Type("boat\n");  // Return, as the front-end reports it
   EXPECT_EQ(answer, dir + "/data/boat");
   EXPECT_FALSE(cancelled);
+}
+
+// Folders and the files of the kind asked for; the projects folder is made when the first
+// request starts there, and every later request starts where the last left off, whatever
+// the kind.
+TEST_F(WidgetFilePickerTest, ListsTheKindAskedForFromTheProjectsFolderOnAndRemembersTheFolder) {
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/recent.dat", "x"));
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/car.VOX", "x"));
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(dir + "/data/art/tree.vox", "x"));
+  fs::create_directories(dir + "/data/screenshots");
+  struct Case {
+    const char* name;
+    std::vector<std::string> extensions;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"projects", {".project"}, {"art/", "models/", "screenshots/", "box.project"}},
+      {"vox, any case, dot optional", {"vox"}, {"art/", "models/", "screenshots/", "car.VOX"}},
+      {"any file", {}, {"art/", "models/", "screenshots/", "box.project", "car.VOX", "recent.dat"}},
+  };
+  for (const Case& c : cases) {
+    Ask(FilePickerRequest::Mode::Load, c.extensions);
+    EXPECT_EQ(Rows(), c.rows) << c.name;
+    Press("Picker Cancel");
+  }
+
+  Ask(FilePickerRequest::Mode::Load, {".vox"});
+  Press(*Shown("Picker Row").at(0));  // art/
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"tree.vox"}));
+  Press(*Shown("Picker Row").at(0));
+  Press("Picker Confirm");
+  EXPECT_EQ(answer, dir + "/data/art/tree.vox");
+  Ask(FilePickerRequest::Mode::Save, {".project"});
+  EXPECT_EQ(picker.folder(), dir + "/data/art");
+  Press("Picker Projects");
+  EXPECT_EQ(picker.folder(), dir + "/data");
+  Press("Picker Cancel");
+
+  // A fresh picker whose projects folder is not there yet makes it.
+  settings.filepath = dir + "/new/projects";
+  WidgetFilePicker fresh(engine, &settings);
+  FilePickerRequest r;
+  fresh.Show(std::move(r));
+  EXPECT_EQ(fresh.folder(), dir + "/new/projects");
+  EXPECT_TRUE(FileSystem::IsDirectory(dir + "/new/projects"));
+  fresh.Cancel();
+}
+
+// The screenshot key is a letter of the name while the name is typed.
+TEST_F(WidgetFilePickerTest, TypingANameFiresNoShortcut) {
+  int captures = 0;
+  engine.services().captureScreen = [&captures](const std::string&) { return ++captures > 0; };
+  scene->CreateGameObject("Shots").AddComponent<ScreenShot>();
+  Ask(FilePickerRequest::Mode::Save);
+  for (char c : std::string("shape")) {
+    const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
+    engine.input().SetKey(key, true);
+    Type(std::string(1, c));
+    engine.input().SetKey(key, false);
+  }
+  EXPECT_EQ(captures, 0);
+  Type("\n");
+  EXPECT_EQ(answer, dir + "/data/shape");
+  engine.input().SetKey(KeyCode::P, true);  // the dialog gone, P is the shortcut again
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(captures, 1);
 }
 
 TEST_F(WidgetFilePickerTest, AnotherSceneGetsADialogOfItsOwn) {

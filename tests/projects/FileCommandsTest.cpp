@@ -6,6 +6,7 @@
 #include "projects/FileExplorer.h"
 #include "projects/Importer.h"
 #include "projects/ProjectCodec.h"
+#include "projects/VoxCommands.h"
 
 namespace vw {
 namespace {
@@ -30,19 +31,25 @@ class FileCommandsTest : public test::ProjectsFixture {
   ProjectFile::Palette palette;
 };
 
-TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
+// Each request lists the files of its own kind (a palette comes from a project).
+TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndTheKindOfFile) {
+  VoxCommands& vox = scene->CreateGameObject("Vox commands").AddComponent<VoxCommands>();
+  vox.explorer = explorer;
   struct Case {
     const char* name;
     std::function<void()> command;
     FilePickerRequest::Mode mode;
-    const char *title, *confirm;
+    const char *title, *confirm, *extension;
   };
+  using Mode = FilePickerRequest::Mode;
   const Case cases[] = {
-      {"project", [&] { exporter->SaveProject(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
-      {"stl", [&] { exporter->ExportSTL(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
-      {"textured", [&] { exporter->ExportObj(); }, FilePickerRequest::Mode::Save, "Save", "Save"},
-      {"open", [&] { importer->ImportProject(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
-      {"palette", [&] { importer->ImportPalette(); }, FilePickerRequest::Mode::Load, "Load", "Select"},
+      {"project", [&] { exporter->SaveProject(); }, Mode::Save, "Save", "Save", ".project"},
+      {"stl", [&] { exporter->ExportSTL(); }, Mode::Save, "Save", "Save", ".stl"},
+      {"textured", [&] { exporter->ExportObj(); }, Mode::Save, "Save", "Save", ".obj"},
+      {"open", [&] { importer->ImportProject(); }, Mode::Load, "Load", "Select", ".project"},
+      {"palette", [&] { importer->ImportPalette(); }, Mode::Load, "Load", "Select", ".project"},
+      {"vox import", [&] { vox.ImportVox(); }, Mode::Load, "Load", "Select", ".vox"},
+      {"vox export", [&] { vox.ExportVox(); }, Mode::Save, "Save", "Save", ".vox"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +61,7 @@ TEST_F(FileCommandsTest, RequestsCarryTheModeTitlesAndNoFilter) {
     EXPECT_FALSE(picker->request->folders);
     EXPECT_FALSE(picker->request->multiple);
     EXPECT_TRUE(picker->request->initialFolder.empty());
-    EXPECT_TRUE(picker->request->extensions.empty());
+    EXPECT_EQ(picker->request->extensions, std::vector<std::string>{c.extension});
     EXPECT_TRUE(explorer->pending());
     picker->Cancel();
     EXPECT_FALSE(explorer->pending());

@@ -41,7 +41,10 @@ TEST_F(RecentProjectsTest, OrderingFollowsSaves) {
   for (int i = 10; i >= 1; --i) lastTen.push_back("/p/" + std::to_string(i));
   const Case cases[] = {
       {"new goes on top", {"D", "C", "B", "A", "E"}, {"E", "A", "B", "C", "D"}},
-      {"saved again swaps with the top", {"D", "C", "B", "A", "C"}, {"C", "B", "A", "D"}},
+      {"saved again moves to the top, the rest in save order",
+       {"D", "C", "B", "A", "C"},
+       {"C", "A", "B", "D"}},
+      {"the last entry saved again", {"D", "C", "B", "A", "D"}, {"D", "A", "B", "C"}},
       {"top saved again", {"B", "A", "A"}, {"A", "B"}},
       {"eleven keep the last ten", eleven, lastTen},
       {"case matters", {"/m/box.project", "/m/Box.project"}, {"/m/Box.project", "/m/box.project"}},
@@ -101,6 +104,47 @@ TEST_F(RecentProjectsTest, UnreadableFileIsLeftAloneAndTheSlotsKept) {
   EXPECT_EQ(text, junk);
   EXPECT_EQ(recents->slots[0]->path, "/m/a.project");
   EXPECT_TRUE(recents->slots[0]->gameObject().activeSelf());
+}
+
+TEST_F(RecentProjectsTest, AFolderInTheFilesPlaceIsToldAsSuch) {
+  std::filesystem::remove(recents->FilePath());
+  std::filesystem::create_directory(recents->FilePath());
+  recents->Refresh();
+  const Messages& messages = engine.services().messages;
+  ASSERT_FALSE(messages.entries().empty());
+  EXPECT_EQ(messages.entries().back().kind, MessageKind::Failure);
+  EXPECT_NE(messages.LatestText().find("it is a folder, not a file"), std::string::npos)
+      << messages.LatestText();
+  EXPECT_TRUE(std::filesystem::is_directory(recents->FilePath()));
+}
+
+// Both files a save writes are kept where the links send them: the link to the project and
+// a recent.dat that links into another folder (a synced one, say).
+TEST_F(RecentProjectsTest, SavingThroughLinksUpdatesWhatTheyName) {
+  namespace fs = std::filesystem;
+  fs::create_directories(data / "elsewhere");
+  ASSERT_TRUE(
+      FileSystem::WriteFileAtomic((data / "elsewhere" / "recent.dat").string(),
+                                  RecentsCodec::Write(RecentsCodec::List{}, nrbf::kDefaultLibraryName)));
+  fs::remove(recents->FilePath());
+  fs::create_symlink("elsewhere/recent.dat", recents->FilePath());
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(Path("elsewhere/real.project"), "old"));
+  fs::create_symlink("elsewhere/real.project", data / "model.project");
+  builder->AddVoxel(Vector3(1, 2, 3), true);
+
+  ASSERT_TRUE(commands->SaveProject(Path("model.project")));
+  EXPECT_TRUE(fs::is_symlink(data / "model.project"));
+  EXPECT_TRUE(fs::is_symlink(recents->FilePath()));
+  ProjectFile saved;
+  std::string error;
+  ASSERT_TRUE(ProjectCommands::ReadProject(Path("elsewhere/real.project"), saved, error)) << error;
+  EXPECT_EQ(saved.VoxelCount(), 1u);
+  EXPECT_EQ(Paths(), std::vector<std::string>{Path("model.project")});
+  RecentsCodec::List list;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("elsewhere/recent.dat"), bytes));
+  ASSERT_TRUE(RecentsCodec::Read(bytes, list, error)) << error;
+  EXPECT_EQ(list[0].path, Path("model.project"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
 #include "engine/Rendering.h"
 #include "projects/VoxExchange.h"
 #include "projects/VoxTestFiles.h"
@@ -141,53 +142,71 @@ TEST(VoxExchange, MoreColoursThanAPaletteHolds) {
       expected[{i, 0, 1}] = {c.r, c.g, c.b, 1.0f};
     }
   }
-  LogCapture log;
   VoxWriteStats stats;
-  Bytes file = Export(w.b(), {}, &stats);
+  Export(w.b(), {}, &stats);
   EXPECT_EQ(stats.colours, 255);
   EXPECT_EQ(stats.mergedColours, 45);
-  EXPECT_TRUE(log.Contains("the model has 300 colours and a palette holds 255; merged 45 colours",
-                           LogLevel::Warning));
+
+  // Through a file the merge is a warning before the success.
+  const std::string path = ::testing::TempDir() + "vox_merged.vox";
+  Messages messages;
+  ASSERT_TRUE(VoxExportFile(w.b(), {}, path, messages));
+  ASSERT_EQ(messages.entries().size(), 2u);
+  EXPECT_EQ(messages.entries()[0].kind, MessageKind::Warning);
+  EXPECT_EQ(messages.entries()[0].text, "Export .vox: " + path +
+                                            ": the model has 300 colours and a .vox palette holds 255; 45 "
+                                            "colours became the nearest of the most used");
+  EXPECT_EQ(messages.LatestText(), "Exported " + path + ": 555 voxels");
 
   test::World back;
-  Import(back, file);
+  std::vector<Color> palette;
+  ASSERT_TRUE(VoxImportFile(back.b(), path, 0, palette, messages));
   EXPECT_EQ(Contents(back.b()), expected);
+  std::remove(path.c_str());
 }
 
-// The palette slots go out first and come back as the file's first colours; a slot count past
-// the 255 colours of a palette gets 255.
-TEST(VoxExchange, PaletteSlotsTakeTheFilesFirstColours) {
-  test::World w;
-  w.b().AddVoxel({0, 0, 0}, Byte3(10, 20, 30), true);
-  w.b().AddVoxel({1, 0, 0}, Byte3(40, 50, 60), true);
-  const std::vector<Color> slots = {Byte3(40, 50, 60), Byte3(200, 100, 0, 0.25f), Byte3(1, 1, 1)};
-  Bytes file = Export(w.b(), slots);
-
+// The slots take the voxels' colours, most used first (a colour under two indices counts once,
+// with both uses), then the file's other colours in palette order.
+TEST(VoxExchange, PaletteSlotsTakeTheMostUsedColours) {
+  const Color red = Byte3(255, 0, 0), green = Byte3(0, 255, 0), blue = Byte3(0, 0, 255);
+  const Color yellow = Byte3(255, 255, 0), cyan = Byte3(0, 255, 255), magenta = Byte3(255, 0, 255);
+  const Color white = Byte3(255, 255, 255), orange = Byte3(255, 128, 0), grey = Byte3(128, 128, 128);
   struct Case {
+    const char* name;
+    Bytes file;
     size_t slots;
     std::vector<Color> expected;
   } cases[] = {
-      {0, {}},
-      {2, {Byte3(40, 50, 60), Byte3(200, 100, 0)}},
-      {4, {Byte3(40, 50, 60), Byte3(200, 100, 0), Byte3(1, 1, 1), Byte3(10, 20, 30)}},
+      // Indices 5, 2, 7 and 8 on 3, 2, 2 and 1 voxels; 8 is orange, as 1 is.
+      {"none", SampleFile("colour-use.vox"), 0, {}},
+      {"two", SampleFile("colour-use.vox"), 2, {cyan, green}},
+      {"eight", SampleFile("colour-use.vox"), 8, {cyan, green, white, orange, blue, yellow, magenta, grey}},
+      {"more than the file's colours",
+       SampleFile("colour-use.vox"),
+       1000,
+       {cyan, green, white, orange, blue, yellow, magenta, grey}},
+      // Without an RGBA chunk the format's default palette is the file's.
+      {"default palette", File({Model(1, 1, 1, {{0, 0, 0, 3}})}), 2, {Byte3(255, 255, 153), white}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.slots);
+    SCOPED_TRACE(c.name);
     test::World back;
-    std::vector<Color> palette = {Color::Red()};
-    Import(back, file, &palette, c.slots);
+    std::vector<Color> palette = {red};
+    Import(back, c.file, &palette, c.slots);
     EXPECT_EQ(palette, c.expected);
   }
+
+  // Exported with the slots first, the slots come back after the model's colours.
+  test::World w;
+  const Color a = Byte3(10, 20, 30), b = Byte3(40, 50, 60);
+  w.b().AddVoxel({0, 0, 0}, b, true);
+  w.b().AddVoxel({1, 0, 0}, a, true);
+  w.b().AddVoxel({2, 0, 0}, a, true);
+  const std::vector<Color> slots = {Byte3(1, 1, 1), b, Byte3(200, 100, 0, 0.25f)};
   test::World back;
   std::vector<Color> palette;
-  Import(back, file, &palette, 1000);
-  ASSERT_EQ(palette.size(), 255u);
-  EXPECT_EQ(palette[4], Byte3(0, 0, 0));
-
-  // Without an RGBA chunk the format's default palette is the file's.
-  Import(back, File({Model(1, 1, 1, {{0, 0, 0, 3}})}), &palette, 2);
-  EXPECT_EQ(palette, (std::vector<Color>{Byte3(255, 255, 255), Byte3(255, 255, 204)}));
-  EXPECT_EQ(Contents(back.b()), (std::map<Cell, Rgba>{{{0, 0, 0}, {1, 1, 153 / 255.0f, 1}}}));
+  Import(back, Export(w.b(), slots), &palette, 4);
+  EXPECT_EQ(palette, (std::vector<Color>{a, b, Byte3(1, 1, 1), Byte3(200, 100, 0)}));
 }
 
 // A sample file lands in the world as the reader gives it, positions and colours, and goes back
@@ -206,13 +225,28 @@ TEST(VoxExchange, SampleFileImports) {
     Import(w, bytes, &palette, 8);
     EXPECT_EQ(Contents(w.b()), expected);
     EXPECT_EQ(w.b().VoxelCount(), int(scene.voxels.size()));
-    EXPECT_EQ(palette, std::vector<Color>(scene.palette.begin(), scene.palette.begin() + 8));
+    // The model's colours first, most used first.
+    std::map<uint32_t, int64_t> uses;  // by 0xRRGGBB
+    auto hex = [](const Color& c) {
+      return uint32_t(c.r * 255 + 0.5f) << 16 | uint32_t(c.g * 255 + 0.5f) << 8 | uint32_t(c.b * 255 + 0.5f);
+    };
+    for (const VoxVoxel& v : scene.voxels) ++uses[hex(v.color)];
+    ASSERT_GE(palette.size(), uses.size());
+    ASSERT_LE(palette.size(), 8u);
+    for (size_t i = 0; i < uses.size(); ++i) {
+      EXPECT_GT(uses[hex(palette[i])], 0) << i;
+      if (i > 0) {
+        EXPECT_GE(uses[hex(palette[i - 1])], uses[hex(palette[i])]) << i;
+      }
+    }
 
-    // .vox -> world -> .vox: every voxel and colour, and the palette's first colours, come back.
+    // .vox -> world -> .vox: every voxel and colour come back, and the file's palette begins with
+    // the slots.
     VoxScene again;
     ASSERT_TRUE(VoxFile::Read(Export(w.b(), palette), again));
     EXPECT_EQ(Sorted(again.voxels), Sorted(scene.voxels));
-    EXPECT_EQ(std::vector<Color>(again.palette.begin(), again.palette.begin() + 8), palette);
+    EXPECT_EQ(std::vector<Color>(again.palette.begin(), again.palette.begin() + ptrdiff_t(palette.size())),
+              palette);
   }
 }
 
@@ -232,6 +266,9 @@ TEST(VoxExchange, UnreadableFilesChangeNothing) {
       {"empty", {}, "not a .vox file"},
       {"cut short", Bytes(good.begin(), good.end() - 100), "bytes but only"},
       {"model too large", File({Model(257, 1, 1, {{0, 0, 0, 1}})}), "1 to 256 voxels per axis"},
+      // 2048000 voxels and 12288000 open faces at 64 and 448 bytes.
+      {"more than an import may take", SampleFile("instance-grid.vox"),
+       "which would take about 5636 MB; the limit is 1000 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,10 +281,46 @@ TEST(VoxExchange, UnreadableFilesChangeNothing) {
   }
 
   LogCapture log;
+  Messages messages;
   std::vector<Color> palette;
-  EXPECT_FALSE(VoxImportFile(w.b(), "/nonexistent/model.vox", 4, palette));
-  EXPECT_TRUE(log.Contains("Import .vox: cannot open /nonexistent/model.vox"));
+  EXPECT_FALSE(VoxImportFile(w.b(), "/nonexistent/model.vox", 4, palette, messages));
+  ASSERT_EQ(messages.entries().size(), 1u);
+  EXPECT_EQ(messages.entries()[0].kind, MessageKind::Failure);
+  EXPECT_EQ(messages.LatestText().rfind("Import .vox: cannot open /nonexistent/model.vox", 0), 0u);
+  EXPECT_TRUE(log.Contains("Import .vox: cannot open /nonexistent/model.vox", LogLevel::Error));
   EXPECT_EQ(Contents(w.b()), before);
+}
+
+// What a file loses on the way in is a warning each before the success; a whole file gives the
+// success alone.
+TEST(VoxExchange, LossyImportsSaySo) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"lossy.vox",
+       {"left out 2 voxels outside their model's size",
+        "left out 1 voxel of colour index 0, which the format keeps for empty cells",
+        "left out 1 voxel where an earlier voxel of the file lay"}},
+      {"frames-pack.vox", {"the file is an animation of 3 frames; only the first was imported"}},
+      {"instances.vox", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(VW_FIXTURES_DIR) + "/vox/" + c.file;
+    test::World w;
+    Messages messages;
+    std::vector<Color> palette;
+    ASSERT_TRUE(VoxImportFile(w.b(), path, 4, palette, messages));
+    ASSERT_EQ(messages.entries().size(), c.warnings.size() + 1);
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_EQ(messages.entries()[i].kind, MessageKind::Warning);
+      EXPECT_EQ(messages.entries()[i].text, "Import .vox: " + path + ": " + c.warnings[i]);
+    }
+    EXPECT_EQ(messages.entries().back().kind, MessageKind::Success);
+    EXPECT_EQ(messages.LatestText(), "Imported " + path + ": " + std::to_string(w.b().VoxelCount()) +
+                                         " voxel" + (w.b().VoxelCount() == 1 ? "" : "s"));
+  }
 }
 
 // Through files: written whole into place, read back the same; a failed export leaves the
@@ -260,21 +333,22 @@ TEST(VoxExchange, FilesRoundTripAndFailedExportKeepsTheOldFile) {
 
   test::World w;
   w.b().AddVoxel({-1, 2, 300}, Byte3(90, 80, 70), true);
-  ASSERT_TRUE(VoxExportFile(w.b(), {}, path));
+  Messages messages;
+  ASSERT_TRUE(VoxExportFile(w.b(), {}, path, messages));
   Bytes written;
   ASSERT_TRUE(FileSystem::ReadFile(path, written));
 
   test::World back;
   std::vector<Color> palette;
-  ASSERT_TRUE(VoxImportFile(back.b(), path, 1, palette));
+  ASSERT_TRUE(VoxImportFile(back.b(), path, 1, palette, messages));
   EXPECT_EQ(Contents(back.b()), Contents(w.b()));
   EXPECT_EQ(palette, std::vector<Color>{Byte3(90, 80, 70)});
 
   // A voxel off the grid cannot be placed in a file: the export fails and says where.
   w.b().AddVoxel({0.5f, 0, 0}, Byte3(1, 1, 1), true);
-  LogCapture log;
-  EXPECT_FALSE(VoxExportFile(w.b(), {}, path));
-  EXPECT_TRUE(log.Contains("the voxel at (0.5, 0, 0) is off the grid"));
+  EXPECT_FALSE(VoxExportFile(w.b(), {}, path, messages));
+  EXPECT_EQ(messages.entries().back().kind, MessageKind::Failure);
+  EXPECT_NE(messages.LatestText().find("the voxel at (0.5, 0, 0) is off the grid"), std::string::npos);
   Bytes after;
   ASSERT_TRUE(FileSystem::ReadFile(path, after));
   EXPECT_EQ(after, written);

@@ -162,26 +162,25 @@ TEST(VoxFileRead, ScenePlacement) {
              Transform(0, 1, -1, {}), Group(1, {2, 4}), Transform(2, 3, 0, At("-5 0 2")), Shape(3, 0),
              Transform(4, 5, 0, At("3 1 1")), Shape(5, 1), GreyPalette()}),
        {{-6, 0, -1, 1}, {-5, 3, 0, 2}, {2, 0, 0, 3}, {4, 2, 2, 4}}},
-      // The root turns a quarter about z (x -> y) after the inner translation: (1, 0, 0) -> (0, 1, 0).
+      // The root turns a quarter about z ((x, y) -> (-y, x)) after the inner translation: the
+      // voxel's centre (1.5, 0.5, 0.5) goes to (-0.5, 1.5, 0.5), then by (10, 0, 0) into cell (9, 1, 0).
       {"enclosing transform composes",
        File({Model(1, 1, 1, {{0, 0, 0, 5}}), Transform(0, 1, -1, At("10 0 0", "17")), Group(1, {2}),
              Transform(2, 3, 0, At("1 0 0")), Shape(3, 0), GreyPalette()}),
-       {{10, 0, 1, 5}}},
-      // Rotations of a row of three about its middle voxel, translated to (10, 20, 30).
+       {{9, 0, 1, 5}}},
+      // Rotations of a row of three, translated to (10, 20, 30). The centres about the pivot (1, 0, 0)
+      // are (-0.5, 0.5, 0.5), (0.5, 0.5, 0.5) and (1.5, 0.5, 0.5).
       {"rotation identity (4)", RowScene(At("10 20 30", "4")), {{9, 30, 20, 1}, {10, 30, 20, 2}, {11, 30, 20, 3}}},
+      // (x, y, z) -> (-y, x, z): the new x, -0.5, is cell -1; the new y, -0.5, 0.5, 1.5, cells -1, 0, 1.
       {"rotation quarter turn about z (17)",
        RowScene(At("10 20 30", "17")),
-       {{10, 30, 19, 1}, {10, 30, 20, 2}, {10, 30, 21, 3}}},
-      {"rotation mirror of x (20)", RowScene(At("10 20 30", "20")), {{11, 30, 20, 1}, {10, 30, 20, 2}, {9, 30, 20, 3}}},
+       {{9, 30, 19, 1}, {9, 30, 20, 2}, {9, 30, 21, 3}}},
+      // x -> -x: 0.5, -0.5, -1.5 -> cells 0, -1, -2.
+      {"rotation mirror of x (20)", RowScene(At("10 20 30", "20")), {{10, 30, 20, 1}, {9, 30, 20, 2}, {8, 30, 20, 3}}},
+      // (x, y, z) -> (z, y, -x): the new x, 0.5, is cell 0; the new z, 0.5, -0.5, -1.5, cells 0, -1, -2.
       {"rotation quarter turn about y (70)",
        RowScene(At("10 20 30", "70")),
-       {{10, 31, 20, 1}, {10, 30, 20, 2}, {10, 29, 20, 3}}},
-      // Along an even axis the centre is the upper middle voxel, so a mirror shifts the model by one.
-      {"even size mirrors about floor(size / 2)",
-       File({Model(2, 1, 1, {{0, 0, 0, 1}, {1, 0, 0, 2}}), Transform(0, 1, -1, {}), Group(1, {2, 4}),
-             Transform(2, 3, 0, At("0 0 0")), Shape(3, 0), Transform(4, 5, 0, At("0 5 0", "20")), Shape(5, 0),
-             GreyPalette()}),
-       {{-1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 5, 1}, {0, 0, 5, 2}}},
+       {{10, 30, 20, 1}, {10, 29, 20, 2}, {10, 28, 20, 3}}},
       {"frame 0 among several frames",
        [] {
          Bytes c;
@@ -234,18 +233,116 @@ TEST(VoxFileRead, ScenePlacement) {
   }
 }
 
-TEST(VoxFileRead, OverlapsAndSkippedVoxelsAreCountedInTheLog) {
-  Bytes file = File({Model(2, 2, 2, {{0, 0, 0, 1}, {2, 0, 0, 1}, {0, 5, 0, 1}, {1, 1, 1, 0}, {0, 0, 0, 2}})});
-  LogCapture log;
+struct FixtureCase {
+  const char* file;  // written by tests/fixtures/vox/make_fixtures.py
+  std::vector<Expected> voxels;
+  int placedModels = 1, frames = 1;
+  int64_t outside = 0, withoutColour = 0, overlapping = 0;
+};
+
+// What other tools' files do, each beside what the same model gives unturned at the origin; the
+// cells worked out from the voxels' centres about the pivot floor(size / 2), in .vox axes
+// (x, y, z) and given here as the editor's (x, z, y). Colours 1, 2, 3, 4: red, green, blue, yellow.
+TEST(VoxFileRead, FilesFromOtherTools) {
+  const FixtureCase cases[] = {
+      // One shape under transforms at 0 and 5: a bar of two (centres -0.5, 0.5) twice.
+      {"instances.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {4, 0, 0, 1}, {5, 0, 0, 2}}, 2},
+      // Mirrored, the centres -0.5, 0.5 become 0.5, -0.5: cells 0, -1, then at 2: 2, 1. The bars touch.
+      {"flip-even.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {2, 0, 0, 1}, {1, 0, 0, 2}}, 2},
+      // -0.5, 0.5, 1.5 become 0.5, -0.5, -1.5: cells 0, -1, -2, at 4: 4, 3, 2.
+      {"flip-odd.vox",
+       {{-1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 0, 3}, {4, 0, 0, 1}, {3, 0, 0, 2}, {2, 0, 0, 3}},
+       2},
+      // A quarter turn about z, (x, y) -> (-y, x): the new x, -0.5, is cell -1; the new y, -0.5
+      // and 0.5, cells -1 and 0, at y = 2: 1 and 2. The turned bar stands on the first one's end.
+      {"turn-even.vox", {{-1, 0, 0, 1}, {0, 0, 0, 2}, {-1, 0, 1, 1}, {-1, 0, 2, 2}}, 2},
+      {"turn-odd.vox",
+       {{-1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 0, 3}, {-1, 0, 1, 1}, {-1, 0, 2, 2}, {-1, 0, 3, 3}},
+       2},
+      // A half turn about z of a 2 x 2 square, (x, y) -> (-x, -y): voxel (x, y) lands in (-x, -y),
+      // at x = 2: (2 - x, -y), beside the unturned square's cells x - 1, y - 1.
+      {"half-turn.vox",
+       {{-1, 0, -1, 1},
+        {0, 0, -1, 2},
+        {-1, 0, 0, 3},
+        {0, 0, 0, 4},
+        {2, 0, 0, 1},
+        {1, 0, 0, 2},
+        {2, 0, -1, 3},
+        {1, 0, -1, 4}},
+       2},
+      // Three frames, one model each, no scene graph: the first, centred on x and y.
+      {"frames-pack.vox", {{-1, 0, -1, 1}, {1, 0, 1, 1}}, 1, 3},
+      // Key frames 0 and 4 of a transform and a shape: frame 0's model at frame 0's place.
+      {"frames-keyed.vox", {{0, 0, 0, 1}}, 1, 5},
+      // 2 x 2 x 2 on the ground: (0, 0, 0) lands in (-1, -1, 0); the four other records are lost.
+      {"lossy.vox", {{-1, 0, -1, 1}}, 1, 1, 2, 1, 1},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    VoxScene scene;
+    std::string error;
+    ASSERT_TRUE(VoxFile::Read(SampleFile(c.file), scene, &error)) << error;
+    ASSERT_EQ(scene.voxels.size(), c.voxels.size());
+    for (size_t i = 0; i < c.voxels.size(); ++i) {
+      const Expected& e = c.voxels[i];
+      EXPECT_EQ(scene.voxels[i], (VoxVoxel{e.x, e.y, e.z, scene.palette[e.colour - 1]})) << "voxel " << i;
+    }
+    EXPECT_EQ(scene.placedModels, c.placedModels);
+    EXPECT_EQ(scene.frames, c.frames);
+    EXPECT_EQ(scene.voxelsOutside, c.outside);
+    EXPECT_EQ(scene.voxelsWithoutColour, c.withoutColour);
+    EXPECT_EQ(scene.overlappingVoxels, c.overlapping);
+  }
+}
+
+// The uses of each colour index, for the palette a user sees after importing.
+TEST(VoxFileRead, ColourUseCountsTheVoxelsOfEachIndex) {
   VoxScene scene;
-  ASSERT_TRUE(VoxFile::Read(file, scene));
-  EXPECT_EQ(scene.voxels.size(), 1u);
-  EXPECT_EQ(scene.voxelsOutside, 2);
-  EXPECT_EQ(scene.voxelsWithoutColour, 1);
-  EXPECT_EQ(scene.overlappingVoxels, 1);
-  EXPECT_TRUE(log.Contains("skipped 2 voxels outside their model's size", LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("skipped 1 voxels with colour index 0", LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("1 voxels lie where models overlap", LogLevel::Info));
+  ASSERT_TRUE(VoxFile::Read(SampleFile("colour-use.vox"), scene));
+  ASSERT_EQ(scene.colourUse.size(), 255u);
+  std::map<int, int64_t> used;
+  for (size_t i = 0; i < scene.colourUse.size(); ++i)
+    if (scene.colourUse[i] > 0) used[int(i) + 1] = scene.colourUse[i];
+  EXPECT_EQ(used, (std::map<int, int64_t>{{2, 2}, {5, 3}, {7, 2}, {8, 1}}));
+}
+
+// The limits count each placement's voxels (inside its size, with a colour, one per position) and
+// open faces before anything is allocated; the refusal names both and the cost.
+TEST(VoxFileRead, LimitsCountWhatThePlacementsAdd) {
+  struct Case {
+    const char* file;
+    int64_t voxels, faces;
+  } cases[] = {
+      {"instances.vox", 4, 20},                  // two bars of two: 10 faces each
+      {"half-turn.vox", 8, 32},                  // two 2 x 2 squares: 16 each
+      {"lossy.vox", 1, 6},                       // one voxel kept of five
+      {"instance-grid.vox", 2048000, 12288000},  // 1000 cubes of 2048 lone voxels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes file = SampleFile(c.file);
+    VoxLimits limits;
+    limits.bytesPerVoxel = 1000;
+    limits.bytesPerFace = 1;
+    limits.maxBytes = 1000 * c.voxels + c.faces;
+    VoxScene scene;
+    std::string error;
+    EXPECT_TRUE(VoxFile::Read(file, scene, &error, limits)) << error;
+    EXPECT_EQ(int64_t(scene.voxels.size()), c.voxels);
+    --limits.maxBytes;
+    EXPECT_FALSE(VoxFile::Read(file, scene, &error, limits));
+    EXPECT_NE(error.find("the scene places " + std::to_string(c.voxels) + " voxels with " +
+                         std::to_string(c.faces) + " open faces, which would take about "),
+              std::string::npos)
+        << error;
+    limits = VoxLimits{};
+    limits.maxVoxels = c.voxels - 1;
+    EXPECT_FALSE(VoxFile::Read(file, scene, &error, limits));
+    EXPECT_NE(error.find("more than the " + std::to_string(c.voxels - 1) + " a read may take"),
+              std::string::npos)
+        << error;
+  }
 }
 
 struct BadCase {
@@ -325,9 +422,6 @@ TEST(VoxFileRead, BadInputIsRefusedAndLeavesTheResultAlone) {
        "the scene graph has a cycle through node 1"},
       {"node that is its own child", Graph({Transform(0, 1, -1, {}), Group(1, {1})}), "cycle through node 1"},
       {"cycle through the root", Graph({Transform(0, 1, -1, {}), Group(1, {0})}), "cycle through node 0"},
-      {"node with two parents",
-       Graph({Transform(0, 1, -1, {}), Group(1, {2, 2}), Transform(2, 3, 0, {}), Shape(3, 0)}),
-       "node 2 has more than one parent"},
       {"dangling child",
        Graph({Transform(0, 1, -1, {}), Group(1, {2, 9}), Transform(2, 3, 0, {}), Shape(3, 0)}),
        "node 1 refers to node 9, which does not exist"},
@@ -352,7 +446,17 @@ TEST(VoxFileRead, BadInputIsRefusedAndLeavesTheResultAlone) {
        Graph({Transform(0, 1, -1, At("2147483647 0 0")), Transform(1, 2, -1, At("2147483647 0 0")),
               Shape(2, 0)}),
        "more than 1048575 voxels from the origin"},
-      {"more voxels than a read may produce", ManyPlacements(), "the scene holds more than 16777216 voxels"},
+      {"more voxels than a read may produce", ManyPlacements(),
+       "the scene places 16842752 voxels, more than the 16777216 a read may take"},
+      {"cycle below a shared node", SampleFile("instance-cycle.vox"),
+       "the scene graph has a cycle through node 1"},
+      {"more paths than a read may walk", SampleFile("instance-paths.vox"),
+       "the scene graph reaches more than 1048576 nodes through its instances"},
+      {"voxels in another tool's chunk", SampleFile("foreign-chunk.vox"),
+       "the TDCZ chunk at byte 44 is not understood; the SIZE chunk at byte 20 before it needs an XYZI "
+       "chunk"},
+      {"another tool's chunk last", File({Chunk("SIZE", Words({1, 1, 1})), Chunk("TDCZ", Words({0}))}),
+       "the TDCZ chunk at byte 44 is not understood"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -106,12 +106,9 @@ TEST(VoxFileWrite, ColoursBeyondThePaletteMergeIntoTheNearestMostUsed) {
   voxels.push_back({0, 0, 7, Rgb(10, 1, 0)});
   Bytes written;
   VoxWriteStats stats;
-  LogCapture log;
   ASSERT_TRUE(VoxFile::Write(voxels, {}, written, nullptr, &stats));
   EXPECT_EQ(stats.colours, 255);
   EXPECT_EQ(stats.mergedColours, 2);
-  EXPECT_TRUE(
-      log.Contains("the model has 257 colours and a palette holds 255; merged 2 colours", LogLevel::Warning));
 
   VoxScene scene;
   ASSERT_TRUE(VoxFile::Read(written, scene));
@@ -121,8 +118,8 @@ TEST(VoxFileWrite, ColoursBeyondThePaletteMergeIntoTheNearestMostUsed) {
   EXPECT_EQ(Sorted(scene.voxels), Sorted(expected));
 }
 
-// The editor's palette slots go first, so that reading takes them back from the file's first
-// colours, repeats included; a slot colour no voxel uses gets a place only while the voxels leave one.
+// The editor's palette slots go first, so that the file's palette begins as the editor's did,
+// repeats included; a slot colour no voxel uses gets a place only while the voxels leave one.
 TEST(VoxFileWrite, PaletteSlotsComeFirst) {
   const Color a = Rgb(1, 2, 3), b = Rgb(4, 5, 6), c = Rgb(7, 8, 9), d = Rgb(10, 11, 12);
   std::vector<VoxVoxel> voxels = {{0, 0, 0, a}, {1, 0, 0, b}, {2, 0, 0, b}};

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SceneDataFolder.h"
 #include "camera/Move.h"
@@ -14,15 +17,18 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
+#include "engine/Light.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
+#include "engine/Settings.h"
 #include "engine/Toggle.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
 #include "scenes/UnitEditorScene.h"
 #include "shell/LoadStudio.h"
+#include "support/TestFolder.h"
 #include "undo/Memory.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
@@ -91,6 +97,30 @@ TEST(StartupSceneTest, ShowsTheIdleAnimationThenHandsOverToTheEditingScene) {
   EXPECT_NE(engine.activeScene()->mainCamera(), nullptr);
 }
 
+// No settings file yet: each scene still starts at the settings' frame rate (45 by default),
+// whatever rate the engine ran at before, and at a changed one once the session has it.
+TEST(SceneFrameRateTest, EverySceneStartsAtTheSettingsFrameRateOnAFreshDataFolder) {
+  const std::filesystem::path data = test::FreshTestFolder("vw-frame-rate");
+  test::MarkTutorialSeen(data);
+  for (int fps : {Settings().fps, 30}) {
+    EditorSession session;
+    session.settings.fps = fps;
+    Engine engine;
+    engine.services().persistentDataPath = data.string();
+    BuildSettings::RegisterScenes(engine, session);
+    for (int index :
+         {BuildSettings::kStartupScene, BuildSettings::kEditingScene, BuildSettings::kUnitEditorScene}) {
+      engine.services().targetFrameRate = 0;  // uncapped, as a scene switch must not leave it
+      engine.LoadScene(index);
+      for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+      EXPECT_EQ(engine.services().targetFrameRate, fps) << "scene " << index;
+    }
+  }
+  EXPECT_EQ(Settings().fps, 45);
+  EXPECT_FALSE(std::filesystem::exists(data / ".settings"));
+  std::filesystem::remove_all(data);
+}
+
 TEST_F(EditingSceneTest, TheModelStartsEmptyWithTheDefaultLookOverAGridFloor) {
   Open();
   MeshBuilder& b = builder();
@@ -118,16 +148,42 @@ TEST_F(EditingSceneTest, TheModelStartsEmptyWithTheDefaultLookOverAGridFloor) {
   EXPECT_GE(plate.Size().z, 64);
 }
 
-TEST_F(EditingSceneTest, TheColoursSwitchTogglesTheCustomLook) {
+// Each switch of the view options sets its float of the voxel material, on and off again.
+TEST_F(EditingSceneTest, TheViewSwitchesSetTheVoxelLook) {
   Open();
-  Toggle* toggle = scene->Find("ColoursToggle")->GetComponent<Toggle>();
-  ASSERT_NE(toggle, nullptr);
-  Rect r = RectOf("ColoursToggle");
-  Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
-  Press(centre);
-  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 1);
-  Press(centre);
-  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 0);
+  const std::pair<const char*, const char*> rows[] = {{EditingScene::kColoursToggle, "_VertexColorInfluence"},
+                                                      {EditingScene::kEdgesToggle, EditingScene::kEdgeLines}};
+  for (const auto& [name, property] : rows) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(scene->Find(name)->GetComponent<Toggle>(), nullptr);
+    const Vector2 centre = RectOf(name).center();
+    EXPECT_EQ(builder().voxelMaterial->GetFloat(property), 0);
+    Press(centre);
+    EXPECT_EQ(builder().voxelMaterial->GetFloat(property), 1);
+    Press(centre);
+    EXPECT_EQ(builder().voxelMaterial->GetFloat(property), 0);
+    EXPECT_GE(RectOf(name).height, 44);
+  }
+  EXPECT_FALSE(Overlap(RectOf(EditingScene::kColoursToggle), RectOf(EditingScene::kEdgesToggle)));
+}
+
+// The six directions of a voxel's faces take six shades of the scene's light, brightest on
+// top, darkest underneath, each clearly apart from the next.
+TEST_F(EditingSceneTest, TheLightGivesTheSixFaceDirectionsSixShades) {
+  Open();
+  const Light* light = scene->FindObjectOfType<Light>();
+  ASSERT_NE(light, nullptr);
+  std::vector<float> shades;
+  for (Vector3 n : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 1, 0), Vector3(0, -1, 0),
+                    Vector3(0, 0, 1), Vector3(0, 0, -1)}) {
+    const Color c = light->Received(n);
+    shades.push_back(c.r + c.g + c.b);
+  }
+  EXPECT_EQ(std::max_element(shades.begin(), shades.end()) - shades.begin(), 2) << "the top";
+  EXPECT_EQ(std::min_element(shades.begin(), shades.end()) - shades.begin(), 3) << "the bottom";
+  std::vector<float> sorted = shades;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 1; i < sorted.size(); ++i) EXPECT_GT(sorted[i] - sorted[i - 1], 0.15f) << i;
 }
 
 // The Add tool, selected at start: a left press or a finger on the view adds in front of the

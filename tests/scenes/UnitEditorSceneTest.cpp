@@ -2,17 +2,21 @@
 
 #include <filesystem>
 
+#include "SceneDataFolder.h"
 #include "colour/FinalColor.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/FileSystem.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Settings.h"
 #include "engine/Text.h"
+#include "scenes/BuildSettings.h"
+#include "scenes/EditorSession.h"
 #include "scenes/UnitEditorScene.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Coloring.h"
@@ -46,7 +50,7 @@ class UnitEditor : public ::testing::Test {
     EventSystem& events = EventSystem::Get(*scene);
     events.PointerDown(-1, p);
     events.PointerUp(-1, p);
-    Frames(10);  // past the view surface's request delay
+    Frames(25);  // past the view surface's request delay and its double-tap delay
   }
 
   Holder& holder() const { return *scene->FindObjectOfType<Holder>(); }
@@ -124,19 +128,144 @@ TEST_F(UnitEditor, CommandButtonsAskForANameInTheDialogOrStartANewModel) {
   Tap(CentreOf("Submit"));
   EXPECT_TRUE(FileSystem::Exists(folder + "/boat.stl"));
 
-  // New model: the question cancelled, one white unit, and the camera heads back to where
-  // it started for a one-unit model.
+  // New model: Cancel keeps the model; Don't save gives one white unit, and the camera heads
+  // back to where it started for a one-unit model. Its three answers sit side by side.
   Transform& cam = scene->mainCamera()->transform();
   const Vector3 start = cam.position();
-  cam.SetPosition(start + Vector3(0, 30, 0));
   Tap(CentreOf("NewModel"));
   EXPECT_EQ(dialog->GetComponent<Prompt>()->title->text, "Save project first?");
   Tap(CentreOf("Cancel"));
+  EXPECT_FALSE(dialog->activeSelf());
+  ASSERT_EQ(units.size(), 2u);
+  cam.SetPosition(start + Vector3(0, 30, 0));
+  Tap(CentreOf("NewModel"));
+  GameObject* dontSave = scene->Find("Alternative");
+  ASSERT_TRUE(dontSave->activeInHierarchy());
+  EXPECT_EQ(dontSave->GetComponentInChildren<Text>()->text, "Don't save");
+  const Rect answers[] = {scene->Find("Submit")->GetComponent<RectTransform>()->rect(),
+                          dontSave->GetComponent<RectTransform>()->rect(),
+                          scene->Find("Cancel")->GetComponent<RectTransform>()->rect()};
+  for (int i = 0; i < 2; ++i) EXPECT_LT(answers[i].x + answers[i].width, answers[i + 1].x);
+  Tap(CentreOf("Alternative"));
   ASSERT_EQ(units.size(), 1u);
   Frames(200);
   EXPECT_LE(Vector3::Distance(cam.position(), start), 1);
+
+  // The other questions offer two answers across the row.
+  Tap(CentreOf("SaveProject"));
+  EXPECT_FALSE(dontSave->activeSelf());
+  const Rect save = scene->Find("Submit")->GetComponent<RectTransform>()->rect();
+  EXPECT_GT(save.width, answers[0].width);
+  Tap(CentreOf("Cancel"));
   EXPECT_EQ(log.ErrorCount(), 0);
   std::filesystem::remove_all(folder);
+}
+
+// A name question has the keyboard as it opens: typing needs no press on the field first,
+// Return answers and the back key cancels.
+TEST_F(UnitEditor, NamePromptsTakeTypingReturnSubmitsEscapeCancels) {
+  std::string folder = ::testing::TempDir() + "vw-unit-editor-typing";
+  std::filesystem::remove_all(folder);
+  settings.filepath = folder;
+  holder().Add(Vector3(2, 0, 0), Color::Blue());
+  Prompt& prompt = *scene->FindObjectOfType<Prompt>(true);
+  auto type = [&](const std::string& text) {
+    engine.input().AddInputString(text);
+    Frames(1);
+  };
+
+  Tap(CentreOf("SaveProject"));
+  ASSERT_TRUE(prompt.waiting);
+  EXPECT_TRUE(prompt.gameObject().GetComponentInChildren<InputField>()->isFocused());
+  type("boat\n");
+  EXPECT_FALSE(prompt.waiting);
+  EXPECT_TRUE(FileSystem::Exists(folder + "/boat.project"));
+
+  holder().Remove(Vector3(2, 0, 0));
+  Tap(CentreOf("OpenProject"));
+  type("boat");
+  engine.input().SetKey(KeyCode::Escape, true);
+  Frames(1);
+  engine.input().SetKey(KeyCode::Escape, false);
+  EXPECT_FALSE(prompt.waiting);
+  EXPECT_EQ(units.size(), 1u);  // nothing opened
+  EXPECT_FALSE(engine.input().typing());
+  std::filesystem::remove_all(folder);
+}
+
+// The second press of a double tap lifts the camera; neither press builds, whether the lift
+// moves or not. A tap after it builds again.
+TEST_F(UnitEditor, ADoubleTapLiftNeverEdits) {
+  EventSystem& events = EventSystem::Get(*scene);
+  const Vector2 top = ScreenOf(Vector3(0.1f, 1, 0.1f));
+  Transform& cam = scene->mainCamera()->transform();
+  for (float lift : {0.0f, 8.0f}) {
+    SCOPED_TRACE(lift);
+    Frames(30);
+    const float cameraY = cam.position().y;
+    events.PointerDown(-1, top);
+    events.PointerUp(-1, top);
+    Frames(2);
+    events.PointerDown(-1, top);
+    if (lift > 0) events.PointerMove(-1, top + Vector2(0, lift));
+    Frames(2);
+    events.PointerUp(-1, top + Vector2(0, lift));
+    Frames(30);
+    EXPECT_EQ(cam.position().y != cameraY, lift > 0);
+    EXPECT_EQ(units.size(), 1u);
+  }
+  Tap(ScreenOf(Vector3(0.1f, 1, 0.1f)));
+  EXPECT_EQ(units.size(), 2u);
+}
+
+// The editor as the window builds it: the unit model and its history are the session's, so
+// a build undone after a visit to the voxel editor goes; Undo and Redo sit in the tool bar,
+// clear of the other controls on the smallest window.
+TEST(UnitEditorSession, UndoAndRedoButtonsWithAHistoryThatOutlivesTheScene) {
+  EditorSession session;
+  Engine engine;
+  engine.services().persistentDataPath = test::SeenDataFolder();
+  engine.services().screenWidth = 960;
+  engine.services().screenHeight = 600;
+  BuildSettings::RegisterScenes(engine, session);
+  Scene* scene = &engine.LoadScene(BuildSettings::kUnitEditorScene);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  };
+  frames(1);
+  auto rectOf = [&](const char* name) { return scene->Find(name)->GetComponent<RectTransform>()->rect(); };
+  auto tap = [&](Vector2 p) {
+    EventSystem::Get(*scene).PointerDown(-1, p);
+    EventSystem::Get(*scene).PointerUp(-1, p);
+    frames(25);
+  };
+  const Rect screen{0, 0, 960, 600};
+  for (const char* name : {"Undo", "Redo"}) {
+    const Rect r = rectOf(name);
+    EXPECT_TRUE(screen.Contains({r.x, r.y}) && screen.Contains({r.x + r.width, r.y + r.height})) << name;
+    for (const char* other : {"Tool Modify", UnitEditorScene::kCommands, UnitEditorScene::kBackButton}) {
+      const Rect o = rectOf(other);
+      EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+          << name << " over " << other;
+    }
+  }
+
+  const Vector3 top = scene->mainCamera()->WorldToScreenPoint(Vector3(0.1f, 1, 0.1f));
+  tap({top.x, top.y});
+  ASSERT_EQ(session.units.size(), 2u);
+  tap(rectOf("Undo").center());
+  EXPECT_EQ(session.units.size(), 1u);
+  tap(rectOf("Redo").center());
+  ASSERT_EQ(session.units.size(), 2u);
+
+  tap(rectOf(UnitEditorScene::kBackButton).center());
+  ASSERT_EQ(engine.activeScene()->buildIndex(), BuildSettings::kEditingScene);
+  scene = &engine.LoadScene(BuildSettings::kUnitEditorScene);
+  frames(1);
+  EXPECT_EQ(session.units.size(), 2u);
+  tap(rectOf("Undo").center());
+  EXPECT_EQ(session.units.size(), 1u);
+  EXPECT_EQ(scene->FindObjectOfType<Holder>()->GetMesh()->SubMeshCount(), 1);
 }
 
 TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {

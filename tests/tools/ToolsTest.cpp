@@ -313,8 +313,14 @@ TEST_F(Tools, FloodPaintsTheJoinedRegion) {
              {{4, 0, 0}, kRed}, {{3, 1, 0}, kBlue}, {{4, 1, 0}, kRed}};
   const FloodCase cases[] = {
       {"a row, touched at one end", row, kBucket, {0, 0, 0}, rowCells},
-      {"a lone voxel", {{{0, 0, 0}, grey}}, kBucket, {0, 0, 0}, {}},
-      {"edge contact only", {{{0, 0, 0}, grey}, {{1, 1, 0}, grey}}, kBucket, {0, 0, 0}, {}},
+      {"a lone voxel", {{{0, 0, 0}, grey}}, kBucket, {0, 0, 0}, {{0, 0, 0}}},
+      {"by colour: a lone voxel", {{{0, 0, 0}, grey}}, kBucketByColor, {0, 0, 0}, {{0, 0, 0}}},
+      {"edge contact only", {{{0, 0, 0}, grey}, {{1, 1, 0}, grey}}, kBucket, {0, 0, 0}, {{0, 0, 0}}},
+      {"by colour: no neighbour of its colour",
+       {{{0, 0, 0}, kRed}, {{1, 0, 0}, kBlue}, {{0, 1, 0}, kBlue}},
+       kBucketByColor,
+       {0, 0, 0},
+       {{0, 0, 0}}},
       {"by colour: only red joined through red",
        redBlue,
        kBucketByColor,
@@ -343,7 +349,7 @@ TEST_F(Tools, FloodPaintsTheJoinedRegion) {
       EXPECT_EQ(w2.b().GetVoxel(p)->color, painted ? paint : color)
           << c.name << " at " << p.x << "," << p.y << "," << p.z;
     }
-    EXPECT_EQ(w2.memory->index, c.painted.empty() ? 0 : 1) << c.name;
+    EXPECT_EQ(w2.memory->index, 1) << c.name;
   }
 }
 

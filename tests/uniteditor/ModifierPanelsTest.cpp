@@ -70,7 +70,7 @@ class ModifierPanels : public UnitScene {
   std::vector<AutoHollowModifier*> hollows;
 };
 
-TEST_F(ModifierPanels, SlotsFillInOrderEachKindOnceAndClearFromTheEnd) {
+TEST_F(ModifierPanels, SlotsFillTheFirstFreeSlotEachKindOnceAndAnyClears) {
   Load();
   // Every panel starts hidden with its modifier off.
   for (auto* item : items)
@@ -85,9 +85,10 @@ TEST_F(ModifierPanels, SlotsFillInOrderEachKindOnceAndClearFromTheEnd) {
     int clear;
     int slotsInUse;  // afterwards
   } steps[] = {
-      {"mirror into slot 0", 0, 0, 1},       {"mirror again is ignored", 0, 0, 1},
-      {"kind without an entry", 2, 0, 1},    {"hollow into slot 1", 1, 0, 2},
-      {"clear slot 0 is ignored", -1, 0, 2}, {"clear slot 1", -1, 1, 1},
+      {"mirror into slot 0", 0, 0, 1},          {"mirror again is ignored", 0, 0, 1},
+      {"kind without an entry", 2, 0, 1},       {"hollow into slot 1", 1, 0, 2},
+      {"clear slot 0 before slot 1", -1, 0, 1}, {"clear slot 0 again is ignored", -1, 0, 1},
+      {"mirror into the free slot 0", 0, 0, 2}, {"clear slot 1", -1, 1, 1},
       {"hollow again into slot 1", 1, 0, 2},
   };
   for (const auto& s : steps) {
@@ -105,6 +106,43 @@ TEST_F(ModifierPanels, SlotsFillInOrderEachKindOnceAndClearFromTheEnd) {
   EXPECT_TRUE(hollows[1]->gameObject().activeSelf());
   EXPECT_TRUE(modifiers->hollow);  // showing the hollow panel switched it on
   EXPECT_EQ(items[1]->index, 1);
+}
+
+// The remove button as the scene binds it: the panel's stop, then the slot's clear.
+TEST_F(ModifierPanels, RemovingASlotBeforeTheLastLeavesNoLitPanelBehind) {
+  Load();
+  dropdown->SetValue(0);
+  manager->AddModifier();
+  dropdown->SetValue(1);
+  manager->AddModifier();
+  MirrorModifier* m = mirrors[0];
+  m->Toggle();
+  m->SetX();
+  ASSERT_TRUE(modifiers->mirror && MarkShown(m->x));
+
+  m->gameObject().GetComponent<StopModifier>()->Stop();
+  items[0]->Clear();
+  EXPECT_FALSE(modifiers->mirror);
+  EXPECT_FALSE(m->gameObject().activeSelf());
+  EXPECT_FALSE(MarkShown(m->x));
+  EXPECT_TRUE(hollows[1]->gameObject().activeSelf());
+  EXPECT_TRUE(modifiers->hollow);
+
+  // Back again, it shows unlit and mirrors nothing until switched on.
+  dropdown->SetValue(0);
+  manager->AddModifier();
+  EXPECT_TRUE(m->gameObject().activeSelf());
+  EXPECT_FALSE(MarkShown(m->x) || MarkShown(m->y) || MarkShown(m->z));
+  EXPECT_FALSE(modifiers->mirror);
+
+  // The hollow panel comes back lit in the toolkit's mode, which its hollowing uses.
+  hollows[1]->SetSteady();
+  hollows[1]->gameObject().GetComponent<StopModifier>()->Stop();
+  items[1]->Clear();
+  dropdown->SetValue(1);
+  manager->AddModifier();
+  EXPECT_TRUE(modifiers->hollow);
+  EXPECT_TRUE(MarkShown(hollows[1]->steady) && !MarkShown(hollows[1]->all));
 }
 
 TEST_F(ModifierPanels, MirrorAxesOnlyWhileSwitchedOn) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -28,7 +29,9 @@ class UnitProject : public UnitScene {
   void SetUp() override {
     UnitScene::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() / (std::string("vw-unit-") + info->name());
+    // The process in the name too: other runs of the suite may share the machine.
+    folder = std::filesystem::temp_directory_path() /
+             ("vw-unit-" + std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     settings.filepath = folder.string();
@@ -122,10 +125,11 @@ TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
     std::vector<uint8_t> bytes;
     const char* why;
   } cases[] = {
-      {"voxel editor project", ProjectCodec::Write(voxels, nrbf::kDefaultLibraryName), "Could not open"},
+      {"voxel editor project", ProjectCodec::Write(voxels, nrbf::kDefaultLibraryName),
+       "Cannot open bad.project: "},
       {"no units", UnitProjectCodec::Write(Data(), nrbf::kDefaultLibraryName), "no units"},
-      {"truncated", truncated, "Could not open"},
-      {"not a stream", {'h', 'e', 'l', 'l', 'o'}, "Could not open"},
+      {"truncated", truncated, "Cannot open bad.project: "},
+      {"not a stream", {'h', 'e', 'l', 'l', 'o'}, "Cannot open bad.project: "},
   };
   holder->Add(Vector3(0, 2, 0));
   auto before = Model();
@@ -135,12 +139,13 @@ TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
     EXPECT_FALSE(open->LoadProject("bad")) << c.name;
     EXPECT_EQ(Model(), before) << c.name;
     EXPECT_TRUE(log.Contains(c.why)) << c.name;
+    EXPECT_EQ(engine.services().messages.LatestText(), log.Entries().back().message) << c.name;
   }
-  // A missing file does nothing, and says nothing.
+  // A missing file changes nothing either, and says so.
   log.Clear();
   EXPECT_FALSE(open->LoadProject("missing"));
   EXPECT_EQ(Model(), before);
-  EXPECT_EQ(log.ErrorCount(), 0);
+  EXPECT_TRUE(log.Contains("Cannot open missing.project: there is no such file"));
 
   // And the voxel editor refuses a unit project.
   ProjectFile out;
@@ -240,7 +245,7 @@ struct Question {
   InputField* field;
 };
 
-TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
+TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsTheModelOnCancelOrAFailedSave) {
   Question question(*scene);
   NewModel& fresh = scene->CreateGameObject("New").AddComponent<NewModel>();
   fresh.prompt = question.prompt;
@@ -249,13 +254,16 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
   struct Case {
     const char* name;
     const char* typed;  // null: cancel
+    bool dontSave;      // the third answer instead
     const char* file;   // written by the answer, or null
     size_t unitsAfter;  // 1: the new model; 3: the model kept
+    const char* logged;
   } cases[] = {
-      {"cancel discards", nullptr, nullptr, 1},
-      {"a name saves first", "boat", "boat.project", 1},
-      {"an empty name is a name", "", ".project", 1},
-      {"a failed save keeps the model", "nowhere/boat", nullptr, 3},
+      {"cancel keeps the model", nullptr, false, nullptr, 3, nullptr},
+      {"don't save discards", nullptr, true, nullptr, 1, nullptr},
+      {"a name saves first", "boat", false, "boat.project", 1, nullptr},
+      {"an empty name is a name", "", false, ".project", 1, nullptr},
+      {"a failed save keeps the model", "nowhere/boat", false, nullptr, 3, "does not exist"},
   };
   for (const Case& c : cases) {
     SetUnits({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
@@ -267,14 +275,20 @@ TEST_F(UnitProject, NewModelSavesFirstOrDiscardsAndKeepsAModelWhoseSaveFailed) {
     EXPECT_EQ(question.prompt->title->text, "Save project first?") << c.name;
     EXPECT_EQ(question.prompt->title->fontSize, 25) << c.name;
     EXPECT_EQ(question.prompt->submitText->text, "Save") << c.name;
-    question.Answer(c.typed);
+    if (c.dontSave)
+      question.prompt->Alternative();
+    else
+      question.Answer(c.typed);
+    EXPECT_FALSE(question.prompt->waiting) << c.name;
     ASSERT_EQ(units.size(), c.unitsAfter) << c.name;
     if (c.unitsAfter == 1) {
       EXPECT_EQ(units[0]->GetPosition(), Vector3::Zero()) << c.name;
       EXPECT_EQ(units[0]->GetColor(), Color::White()) << c.name;
     } else {
       EXPECT_EQ(holder->GetColor({4, 0, 0}), Color::Red()) << c.name;
-      EXPECT_TRUE(log.Contains("does not exist")) << c.name;
+    }
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.name;
     }
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

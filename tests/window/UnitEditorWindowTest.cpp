@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 // Frames after a tap on the view: the view turns an undragged touch into a tool request
-// after its delay.
-constexpr int kTapFrames = 14;
+// after its delay, and the next tap must come after the double-tap delay (0.4 s with the
+// press's own frames), or it starts a camera lift, which never edits.
+constexpr int kTapFrames = 24;
 
 // What a screenshot of the unit editor shows, sorted by what the headless unit scene says lies
 // under each sample: a unit of the model (in its colour) or the background.
@@ -216,8 +217,8 @@ TEST_F(UnitEditorWindowTest, BuildsAndPaintsUnitsThatShowInTheirColourAndGoesBac
 }
 
 // Mirroring on x from the modifier panel: every unit built or painted on one side appears on
-// the other. The model is saved under a typed name, a new model (its save question
-// cancelled) leaves the single white unit, and opening the name brings the mirrored model
+// the other. The model is saved under a typed name, a new model (its save question answered
+// Don't save) leaves the single white unit, and opening the name brings the mirrored model
 // back; the screenshots show each state.
 TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   HeadlessEditor editor(kWidth, kHeight);
@@ -248,7 +249,7 @@ TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
 
   Answer(session, editor, "SaveProject", "boat");
   Press(session, editor, editor.ElementCentre("NewModel"));
-  Press(session, editor, editor.ElementCentre("Cancel"));  // discard without saving
+  Press(session, editor, editor.ElementCentre("Alternative"));  // Don't save
   ASSERT_EQ(editor.session().units.size(), 1u);
   session.Wait(10);
   editor.Frames(10);
@@ -260,9 +261,9 @@ TEST_F(UnitEditorWindowTest, MirroredModelSavedClearedAndReopened) {
   const int reopened = session.Screenshot();
   RunWindow(session);
 
-  // The window saved the five units under the typed name in its data folder.
+  // The window saved the five units under the typed name in its projects folder.
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/boat.project", bytes));
+  ASSERT_TRUE(FileSystem::ReadFile(session.dataDirectory() + "/projects/boat.project", bytes));
   Data saved;
   std::string error;
   ASSERT_TRUE(UnitProjectCodec::Read(bytes, saved, error)) << error;

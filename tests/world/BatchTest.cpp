@@ -15,6 +15,22 @@ namespace {
 
 using test::World;
 
+// Every chunk's mesh is what a rebuild from its voxels gives now: nothing was left stale,
+// corner darkening included.
+void ExpectNothingStale(World& w) {
+  for (Chunk* c : w.Chunks()) {
+    SCOPED_TRACE(testing::Message() << "chunk at " << c->position.x << " " << c->position.y << " "
+                                    << c->position.z);
+    ASSERT_TRUE(c->meshFilter->mesh);
+    std::shared_ptr<Mesh> fresh = w.b().BuildSurface(c->voxels, SurfaceMesher::Mode::kEditing);
+    const Mesh& shown = *c->meshFilter->mesh;
+    EXPECT_EQ(fresh->vertices, shown.vertices);
+    EXPECT_EQ(fresh->GetTriangles(), shown.GetTriangles());
+    EXPECT_EQ(fresh->uv, shown.uv);
+    EXPECT_EQ(fresh->colors, shown.colors);
+  }
+}
+
 void ExpectSameWorlds(World& a, World& b) {
   std::vector<Chunk*> ca = a.Chunks(), cb = b.Chunks();
   ASSERT_EQ(ca.size(), cb.size());
@@ -31,12 +47,9 @@ void ExpectSameWorlds(World& a, World& b) {
     EXPECT_EQ(ma.colors, mb.colors);
     EXPECT_EQ(ca[i]->meshCollider->sharedMesh(), ca[i]->meshFilter->mesh);
     EXPECT_EQ(cb[i]->meshCollider->sharedMesh(), cb[i]->meshFilter->mesh);
-    // The meshes also match a fresh rebuild: nothing was left stale.
-    std::shared_ptr<Mesh> fresh = b.b().BuildSurface(cb[i]->voxels, SurfaceMesher::Mode::kEditing);
-    EXPECT_EQ(fresh->vertices, mb.vertices);
-    EXPECT_EQ(fresh->uv, mb.uv);
-    EXPECT_EQ(fresh->colors, mb.colors);
   }
+  ExpectNothingStale(a);
+  ExpectNothingStale(b);
 }
 
 enum class Op { kAdd, kAddColored, kRemove, kPaint };
@@ -273,6 +286,43 @@ TEST(Batch, FloodsOnTheTablesPaintWhatThePositionSearchPaints) {
     EXPECT_EQ(c->meshFilter->mesh->colors,
               tables.b().BuildSurface(c->voxels, SurfaceMesher::Mode::kEditing)->colors);
   tables.b().listener = positions.b().listener = nullptr;
+}
+
+// Box edits and replaced chunks (the way the undo history goes back) reach every chunk whose
+// corner darkening they change, across the chunks' faces, edges and corners.
+TEST(Batch, BoxEditsAndReplacedChunksLeaveNothingStale) {
+  World w;
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> coord(-9, 9), extent(0, 3), kind(0, 2);
+  auto cell = [&] {
+    return Vector3(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)),
+                   static_cast<float>(coord(rng)));
+  };
+  std::vector<ChunkData> saved;
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    const Vector3 a = cell();
+    const Vector3 b = a + Vector3(static_cast<float>(extent(rng)), static_cast<float>(extent(rng)),
+                                  static_cast<float>(extent(rng)));
+    switch (kind(rng)) {
+      case 0:
+        w.b().AddVoxels(a, b);
+        break;
+      case 1:
+        w.b().RemoveVoxels(a, b);
+        break;
+      default:
+        if (saved.empty()) break;
+        const ChunkData& record = saved[rng() % saved.size()];
+        if (Chunk* chunk = w.b().chunks.Find(record.position())) chunk->SetData(record);
+        break;
+    }
+    if (i % 10 == 0)
+      for (Chunk* c : w.Chunks()) saved.push_back(c->GetData());
+    ExpectNothingStale(w);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(w.b().VoxelCount(), 0);
 }
 
 }  // namespace
