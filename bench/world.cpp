@@ -208,6 +208,31 @@ BENCHMARK(BM_OpenScatteredWorld)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The solid 256^3 (16.7M voxels) in file order into a world the command line reads (not
+// drawn: no meshes): the world's part of `info` and `convert`.
+void BM_OpenSolidWorld(benchmark::State& state) {
+  const std::vector<bench::ModelVoxel> model = bench::InChunkOrder(bench::SolidModel(256), [](Vector3 p) {
+    return Vector3(MeshBuilder::ChunkCoordinate(p.x, 14), MeshBuilder::ChunkCoordinate(p.y, 14),
+                   MeshBuilder::ChunkCoordinate(p.z, 14));
+  });
+  double worldBytes = 0;
+  for (auto _ : state) {
+    auto w = std::make_unique<World>();
+    MeshBuilder& b = *w->builder;
+    b.drawn = false;
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      MeshBuilder::Bulk bulk(b);
+      for (const bench::ModelVoxel& v : model) bulk.Add(v.position, v.color);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    worldBytes = static_cast<double>(b.MemoryBytes());
+  }
+  state.counters["world_B_per_voxel"] = worldBytes / static_cast<double>(model.size());
+}
+BENCHMARK(BM_OpenSolidWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 World& ScatteredModel() {
   static std::unique_ptr<World> model = [] {
     auto w = std::make_unique<World>();

@@ -155,12 +155,8 @@ void Chunk::FillHalo() {
     const Chunk* owner = Adjacent(slot);
     if (!owner) continue;
     if (!owner->TableCurrent()) return;
-    const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
     int32_t from[3], to[3];
-    for (int a = 0; a < 3; ++a) {
-      from[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] : lo_[a] + dim_[a];
-      to[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] + dim_[a] - 1 : lo_[a] + dim_[a];
-    }
+    HaloRegion(slot, from, to);
     // The region lies in the owner's span (or the spans do not tile, and nothing is marked).
     if (owner->CellIndex(from[0], from[1], from[2]) < 0 || owner->CellIndex(to[0], to[1], to[2]) < 0) return;
     for (int32_t z = from[2]; z <= to[2]; ++z)
@@ -171,6 +167,14 @@ void Chunk::FillHalo() {
       }
   }
   haloFilled_ = true;
+}
+
+void Chunk::HaloRegion(int slot, int32_t from[3], int32_t to[3]) const {
+  const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
+  for (int a = 0; a < 3; ++a) {
+    from[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] : lo_[a] + dim_[a];
+    to[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] + dim_[a] - 1 : lo_[a] + dim_[a];
+  }
 }
 
 void Chunk::MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]) {

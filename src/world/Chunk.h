@@ -198,6 +198,8 @@ class Chunk {
   // voxels whose neighbours all lie in that box get their flags at once, the others later.
   void FillCells(const int32_t lo[3], const int32_t hi[3], Color color, const int64_t boxLo[3],
                  const int64_t boxHi[3]);
+  // The halo cells towards the adjacent chunk at `slot` (see Adjacent), a box from..to.
+  void HaloRegion(int slot, int32_t from[3], int32_t to[3]) const;
   // Marks the voxels of this chunk in cells lo..hi in the adjacent chunks' halos.
   void MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]);
   // Takes this chunk's voxels out of the adjacent chunks' halos (a chunk leaving the set).

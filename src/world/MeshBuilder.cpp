@@ -566,27 +566,27 @@ void MeshBuilder::SettleMarks() {
     const std::vector<uint64_t>& span = shape->span;
     const std::vector<uint64_t>& occupied = chunk->table_.bits();
     std::vector<uint64_t>& own = settleIn(*chunk);
-    const int32_t s1 = chunk->stride_[1], s2 = chunk->stride_[2];
     for (size_t w = 0; w < near.size(); ++w) {
       own[w] |= near[w] & occupied[w] & span[w];
-      for (uint64_t m = near[w] & occupied[w] & ~span[w]; m != 0; m &= m - 1) {
-        const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
-        const int32_t px = cell % s1, py = cell % s2 / s1, pz = cell / s2;
-        const int slot = (px == 0                ? 0
-                          : px <= chunk->dim_[0] ? 1
-                                                 : 2) +
-                         3 * (py == 0                ? 0
-                              : py <= chunk->dim_[1] ? 1
-                                                     : 2) +
-                         9 * (pz == 0                ? 0
-                              : pz <= chunk->dim_[2] ? 1
-                                                     : 2);
-        const Chunk* owner = chunk->Adjacent(slot);
-        if (!owner || !owner->TableCurrent()) continue;
-        const int32_t at =
-            owner->CellIndex(chunk->lo_[0] - 1 + px, chunk->lo_[1] - 1 + py, chunk->lo_[2] - 1 + pz);
-        if (at >= 0) settleIn(*owner)[static_cast<size_t>(at) >> 6] |= uint64_t{1} << (at & 63);
-      }
+      near[w] &= occupied[w] & ~span[w];  // now: the voxels of adjacent chunks among them
+    }
+    for (int slot = 0; slot < 27; ++slot) {
+      const Chunk* owner = slot == 13 ? nullptr : chunk->Adjacent(slot);
+      if (!owner || !owner->TableCurrent()) continue;
+      int32_t from[3], to[3];
+      chunk->HaloRegion(slot, from, to);
+      if (owner->CellIndex(from[0], from[1], from[2]) < 0 || owner->CellIndex(to[0], to[1], to[2]) < 0)
+        continue;
+      std::vector<uint64_t>* theirs = nullptr;
+      for (int32_t z = from[2]; z <= to[2]; ++z)
+        for (int32_t y = from[1]; y <= to[1]; ++y) {
+          const int32_t mine = chunk->PaddedIndex(from[0], y, z), at = owner->CellIndex(from[0], y, z);
+          for (int32_t i = 0; i <= to[0] - from[0]; ++i) {
+            if (!((near[static_cast<size_t>(mine + i) >> 6] >> ((mine + i) & 63)) & 1u)) continue;
+            if (!theirs) theirs = &settleIn(*owner);
+            (*theirs)[static_cast<size_t>(at + i) >> 6] |= uint64_t{1} << ((at + i) & 63);
+          }
+        }
     }
   }
   markedPlaces_.clear();
@@ -594,16 +594,26 @@ void MeshBuilder::SettleMarks() {
     Chunk* chunk = chunks.At(place);
     const std::vector<uint64_t>& bits = settle[static_cast<size_t>(place)];
     const bool halo = chunk->HaloReady();
-    bool touched = false;
     const std::vector<uint64_t>& occupied = chunk->table_.bits();
-    for (size_t w = 0; w < bits.size(); ++w) {
-      for (uint64_t m = bits[w] & occupied[w]; m != 0; m &= m - 1) {
-        const int32_t cell = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m)));
-        chunk->SettleCell(cell, halo);
-        touched = true;
+    size_t count = 0;
+    for (size_t w = 0; w < bits.size(); ++w)
+      count += static_cast<size_t>(std::popcount(bits[w] & occupied[w]));
+    if (count == 0) continue;
+    if (count * 4 < chunk->voxels.size()) {
+      for (size_t w = 0; w < bits.size(); ++w)
+        for (uint64_t m = bits[w] & occupied[w]; m != 0; m &= m - 1)
+          chunk->SettleCell(static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(m))), halo);
+    } else {
+      // Most of the chunk: in list order, the order its voxels lie in memory.
+      for (const Voxel& v : chunk->voxels) {
+        int32_t x, y, z;
+        if (!SmallWhole(v.position, x, y, z)) continue;  // off the table: settled as it went in
+        const int32_t cell = chunk->CellIndex(x, y, z);
+        if (cell >= 0 && ((bits[static_cast<size_t>(cell) >> 6] >> (cell & 63)) & 1u))
+          chunk->SettleCell(cell, halo);
       }
     }
-    if (touched) chunk->RecalculateMesh();
+    chunk->RecalculateMesh();
   }
 }
 
