@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ViewFrustum.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"
@@ -14,22 +15,24 @@ namespace vw {
 
 namespace {
 
+// Position and UV0's u come in one attribute, scaled by uUnpack (PackedMesh).
 const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
+layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform vec4 uUnpack;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 p = aPosition * uUnpack;
+  vec4 world = uModel * vec4(p.xyz, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(uModel) * aNormal;
-  vUV = aUV;
+  vUV = vec2(p.w, 0.0);
   vColor = aColor;
   gl_Position = uViewProj * world;
 }
@@ -143,6 +146,12 @@ void main() { fragColor = vec4(mix(uBottom, uTop, vHeight), 1.0); }
 )";
 
 void SetColor(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+
+float Determinant3(const Matrix4x4& m) {
+  return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+         m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+         m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
 void SetVec3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 
 }  // namespace
@@ -183,54 +192,55 @@ void SceneRenderer::Release(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+SceneRenderer::GpuMesh* SceneRenderer::Find(const std::shared_ptr<const Mesh>& mesh) {
   auto it = meshes_.find(mesh.get());
-  if (it != meshes_.end()) {
-    // Same address, different mesh: the old one died and its memory was reused.
-    if (it->second.source.lock() == mesh) {
-      it->second.lastUsed = frame_;
-      return &it->second;
-    }
+  if (it == meshes_.end()) return nullptr;
+  // Same address, different mesh: the old one died and its memory was reused.
+  if (it->second.source.lock() != mesh) {
     Release(it->second);
     meshes_.erase(it);
+    return nullptr;
   }
-  const Mesh& m = *mesh;
-  size_t n = m.vertices.size();
-  std::vector<float> data;
-  data.reserve(n * 12);
-  for (size_t i = 0; i < n; ++i) {
-    Vector3 p = m.vertices[i];
-    Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::Up();
-    Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2(1, 0);
-    Color c = i < m.colors.size() ? m.colors[i] : Color::White();
-    data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
-  }
-  std::vector<uint32_t> indices;
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  if (GpuMesh* known = Find(mesh)) return known;
+  const PackedMesh data = PackedMesh::Of(*mesh);
   GpuMesh g;
   g.source = mesh;
   g.lastUsed = frame_;
-  for (int s = 0; s < m.SubMeshCount(); ++s) {
-    const auto& tris = m.GetTriangles(s);
-    g.subMeshes.emplace_back(indices.size() * sizeof(uint32_t), static_cast<GLsizei>(tris.size()));
-    for (int32_t t : tris) indices.push_back(static_cast<uint32_t>(t));
-  }
+  g.subMeshes = data.subMeshes;
+  g.boundsMin = data.boundsMin;
+  g.boundsMax = data.boundsMax;
+  g.unpack = data.unpack();
+  g.indexType = data.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  g.indexSize = data.indexSize();
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size()), data.vertices.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  const int sizes[] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size()), data.indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(data.stride());
+  auto attribute = [stride](GLuint index, GLint size, GLenum type, bool normalized, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  if (data.packed) {
+    attribute(0, 4, GL_SHORT, false, 0);
+    attribute(1, 3, GL_BYTE, true, 8);
+    attribute(2, 4, GL_UNSIGNED_BYTE, true, 12);
+  } else {
+    attribute(0, 4, GL_FLOAT, false, 0);
+    attribute(1, 3, GL_FLOAT, false, 4 * sizeof(float));
+    attribute(2, 4, GL_FLOAT, false, 7 * sizeof(float));
   }
   glBindVertexArray(0);
   auto [pos, inserted] = meshes_.emplace(mesh.get(), std::move(g));
@@ -321,24 +331,39 @@ void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
       MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
       if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
       GpuMesh* g = Upload(filter->mesh);
-      Matrix4x4 model = r->transform().localToWorldMatrix();
+      const Matrix4x4 model = r->transform().localToWorldMatrix();
+      if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
+      // A mirroring transform turns the faces' winding on screen, and with it what GL culls.
+      const bool mirrored = Determinant3(model) < 0;
+      const Vector3 eye = model.Inverse().MultiplyPoint3x4(camPos);
       glBindVertexArray(g->vao);
       for (size_t s = 0; s < g->subMeshes.size(); ++s) {
         const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
-        if (!mat || g->subMeshes[s].second == 0 || (mat->color.a < 1) != translucent) continue;
+        if (!mat || (mat->color.a < 1) != translucent) continue;
         ShaderProgram* p = mat->shader == "Voxel"   ? &voxel_
                            : mat->shader == "Grid"  ? &grid_
                            : mat->shader == "Unlit" ? &unlit_
                                                     : &standard_;
-        p->Use();
-        glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
-        SetColor(p->Uniform("uColor"), mat->color);
-        glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
-        glUniform1f(p->Uniform("uEdges"), mat->GetFloat("_EdgeLines"));
-        glUniform1f(p->Uniform("uLineBrightness"),
-                    mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
-        glDrawElements(GL_TRIANGLES, g->subMeshes[s].second, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(g->subMeshes[s].first));
+        bool ready = false;
+        for (int d = 0; d < PackedMesh::kGroups; ++d) {
+          const PackedMesh::Group& group = g->subMeshes[s][d];
+          if (group.count == 0) continue;
+          // Faces turned away would be culled by GL anyway: their group is not even sent.
+          if (d < PackedMesh::kDirections && !mirrored && !PackedMesh::FacesCamera(d, group, eye)) continue;
+          if (!ready) {
+            p->Use();
+            glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
+            glUniform4fv(p->Uniform("uUnpack"), 1, g->unpack.data());
+            SetColor(p->Uniform("uColor"), mat->color);
+            glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
+            glUniform1f(p->Uniform("uEdges"), mat->GetFloat("_EdgeLines"));
+            glUniform1f(p->Uniform("uLineBrightness"),
+                        mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
+            ready = true;
+          }
+          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.count), g->indexType,
+                         reinterpret_cast<const void*>(group.firstIndex * g->indexSize));
+        }
       }
     }
   }

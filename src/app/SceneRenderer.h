@@ -17,17 +17,21 @@
 //   others   the material colour times the vertex colours, lit like the voxels.
 // Materials whose colour has alpha below 1 are drawn after all others, blended over them
 // without writing depth.
-// GPU copies of meshes are made when a mesh is first drawn and dropped once no renderer
-// draws it; meshes are immutable once installed, so a mesh is never uploaded twice.
+// GPU copies of meshes are made when a mesh is first met, in PackedMesh's form, and dropped
+// once no renderer shows it; meshes are immutable once installed, so a mesh is never uploaded
+// twice. Meshes whose bounds lie outside the camera's view are not drawn, nor the groups of
+// faces that all turn away from the camera.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/PackedMesh.h"
 #include "app/ShaderProgram.h"
 #include "engine/Math.h"
 
@@ -58,7 +62,11 @@ class SceneRenderer {
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    std::vector<std::pair<size_t, GLsizei>> subMeshes;  // byte offset and index count
+    GLenum indexType = GL_UNSIGNED_INT;
+    size_t indexSize = 4;
+    std::vector<PackedMesh::SubMesh> subMeshes;
+    Vector3 boundsMin, boundsMax;  // in the mesh's space
+    std::array<float, 4> unpack{};
     int64_t lastUsed = 0;
   };
   // A camera's off-screen target: a colour texture with depth, drawn through a multisampled
@@ -74,6 +82,9 @@ class SceneRenderer {
   void RenderPictures(Scene& scene);
   // The scene's mesh renderers on the camera's layers, into the bound framebuffer.
   void DrawMeshes(Scene& scene, Camera& camera, Color background);
+  // The GPU copy of `mesh` if it has one, marked as used this frame.
+  GpuMesh* Find(const std::shared_ptr<const Mesh>& mesh);
+  // The same, made first where there is none.
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   static void Release(GpuMesh& m);
   void PrepareTarget(int width, int height, int samples);

@@ -10,6 +10,13 @@
 
 namespace vw {
 
+namespace {
+
+// Voxels meshed at a time by the streamed exports: a few megabytes of mesh.
+constexpr size_t kVoxelsPerPart = 1 << 14;
+
+}  // namespace
+
 const char* ModelExport::Extension(ExportFormat format) {
   switch (format) {
     case ExportFormat::kStl:
@@ -65,10 +72,14 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
       return StlWriter::WriteBinaryFile(output, *mesh, failure) && (report(1), true);
     }
     case ExportFormat::kObj: {
-      std::vector<Color> colors;
-      const auto mesh = model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
+      // Written as it is meshed, a slice of the model at a time, so that neither the whole
+      // mesh nor its text is ever held.
+      const std::vector<Color> colors = SurfaceMesher::DistinctColors(model.voxels());
       report(0.3f);
-      return ObjWriter::Export(*mesh, ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
+      const ObjWriter::Parts parts = [&](const std::function<void(const Mesh&)>& visit) {
+        model.SurfaceParts(SurfaceMesher::Mode::kColorStrip, colors, kVoxelsPerPart, visit);
+      };
+      return ObjWriter::Export(parts, ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
                                ObjWriter::ColorStrip(colors), failure) &&
              (report(1), true);
     }

@@ -7,6 +7,7 @@
 // of its own, so two snapshots mesh on two threads at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ class ModelSnapshot {
   // meshes joined in chunk set order (SurfaceMesher), with the attributes of `mode`.
   // `distinctColors` receives the model's colours in order of first occurrence.
   std::shared_ptr<Mesh> Surface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors = nullptr) const;
+  // The same surface in parts, each the mesh of up to `voxelsPerPart` voxels in snapshot
+  // order, built one at a time and handed to `visit`; joined they are Surface(mode), the
+  // colour strip's UVs laid out for `palette` (the model's distinct colours).
+  void SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette, size_t voxelsPerPart,
+                    const std::function<void(const Mesh& part)>& visit) const;
 
  private:
   std::vector<MeshVoxel> voxels_;

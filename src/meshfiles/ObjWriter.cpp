@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "engine/AtomicFileSet.h"
 #include "engine/Log.h"
@@ -43,32 +44,94 @@ class Line {
 
 }  // namespace
 
-std::string ObjWriter::MeshToString(const Mesh& m, const std::string& name) {
+namespace {
+
+// The text of a mesh in parts, handed to `out` in pieces of about a megabyte. With
+// `subMeshParts` the parts are the sub-meshes of one mesh (SubMeshParts): each has a block of
+// its own with its "usemtl" line, and all index the vertices that the first part carries.
+void WriteText(const ObjWriter::Parts& parts, const std::string& name, bool subMeshParts,
+               const std::function<void(const std::string& piece)>& out) {
+  constexpr size_t kPiece = 1 << 20;
   std::string text;
-  text.reserve(64 + m.vertices.size() * 80 + m.TriangleIndexCount() * 12);
+  text.reserve(kPiece + 256);
+  auto flush = [&](bool always) {
+    if (always || text.size() >= kPiece) {
+      out(text);
+      text.clear();
+    }
+  };
   text += "mtllib ";
   text += name;
   text += ".mtl\n";
   // z turns round: the reader's frame is right-handed with x right and y up, so this keeps
   // the model's front facing the reader's +z as it faces the editor's camera.
-  for (const Vector3& v : m.vertices) Line("v").Number(v.x).Number(v.y).Number(-v.z).AppendTo(text);
+  parts([&](const Mesh& m) {
+    for (const Vector3& v : m.vertices) {
+      Line("v").Number(v.x).Number(v.y).Number(-v.z).AppendTo(text);
+      flush(false);
+    }
+  });
   text += '\n';
-  for (const Vector3& n : m.normals) Line("vn").Number(n.x).Number(n.y).Number(-n.z).AppendTo(text);
+  parts([&](const Mesh& m) {
+    for (const Vector3& n : m.normals) {
+      Line("vn").Number(n.x).Number(n.y).Number(-n.z).AppendTo(text);
+      flush(false);
+    }
+  });
   text += '\n';
-  for (const Vector2& t : m.uv) Line("vt").Number(t.x).Number(t.y).AppendTo(text);
-  for (int s = 0; s < m.SubMeshCount(); ++s) {
-    text += "\nusemtl MainMaterial\n";
-    const auto& tris = m.GetTriangles(s);
+  parts([&](const Mesh& m) {
+    for (const Vector2& t : m.uv) {
+      Line("vt").Number(t.x).Number(t.y).AppendTo(text);
+      flush(false);
+    }
+  });
+  const char* material = "\nusemtl MainMaterial\n";
+  if (!subMeshParts) text += material;
+  int64_t before = 0;
+  parts([&](const Mesh& m) {
+    if (subMeshParts) text += material;
+    const auto& tris = m.GetTriangles();
     // Turning z round alone would mirror every triangle: two corners trade places, so that
     // faces wind counter-clockwise seen from outside, as right-handed readers expect.
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
       Line("f")
-          .Corner(int64_t{tris[i]} + 1)
-          .Corner(int64_t{tris[i + 2]} + 1)
-          .Corner(int64_t{tris[i + 1]} + 1)
+          .Corner(before + tris[i] + 1)
+          .Corner(before + tris[i + 2] + 1)
+          .Corner(before + tris[i + 1] + 1)
           .AppendTo(text);
+      flush(false);
     }
-  }
+    if (!subMeshParts) before += static_cast<int64_t>(m.vertices.size());
+  });
+  flush(true);
+}
+
+// A mesh's sub-meshes as parts of one sub-mesh each, all indexing its vertices, which only
+// the first part carries.
+ObjWriter::Parts SubMeshParts(const Mesh& m) {
+  return [&m](const std::function<void(const Mesh&)>& visit) {
+    if (m.SubMeshCount() == 1) return visit(m);
+    Mesh part;
+    for (int s = 0; s < m.SubMeshCount(); ++s) {
+      if (s == 0) {
+        part.vertices = m.vertices;
+        part.normals = m.normals;
+        part.uv = m.uv;
+      }
+      part.SetTriangles(m.GetTriangles(s));
+      visit(part);
+      part.vertices.clear();
+      part.normals.clear();
+      part.uv.clear();
+    }
+  };
+}
+
+}  // namespace
+
+std::string ObjWriter::MeshToString(const Mesh& m, const std::string& name) {
+  std::string text;
+  WriteText(SubMeshParts(m), name, true, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
@@ -97,6 +160,16 @@ Texture2D ObjWriter::ColorStrip(const std::vector<Color>& colors) {
 
 bool ObjWriter::Export(const Mesh& m, const std::string& path, const std::string& fileName,
                        const Texture2D& tex, std::string* failure) {
+  return Write(SubMeshParts(m), true, path, fileName, tex, failure);
+}
+
+bool ObjWriter::Export(const Parts& parts, const std::string& path, const std::string& fileName,
+                       const Texture2D& tex, std::string* failure) {
+  return Write(parts, false, path, fileName, tex, failure);
+}
+
+bool ObjWriter::Write(const Parts& parts, bool subMeshParts, const std::string& path,
+                      const std::string& fileName, const Texture2D& tex, std::string* failure) {
   const std::string base = path + fileName;
   std::string error;
   auto fail = [&](const std::string& what) {
@@ -111,10 +184,14 @@ bool ObjWriter::Export(const Mesh& m, const std::string& path, const std::string
                 " colour texture");
   }
   AtomicFileSet files;
-  const std::string obj = MeshToString(m, fileName);
+  AtomicFileWriter* obj = files.Add(base + ".obj", &error);
+  if (!obj) return fail(error);
+  bool written = true;
+  WriteText(parts, fileName, subMeshParts, [&](const std::string& piece) {
+    written = written && obj->Write(piece.data(), piece.size(), &error);
+  });
   const std::string mtl = MaterialText(fileName);
-  if (!files.Add(base + ".obj", obj.data(), obj.size(), &error) ||
-      !files.Add(base + ".mtl", mtl.data(), mtl.size(), &error) ||
+  if (!written || !files.Add(base + ".mtl", mtl.data(), mtl.size(), &error) ||
       !files.Add(base + ".png", png.data(), png.size(), &error) || !files.Commit(&error))
     return fail(error);
   return true;

@@ -15,6 +15,7 @@
 // honour the older "Tr" keyword would otherwise take the material as fully transparent).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ namespace vw {
 
 class ObjWriter {
  public:
+  // A mesh handed over in parts: called with a visitor, it passes every part to it in order,
+  // the same parts each time. The parts' text is that of the one mesh Mesh::Combine makes of
+  // them; each part has one sub-mesh. The writer visits the parts once for every section of
+  // the text, so that no more than one part need exist at a time.
+  using Parts = std::function<void(const std::function<void(const Mesh& part)>& visit)>;
+
   // The OBJ text of `m`, referring to the material file `name`.mtl.
   static std::string MeshToString(const Mesh& m, const std::string& name);
   // The MTL text; its last line, "map_Kd `fileName`.png", has no line feed.
@@ -40,6 +47,13 @@ class ObjWriter {
   // `failure`, when given, receives the failure's text as logged.
   static bool Export(const Mesh& m, const std::string& path, const std::string& fileName,
                      const Texture2D& tex, std::string* failure = nullptr);
+  // The same for a mesh in parts; the .obj is written as its text is made.
+  static bool Export(const Parts& parts, const std::string& path, const std::string& fileName,
+                     const Texture2D& tex, std::string* failure = nullptr);
+
+ private:
+  static bool Write(const Parts& parts, bool subMeshParts, const std::string& path,
+                    const std::string& fileName, const Texture2D& tex, std::string* failure);
 };
 
 }  // namespace vw

@@ -114,8 +114,17 @@ struct ColorHash {
 
 }  // namespace
 
+std::vector<Color> SurfaceMesher::DistinctColors(std::span<const MeshVoxel> voxels) {
+  std::vector<Color> palette;
+  std::unordered_map<Color, int32_t, ColorHash> seen;
+  for (const MeshVoxel& v : voxels)
+    if (seen.try_emplace(v.color, static_cast<int32_t>(palette.size())).second) palette.push_back(v.color);
+  return palette;
+}
+
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
-                                           std::vector<Color>* distinctColors) {
+                                           std::vector<Color>* distinctColors,
+                                           const std::vector<Color>* stripPalette) {
   const bool ambient = mode == Mode::kEditing || mode == Mode::kExport;
   const bool editing = mode == Mode::kEditing;
   const bool withColors = editing || mode == Mode::kColored;
@@ -148,6 +157,9 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   const bool strip = mode == Mode::kColorStrip;
   if (strip || distinctColors) {
     std::unordered_map<Color, int32_t, ColorHash> seen;
+    if (stripPalette)
+      for (const Color& c : *stripPalette)
+        if (seen.try_emplace(c, static_cast<int32_t>(palette.size())).second) palette.push_back(c);
     if (strip) colorIndex_.clear();
     for (const MeshVoxel& v : voxels) {
       Color c = v.color;

@@ -50,8 +50,14 @@ class SurfaceMesher {
 
   // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct
   // colours of the input (exact equality on r, g, b, a) in order of first occurrence.
+  // `stripPalette`, when given, comes before the input's colours: a colour-strip mesh of a
+  // slice of a model, given the model's colours, has the UVs that the whole model's mesh has
+  // for that slice's faces.
   std::shared_ptr<Mesh> Build(std::span<const MeshVoxel> voxels, Mode mode,
-                              std::vector<Color>* distinctColors = nullptr);
+                              std::vector<Color>* distinctColors = nullptr,
+                              const std::vector<Color>* stripPalette = nullptr);
+  // What Build gives in `distinctColors`, without a mesh.
+  static std::vector<Color> DistinctColors(std::span<const MeshVoxel> voxels);
 
  private:
   // The pass over a lattice of corner cells; `cornerCell` holds each vertex's cell.

@@ -3,6 +3,7 @@
 // the print preview's mesh arrives in its holder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +16,12 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Texture2D.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/ObjExport.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
+#include "meshfiles/ObjWriter.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 #include "support/VoxelSurface.h"
@@ -266,6 +270,34 @@ TEST(ObjExport, WholeModelWithItsColourStrip) {
   ASSERT_TRUE(Texture2D::DecodePNG(ReadBytes(dir.Path("castle.png")), strip));
   ASSERT_EQ(strip.width(), 2);
   EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+}
+
+// The File window's OBJ is meshed and written a slice of the model at a time; its text is
+// byte for byte that of the whole model's mesh, on a model of many slices and colours whose
+// first colours appear late (so that a slice's own colour order would differ).
+TEST(ObjExport, StreamedInSlicesAsTheWholeMesh) {
+  test::World w;
+  {
+    MeshBuilder::Batch batch(w.b());
+    for (int x = 0; x < 48; ++x)
+      for (int y = 0; y < 24; ++y)
+        for (int z = 0; z < 40; ++z)
+          if ((x * 7 + y * 3 + z * 5) % 4 != 0)
+            w.b().AddVoxel(Vector3(x, y - 10, z), Color(0.1f * ((x / 9 + z / 11) % 9), 0.5f, 0.25f, 1),
+                           false);
+  }
+  const ModelSnapshot model = ModelSnapshot::Of(w.b());
+  ASSERT_GT(model.voxels().size(), 30000u);
+  TempFolder dir;
+  ASSERT_TRUE(ModelExport::Write(model, ExportFormat::kObj, dir.Path("castle.project"), {}));
+  std::vector<Color> colors;
+  const auto whole = model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
+  ASSERT_GT(colors.size(), 5u);
+  const std::vector<uint8_t> written = ReadBytes(dir.Path("castle.obj"));
+  const std::string expected = ObjWriter::MeshToString(*whole, "castle");
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin(), expected.end()));
+  EXPECT_EQ(ReadBytes(dir.Path("castle.png")), ObjWriter::ColorStrip(colors).EncodeToPNG());
 }
 
 // A failed write is reported and the export returns to idle, so the next one works.
