@@ -317,22 +317,44 @@ void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
                 std::min(1.0f, bg.b * 1.3f));
   }
 
+  // What is in view, with its GPU copy; opaque materials are drawn nearest first, so that
+  // the depth test turns away the fragments of what lies behind before they are shaded.
+  struct Item {
+    MeshRenderer* renderer;
+    GpuMesh* mesh;
+    Matrix4x4 model;
+    float distance;
+  };
+  std::vector<Item> items;
+  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || r->materials.empty()) continue;
+    if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
+    MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
+    GpuMesh* g = Upload(filter->mesh);
+    const Matrix4x4 model = r->transform().localToWorldMatrix();
+    if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
+    const Vector3 centre = model.MultiplyPoint3x4((g->boundsMin + g->boundsMax) * 0.5f);
+    items.push_back({r, g, model, (centre - camPos).SqrMagnitude()});
+  }
+  std::vector<const Item*> nearestFirst(items.size());
+  for (size_t i = 0; i < items.size(); ++i) nearestFirst[i] = &items[i];
+  std::stable_sort(nearestFirst.begin(), nearestFirst.end(),
+                   [](const Item* a, const Item* b) { return a->distance < b->distance; });
+
   // Opaque materials first; then the see-through ones over them, blended, leaving the depth
-  // of what lies behind them.
+  // of what lies behind them, in the scene's order.
   for (bool translucent : {false, true}) {
     if (translucent) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-      if (!r->enabled() || r->materials.empty()) continue;
-      if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
-      MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
-      if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-      GpuMesh* g = Upload(filter->mesh);
-      const Matrix4x4 model = r->transform().localToWorldMatrix();
-      if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& item = translucent ? items[i] : *nearestFirst[i];
+      MeshRenderer* r = item.renderer;
+      GpuMesh* g = item.mesh;
+      const Matrix4x4& model = item.model;
       // A mirroring transform turns the faces' winding on screen, and with it what GL culls.
       const bool mirrored = Determinant3(model) < 0;
       const Vector3 eye = model.Inverse().MultiplyPoint3x4(camPos);
