@@ -112,8 +112,10 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
   const float cell = kit.Px(56), row = kit.Px(40), gap = kit.Px(Theme::kGap);
   Select* select = ui.select;
   SelectionActions* actions = ui.selection;
-  // Lamps of the two choices, each lit while its choice holds.
-  std::vector<ButtonState*> shapes, modes;
+  // Lamps of the two choices, each lit while its choice holds; the buttons share them.
+  using Group = std::shared_ptr<std::vector<ButtonState*>>;
+  const Group shapes = std::make_shared<std::vector<ButtonState*>>(),
+              modes = std::make_shared<std::vector<ButtonState*>>();
   auto light = [](const std::vector<ButtonState*>& group, size_t on) {
     for (size_t i = 0; i < group.size(); ++i)
       if (i == on)
@@ -128,16 +130,16 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
     const char* name;
     const char* label;
     std::function<void()> action;
-    std::vector<ButtonState*>* group = nullptr;  // a choice: lit while chosen
-    bool lit = false;                            // chosen at start
+    Group group = nullptr;  // a choice: lit while chosen
+    bool lit = false;       // chosen at start
   };
   const Row rows[] = {
-      {"SelectBox", "Box", [select] { select->SetShape(Shape::kBox); }, &shapes, true},
-      {"SelectColour", "Colour", [select] { select->SetShape(Shape::kColour); }, &shapes},
+      {"SelectBox", "Box", [select] { select->SetShape(Shape::kBox); }, shapes, true},
+      {"SelectColour", "Colour", [select] { select->SetShape(Shape::kColour); }, shapes},
       {"SelectAll", "All", [actions] { actions->SelectAll(); }},
-      {"SelectNew", "New", [select] { select->mode = Mode::kReplace; }, &modes, true},
-      {"SelectAdd", "Add", [select] { select->mode = Mode::kAdd; }, &modes},
-      {"SelectSubtract", "Take", [select] { select->mode = Mode::kSubtract; }, &modes},
+      {"SelectNew", "New", [select] { select->mode = Mode::kReplace; }, modes, true},
+      {"SelectAdd", "Add", [select] { select->mode = Mode::kAdd; }, modes},
+      {"SelectSubtract", "Take", [select] { select->mode = Mode::kSubtract; }, modes},
       {"SelectionDelete", "Delete", [actions] { actions->Delete(); }},
       {"SelectionCopy", "Copy", [actions] { actions->Copy(); }},
       {"SelectionPaste", "Paste", [actions] { actions->Paste(); }},
@@ -183,7 +185,7 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
     ButtonState& state = kit.LampButton(e, r.label, 0, Theme::kBar, Theme::kRadiusSmall, lampStyle,
                                         {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
     state.activeByDefault = r.lit;
-    std::vector<ButtonState*>* group = r.group;
+    const Group group = r.group;
     const size_t index = group->size();
     group->push_back(&state);
     auto& button = e.gameObject().AddComponent<UIButton>();

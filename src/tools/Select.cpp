@@ -53,10 +53,11 @@ void Select::EditBox(Vector3 a, Vector3 b) {
 }
 
 void Select::RequestColour(Vector3 input) {
-  RaycastHit hit;
-  if (!builder || !actions || !CastTouchRay(scene(), input, hit)) return;
+  if (!builder || !actions) return;
   const SelectionActions::Mode m = EffectiveMode();
-  std::vector<Vector3> region = builder->FloodRegion(TouchedCell(hit), true);
+  RaycastHit hit;
+  std::vector<Vector3> region;
+  if (CastTouchRay(scene(), input, hit)) region = builder->FloodRegion(TouchedCell(hit), true);
   if (region.empty() && m != SelectionActions::Mode::kReplace) return;
   actions->Select(std::move(region), m);
 }

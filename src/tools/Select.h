@@ -3,8 +3,8 @@
 // and selects the voxels of the box; in colour shape one touch selects the voxels joined to
 // the touched one through voxels of its colour (as By colour would paint them). The result
 // replaces the selection, is added to it or taken from it: by `mode`, or with Shift held
-// adding and Ctrl held taking away. A colour touch that meets no voxel clears a replaced
-// selection.
+// adding and Ctrl held taking away. A colour touch that meets no voxel clears the selection
+// unless it adds or takes away.
 //
 // While it is selected, a press on a move handle of `actions` drags the selection instead
 // (see SelectionActions); its drags and release go there too.
