@@ -3,7 +3,8 @@
 // (temporary file, flush to the device, rename: how every file of the editor lands); the
 // target is at least half the copy speed. The textured OBJ export of the 100^3 box should
 // take at most a second. The exports as the editor runs them (export meshes from every chunk,
-// joined, written) are measured on a solid 100^3 box and a terrain.
+// joined, written) are measured on a solid 100^3 box and a terrain; the File window's exports
+// (snapshot, mesh, file: STL, glTF, 3MF) on the box.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +18,10 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Rendering.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/ObjExport.h"
+#include "export/PrintCheck.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
 #include "meshfiles/ObjWriter.h"
@@ -181,6 +185,37 @@ void BM_WorldTexturedObj(benchmark::State& state) {
   WorldLabel(state, w);
 }
 BENCHMARK(BM_WorldTexturedObj)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file exports as the File window runs them on its worker: a snapshot of the world, its
+// mesh and the file. The glTF and 3MF of the 100^3 box should take at most twice the STL's
+// time.
+void BM_WorldFile(benchmark::State& state) {
+  World& w = WorldModel(0);
+  const auto format = static_cast<ExportFormat>(state.range(0));
+  const std::string path = Folder() + "file.project";
+  for (auto _ : state)
+    if (!ModelExport::Write(ModelSnapshot::Of(*w.builder), format, path, {}))
+      state.SkipWithError("export failed");
+  const auto bytes = static_cast<size_t>(std::filesystem::file_size(ModelExport::OutputPath(format, path)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["voxels"] = w.builder->VoxelCount();
+  state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetLabel(std::string(ModelExport::Name(format)) + ", box 100^3");
+}
+BENCHMARK(BM_WorldFile)
+    ->Arg(static_cast<int>(ExportFormat::kStl))
+    ->Arg(static_cast<int>(ExportFormat::kGltf))
+    ->Arg(static_cast<int>(ExportFormat::k3mf))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The Print window's check: snapshot, parts, contacts, pinches and the closed mesh.
+void BM_WorldPrintCheck(benchmark::State& state) {
+  World& w = WorldModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(PrintCheck::Run(ModelSnapshot::Of(*w.builder).voxels(), 1));
+  WorldLabel(state, w);
+}
+BENCHMARK(BM_WorldPrintCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The preview mesh: requests to every chunk and the frame that joins them into the holder.
 void BM_WorldPreviewMesh(benchmark::State& state) {

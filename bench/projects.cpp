@@ -1,7 +1,9 @@
 // Speed of the project file: reading and writing a million-voxel project (a 100^3 box in 512
 // chunks, about 33 MB) to and from its records, and opening it in the editor with the world
-// and every chunk mesh rebuilt. The same file's BinaryFormatter times come from the interop
-// driver: `mono build/release/tests/interop/Voxelwright.exe box F; ... time F 3`.
+// and every chunk mesh rebuilt (what coming back from the unit editor costs too). Also the
+// autosave's part for the same model: the world copied out and written to the recovery file,
+// which happens on the main thread once per interval while work is unsaved. The same file's BinaryFormatter
+// times come from the interop driver: `mono build/release/tests/interop/Voxelwright.exe box F; ... time F 3`.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
+#include "projects/Recovery.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -73,6 +76,16 @@ void BM_WriteProject(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 
+// An editing scene of the world and its project commands alone, begun in `engine`.
+ProjectCommands& CommandsIn(Engine& engine) {
+  engine.RegisterScene(1, "Editing", [](Scene& s) {
+    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
+    b.voxelMaterial = std::make_shared<Material>("Voxel");
+    s.CreateGameObject("Commands").AddComponent<ProjectCommands>().builder = &b;
+  });
+  return *engine.LoadScene(1).FindObjectOfType<ProjectCommands>();
+}
+
 // From the file on disk to the rebuilt world and meshes, as opening from the window does.
 void BM_OpenProjectInEditor(benchmark::State& state) {
   const std::string file =
@@ -80,13 +93,7 @@ void BM_OpenProjectInEditor(benchmark::State& state) {
           .string();
   FileSystem::WriteFileAtomic(file, BoxBytes());
   Engine engine;
-  engine.RegisterScene(1, "Editing", [](Scene& s) {
-    auto& b = s.CreateGameObject("World").AddComponent<MeshBuilder>();
-    b.voxelMaterial = std::make_shared<Material>("Voxel");
-    s.CreateGameObject("Commands").AddComponent<ProjectCommands>().builder = &b;
-  });
-  Scene& scene = engine.LoadScene(1);
-  ProjectCommands& commands = *scene.FindObjectOfType<ProjectCommands>();
+  ProjectCommands& commands = CommandsIn(engine);
   for (auto _ : state) {
     if (!commands.OpenProject(file)) state.SkipWithError("open failed");
   }
@@ -95,6 +102,29 @@ void BM_OpenProjectInEditor(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_OpenProjectInEditor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One autosave of the million-voxel box: the exact copy of the world and its recovery bytes,
+// written atomically to the data folder.
+void BM_KeepUnsavedWork(benchmark::State& state) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("vw-bench-keep-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/box.project";
+  FileSystem::WriteFileAtomic(file, BoxBytes());
+  Engine engine;
+  ProjectCommands& commands = CommandsIn(engine);
+  if (!commands.OpenProject(file)) state.SkipWithError("open failed");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> kept = Recovery::Encode(commands.Copy(), file);
+    bytes = kept.size();
+    if (!FileSystem::WriteFileAtomic(folder + "/" + Recovery::kFileName, kept))
+      state.SkipWithError("write failed");
+  }
+  state.counters["MB"] = double(bytes) / 1e6;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_KeepUnsavedWork)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vw

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Texture2D.h"
 #include "frontend/FramePacer.h"
 #include "frontend/ReplayPlayer.h"
@@ -104,10 +106,21 @@ void Synthesize(const ReplayEvent& r, InputBridge& bridge, Engine& engine) {
       e.type = r.kind == ReplayEvent::Kind::Key ? SDL_KEYDOWN : SDL_KEYUP;
       e.key.keysym.sym = SDL_GetKeyFromName(r.text.c_str());
       break;
-    case ReplayEvent::Kind::Text:
+    case ReplayEvent::Kind::Text: {
+      // SDL's text event holds a few bytes: a longer text arrives as several, as typing it
+      // would, each cut before a UTF-8 continuation byte.
       e.type = SDL_TEXTINPUT;
-      std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.c_str());
-      break;
+      const size_t room = sizeof(e.text.text) - 1;
+      for (size_t at = 0; at < r.text.size();) {
+        size_t n = std::min(room, r.text.size() - at);
+        while (n > 1 && at + n < r.text.size() && (static_cast<unsigned char>(r.text[at + n]) & 0xC0) == 0x80)
+          --n;
+        std::snprintf(e.text.text, sizeof(e.text.text), "%s", r.text.substr(at, n).c_str());
+        bridge.Handle(e);
+        at += n;
+      }
+      return;
+    }
     default:
       return;
   }
@@ -223,12 +236,13 @@ int Application::Run() {
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         bool running = true;
+        std::string shownTitle;
         for (long frame = 0; running; ++frame) {
           Uint64 frameStart = SDL_GetPerformanceCounter();
           SDL_Event e;
           while (SDL_PollEvent(&e)) {
             if (replaying && FromDesktop(e)) continue;
-            if (!bridge.Handle(e)) running = false;
+            bridge.Handle(e);
           }
           std::vector<std::string> shots;
           for (const ReplayEvent& r : replay.Due(frame)) {
@@ -253,6 +267,14 @@ int Application::Run() {
             last = frameStart;
           }
           engine.Frame(dt);
+          Services& services = engine.services();
+          // A close request that no scene took (nothing to lose) closes at once.
+          if (services.quit || services.closeRequested) running = false;
+          services.enteringBackground = false;
+          if (services.windowTitle != shownTitle) {
+            shownTitle = services.windowTitle;
+            SDL_SetWindowTitle(window.sdl(), shownTitle.c_str());
+          }
 
           int w = engine.services().screenWidth, h = engine.services().screenHeight;
           renderer.Render(engine.activeScene(), w, h, engine.services().antiAliasing);
@@ -266,7 +288,12 @@ int Application::Run() {
           interface.Render(*ImGui::GetDrawData(), w, h);
           for (const std::string& path : shots)
             if (!WriteScreenshot(path, w, h)) status = 1;
-          for (const std::string& path : captures) WriteScreenshot(path, w, h);
+          for (const std::string& path : captures) {
+            LogCollector problems;
+            const bool written = WriteScreenshot(path, w, h);
+            problems.Post(engine.services().messages, !written, "Cannot write the screenshot " + path);
+            if (written) engine.services().messages.Success("Screenshot saved as " + path);
+          }
           captures.clear();
           window.Swap();
 

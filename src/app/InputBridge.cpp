@@ -93,13 +93,17 @@ Vector2 InputBridge::FromTouch(float nx, float ny) const {
   return {nx * static_cast<float>(s.screenWidth), (1 - ny) * static_cast<float>(s.screenHeight)};
 }
 
-bool InputBridge::Handle(const SDL_Event& e) {
+void InputBridge::Handle(const SDL_Event& e) {
   Scene* scene = engine_.activeScene();
   EventSystem* events = scene ? &EventSystem::Get(*scene) : nullptr;
   Input& input = engine_.input();
   switch (e.type) {
     case SDL_QUIT:
-      return false;
+      engine_.services().closeRequested = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine_.services().enteringBackground = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         SyncScreenSize();
@@ -108,10 +112,11 @@ bool InputBridge::Handle(const SDL_Event& e) {
         if (events) events->ReleaseAll();
         gestures_.Reset();
         mouseButtons_ = 0;
+        engine_.services().enteringBackground = true;
       }
       // The mouse left the window: nothing is hovered any more.
       if (e.window.event == SDL_WINDOWEVENT_LEAVE && events) events->PointerExit(-1);
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.services().closeRequested = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -159,7 +164,6 @@ bool InputBridge::Handle(const SDL_Event& e) {
     default:
       break;
   }
-  return true;
 }
 
 }  // namespace vw

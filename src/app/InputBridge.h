@@ -1,7 +1,9 @@
 // Turns SDL events into the engine's input: mouse buttons, the wheel and touch fingers become
 // pointer down / move / up on the active scene's event system or camera gestures (see
 // ViewGestures; positions in drawable pixels, origin bottom left), keys become key state and
-// typed text, and size changes update the screen size.
+// typed text, and size changes update the screen size. Closing the window (or the desktop's
+// quit) becomes the engine's close request, and losing the focus or going to the background
+// its background moment (see Services).
 // Mouse events that SDL synthesises from touches are dropped: the fingers arrive themselves.
 #pragma once
 
@@ -20,8 +22,7 @@ class InputBridge {
  public:
   InputBridge(Engine& engine, Window& window) : engine_(engine), window_(window), gestures_(engine) {}
 
-  // False when the event asks the application to quit.
-  bool Handle(const SDL_Event& event);
+  void Handle(const SDL_Event& event);
   // Once per frame, before the engine's frame.
   void Tick() { gestures_.Tick(); }
   // Reads the drawable size into the engine's screen size.

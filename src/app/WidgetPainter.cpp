@@ -104,10 +104,13 @@ void WidgetPainter::LoadFonts() {
   ImFontConfig config;
   config.OversampleH = 2;
   config.OversampleV = 1;
+  // Latin with its supplement, and the punctuation of messages (dashes, quotes, ellipsis).
+  static constexpr ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
   for (auto [path, fonts] : {std::pair{regular, &regular_}, std::pair{bold, &bold_}}) {
     if (!FileSystem::Exists(path)) continue;
     for (float s : sizes)
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, s, &config)) fonts->bySize.emplace_back(s, f);
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, s, &config, kRanges))
+        fonts->bySize.emplace_back(s, f);
   }
   // Without the system font, ImGui's own bitmap font serves every size.
   if (regular_.bySize.empty()) regular_.bySize.emplace_back(13.0f, io.Fonts->AddFontDefault());

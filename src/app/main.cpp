@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
   // Commands for scripts run headless: no window, no display needed.
   if (argc > 1 && vw::ProjectCli::Handles(argv[1])) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return vw::ProjectCli::Run(args, std::cout, std::cerr);
+    return vw::ProjectCli::Run(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   }
   vw::AppOptions options;
   std::string error;

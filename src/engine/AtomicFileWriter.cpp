@@ -135,6 +135,7 @@ int AtomicFileWriter::RemoveStaleTemporaries(const std::string& folder) {
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Discard() {
+  finished_ = false;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -208,7 +209,9 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
   return true;
 }
 
-bool AtomicFileWriter::Commit(std::string* error) {
+bool AtomicFileWriter::Commit(std::string* error) { return Finish(error) && Place(error); }
+
+bool AtomicFileWriter::Finish(std::string* error) {
   if (fd_ < 0) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
@@ -239,6 +242,16 @@ bool AtomicFileWriter::Commit(std::string* error) {
     Discard();
     return false;
   }
+  finished_ = true;
+  return true;
+}
+
+bool AtomicFileWriter::Place(std::string* error) {
+  if (!finished_) {
+    SetError(error, "cannot write " + path_ + ": not open");
+    return false;
+  }
+  finished_ = false;
   if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
     SetError(error, Errno("cannot replace", path_));
     Discard();

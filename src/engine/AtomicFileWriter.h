@@ -42,8 +42,15 @@ class AtomicFileWriter {
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
-  // renames it onto the target.
+  // renames it onto the target: Finish, then Place.
   bool Commit(std::string* error = nullptr);
+  // The two halves of Commit, for a set of files replaced together (AtomicFileSet): Finish
+  // flushes and closes the temporary file, which stays until Place renames it onto the target
+  // (or the writer is destroyed).
+  bool Finish(std::string* error = nullptr);
+  bool Place(std::string* error = nullptr);
+  // The file that Place replaces (links followed).
+  const std::string& target() const { return target_; }
 
   // True when `name` (a file name without folder) follows the temporary pattern; `pid` gets
   // the process id it carries.
@@ -58,6 +65,7 @@ class AtomicFileWriter {
   std::string target_;  // the file that is replaced, links followed
   std::string tmp_;
   int fd_ = -1;
+  bool finished_ = false;  // between Finish and Place
   // The existing target's mode and owner, applied to the temporary file on Commit.
   bool keepTarget_ = false;
   mode_t mode_ = 0;

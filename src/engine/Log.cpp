@@ -11,6 +11,7 @@ namespace {
 struct SinkSlot {
   int id;
   Log::Sink sink;
+  LogLevel lowest;
 };
 
 // The one piece of process-wide mutable state: every layer writes to the log, codecs and
@@ -33,8 +34,9 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
-  if (!state.sinks.empty()) {
-    state.sinks.back().sink(LogEntry{level, std::string(message)});
+  for (auto it = state.sinks.rbegin(); it != state.sinks.rend(); ++it) {
+    if (level < it->lowest) continue;
+    it->sink(LogEntry{level, std::string(message)});
     return;
   }
   if (level == LogLevel::Info && state.quiet) return;
@@ -43,11 +45,11 @@ void Log::Write(LogLevel level, std::string_view message) {
                message.data());
 }
 
-int Log::PushSink(Sink sink) {
+int Log::PushSink(Sink sink, LogLevel lowest) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   int id = state.nextSinkId++;
-  state.sinks.push_back({id, std::move(sink)});
+  state.sinks.push_back({id, std::move(sink), lowest});
   return id;
 }
 

@@ -25,9 +25,10 @@ class Log {
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
 
-  // The innermost capture receives the messages instead of stderr.
+  // The innermost sink that takes a message's level receives it instead of stderr; a sink
+  // takes the levels from `lowest` up.
   using Sink = std::function<void(const LogEntry&)>;
-  static int PushSink(Sink sink);
+  static int PushSink(Sink sink, LogLevel lowest = LogLevel::Info);
   static void PopSink(int id);
   // Silences stderr output of info lines (errors and warnings still print).
   static void SetQuiet(bool quiet);

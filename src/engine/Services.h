@@ -30,6 +30,19 @@ struct Services {
   // requests are cancelled at once.
   std::shared_ptr<FilePicker> filePicker;
 
+  // The window's title; the front-end shows it as it changes.
+  std::string windowTitle = "Voxelwright";
+
+  // Closing the window: the front-end sets closeRequested when the person closes it (or the
+  // desktop quits). A scene with work to lose takes the request within that frame (clears it)
+  // and sets quit once the person has agreed; a request left standing at the end of its
+  // frame closes the window at once.
+  bool closeRequested = false;
+  bool quit = false;
+  // Set by the front-end for one frame when the app goes to the background (the window loses
+  // the focus): the moment to keep unsaved work safe.
+  bool enteringBackground = false;
+
   int targetFrameRate = 60;
   int antiAliasing = 4;  // samples; the settings' default level
   float volume = 1;

@@ -40,6 +40,9 @@ std::vector<std::string> Settings::Clamp() {
   Fit("anti-aliasing", antiAliasing, kAntiAliasingRange, kDefaultAntiAliasing, changes);
   Fit("frame rate", fps, kFpsRange, kDefaultFps, changes);
   Fit("volume", volume, kVolumeRange, kDefaultVolume, changes);
+  Fit("autosave interval", autosave, kAutosaveRange, kDefaultAutosave, changes);
+  Fit("glTF voxel size", gltfVoxelSize, kGltfVoxelSizeRange, kDefaultGltfVoxelSize, changes);
+  Fit("3MF voxel size", printVoxelSize, kPrintVoxelSizeRange, kDefaultPrintVoxelSize, changes);
   return changes;
 }
 

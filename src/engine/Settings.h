@@ -24,20 +24,33 @@ struct Settings {
   static constexpr int kDefaultAntiAliasing = 2;
   static constexpr int kDefaultFps = 45;
   static constexpr int kDefaultVolume = 80;
+  static constexpr int kDefaultAutosave = 30;
   static constexpr Range kPanRange{0.1f, 5};
   static constexpr Range kLookRange{0.1f, 5};
   static constexpr Range kAntiAliasingRange{0, 3};
   static constexpr Range kFpsRange{15, 120};
   static constexpr Range kVolumeRange{0, 100};
+  static constexpr Range kAutosaveRange{0, 600};
+  static constexpr float kDefaultGltfVoxelSize = 1;   // metres
+  static constexpr float kDefaultPrintVoxelSize = 1;  // millimetres
+  static constexpr Range kGltfVoxelSizeRange{0.01f, 1};
+  static constexpr Range kPrintVoxelSizeRange{0.1f, 10};
 
   float pan = kDefaultPan;                  // joystick pan and double-tap vertical move factor
   float look = kDefaultLook;                // view-surface turn factor
   int antiAliasing = kDefaultAntiAliasing;  // 0 off, 1 -> 2 samples, 2 -> 4 samples, else 8
   int fps = kDefaultFps;
   int volume = kDefaultVolume;  // percent
+  // Seconds between writes of unsaved work to the recovery file; 0 writes only when the app
+  // goes to the background or the editing scene is left.
+  int autosave = kDefaultAutosave;
   // The projects folder: where the file picker starts and the unit editor's files go; the
   // visible default one until changed.
   std::string filepath = Services::DefaultProjectsPath();
+  // Size of one voxel in the glTF export (metres) and in the 3MF export and print check
+  // (millimetres).
+  float gltfVoxelSize = kDefaultGltfVoxelSize;
+  float printVoxelSize = kDefaultPrintVoxelSize;
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }

@@ -2,7 +2,7 @@
 // its export mesh; the next frame's Update writes them joined, as binary STL (StlWriter), to
 // the chosen path with its extension replaced by ".stl" (ExportPath). A second Save before
 // that frame replaces the first. The export is idle again once it has written or failed to
-// write; failures are logged by the writer.
+// write; either outcome goes to the message strip, a failure with the writer's reason.
 #pragma once
 
 #include <optional>

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
-#include "engine/FileSystem.h"
+#include "engine/AtomicFileSet.h"
 #include "engine/Log.h"
+#include "engine/TexelLayout.h"
 #include "meshfiles/GeneralFormat.h"
 
 namespace vw {
@@ -48,19 +49,23 @@ std::string ObjWriter::MeshToString(const Mesh& m, const std::string& name) {
   text += "mtllib ";
   text += name;
   text += ".mtl\n";
-  for (const Vector3& v : m.vertices) Line("v").Number(v.x).Number(v.y).Number(v.z).AppendTo(text);
+  // z turns round: the reader's frame is right-handed with x right and y up, so this keeps
+  // the model's front facing the reader's +z as it faces the editor's camera.
+  for (const Vector3& v : m.vertices) Line("v").Number(v.x).Number(v.y).Number(-v.z).AppendTo(text);
   text += '\n';
-  for (const Vector3& n : m.normals) Line("vn").Number(n.x).Number(n.y).Number(n.z).AppendTo(text);
+  for (const Vector3& n : m.normals) Line("vn").Number(n.x).Number(n.y).Number(-n.z).AppendTo(text);
   text += '\n';
   for (const Vector2& t : m.uv) Line("vt").Number(t.x).Number(t.y).AppendTo(text);
   for (int s = 0; s < m.SubMeshCount(); ++s) {
     text += "\nusemtl MainMaterial\n";
     const auto& tris = m.GetTriangles(s);
+    // Turning z round alone would mirror every triangle: two corners trade places, so that
+    // faces wind counter-clockwise seen from outside, as right-handed readers expect.
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
       Line("f")
           .Corner(int64_t{tris[i]} + 1)
-          .Corner(int64_t{tris[i + 1]} + 1)
           .Corner(int64_t{tris[i + 2]} + 1)
+          .Corner(int64_t{tris[i + 1]} + 1)
           .AppendTo(text);
     }
   }
@@ -80,27 +85,38 @@ std::string ObjWriter::MaterialText(const std::string& fileName) {
 }
 
 Texture2D ObjWriter::ColorStrip(const std::vector<Color>& colors) {
-  Texture2D tex(static_cast<int>(colors.size()), 1);
-  for (size_t i = 0; i < colors.size(); ++i) tex.SetPixel(static_cast<int>(i), 0, colors[i]);
+  const TexelLayout layout(colors.size());
+  Texture2D tex(layout.width(), layout.height());
+  for (size_t i = 0; i < colors.size(); ++i) tex.SetPixel(layout.Column(i), layout.Row(i), colors[i]);
+  // The padding repeats the last colour, so that a reader's mipmaps blend in nothing foreign.
+  const size_t texels = static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height());
+  for (size_t i = colors.size(); i < texels; ++i)
+    tex.SetPixel(layout.Column(i), layout.Row(i), colors.back());
   return tex;
 }
 
 bool ObjWriter::Export(const Mesh& m, const std::string& path, const std::string& fileName,
-                       const Texture2D& tex) {
+                       const Texture2D& tex, std::string* failure) {
   const std::string base = path + fileName;
   std::string error;
   auto fail = [&](const std::string& what) {
-    Log::Error("Textured export to " + base + ".obj failed: " + what);
+    const std::string text = "Textured export to " + base + ".obj failed: " + what;
+    Log::Error(text);
+    if (failure) *failure = text;
     return false;
   };
-  if (!FileSystem::WriteTextFileAtomic(base + ".obj", MeshToString(m, fileName), &error)) return fail(error);
-  if (!FileSystem::WriteTextFileAtomic(base + ".mtl", MaterialText(fileName), &error)) return fail(error);
   std::vector<uint8_t> png = tex.EncodeToPNG();
   if (png.empty()) {
     return fail("cannot encode the " + std::to_string(tex.width()) + " x " + std::to_string(tex.height()) +
                 " colour texture");
   }
-  if (!FileSystem::WriteFileAtomic(base + ".png", png, &error)) return fail(error);
+  AtomicFileSet files;
+  const std::string obj = MeshToString(m, fileName);
+  const std::string mtl = MaterialText(fileName);
+  if (!files.Add(base + ".obj", obj.data(), obj.size(), &error) ||
+      !files.Add(base + ".mtl", mtl.data(), mtl.size(), &error) ||
+      !files.Add(base + ".png", png.data(), png.size(), &error) || !files.Commit(&error))
+    return fail(error);
   return true;
 }
 

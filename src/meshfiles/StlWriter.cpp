@@ -92,25 +92,27 @@ bool BuildText(const Mesh& mesh, std::string& text, std::string& error) {
   return true;
 }
 
-bool Fail(const std::string& path, const std::string& error) {
-  Log::Error("STL export to " + path + " failed: " + error);
+bool Fail(const std::string& path, const std::string& error, std::string* failure = nullptr) {
+  const std::string text = "STL export to " + path + " failed: " + error;
+  Log::Error(text);
+  if (failure) *failure = text;
   return false;
 }
 
 }  // namespace
 
-bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh) {
+bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::string* failure) {
   std::string error;
-  if (!Check(mesh, error)) return Fail(path, error);
+  if (!Check(mesh, error)) return Fail(path, error, failure);
   const size_t facets = mesh.TriangleIndexCount() / 3;
-  if (facets > UINT32_MAX) return Fail(path, "too many facets");
+  if (facets > UINT32_MAX) return Fail(path, "too many facets", failure);
 
   AtomicFileWriter file;
-  if (!file.Open(path, &error)) return Fail(path, error);
+  if (!file.Open(path, &error)) return Fail(path, error, failure);
   uint8_t header[kHeaderBytes] = {};
   const auto count = static_cast<uint32_t>(facets);
   std::memcpy(header + 80, &count, 4);
-  if (!file.Write(header, sizeof header, &error)) return Fail(path, error);
+  if (!file.Write(header, sizeof header, &error)) return Fail(path, error, failure);
 
   constexpr size_t kBatch = 4096;
   std::vector<uint8_t> buffer(kBatch * kFacetBytes);
@@ -130,7 +132,7 @@ bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh) {
   });
   if (ok) ok = file.Write(buffer.data(), static_cast<size_t>(out - buffer.data()), &error);
   if (ok) ok = file.Commit(&error);
-  return ok || Fail(path, error);
+  return ok || Fail(path, error, failure);
 }
 
 std::string StlWriter::MakeText(const Mesh& mesh) {

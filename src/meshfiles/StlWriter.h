@@ -28,7 +28,8 @@ namespace vw {
 class StlWriter {
  public:
   // Streams the facet records to `path` without assembling the file in memory.
-  static bool WriteBinaryFile(const std::string& path, const Mesh& mesh);
+  // `failure`, when given, receives the failure's text as logged.
+  static bool WriteBinaryFile(const std::string& path, const Mesh& mesh, std::string* failure = nullptr);
   static bool WriteTextFile(const std::string& path, const Mesh& mesh);
   static std::string MakeText(const Mesh& mesh);
 };

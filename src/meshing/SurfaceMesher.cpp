@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/TexelLayout.h"
 #include "meshing/Directions.h"
 
 namespace vw {
@@ -115,9 +116,10 @@ struct ColorHash {
 
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
                                            std::vector<Color>* distinctColors) {
-  const bool ambient = mode != Mode::kColorStrip;
+  const bool ambient = mode == Mode::kEditing || mode == Mode::kExport;
   const bool editing = mode == Mode::kEditing;
-  const bool withColors = editing;
+  const bool withColors = editing || mode == Mode::kColored;
+  const bool withUv = mode != Mode::kColored;
   const bool pass = mode == Mode::kExport;
 
   // First walk: how many faces, and whether the corners fit a small integer lattice.
@@ -154,7 +156,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
       if (strip) colorIndex_.push_back(it->second);
     }
   }
-  float stripStep = palette.size() > 1 ? 1.0f / static_cast<float>(palette.size() - 1) : 0.0f;
+  const TexelLayout stripLayout(palette.size());
 
   size_t latticeSize = 0;
   int64_t dim[3] = {0, 0, 0};
@@ -179,14 +181,14 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
   auto mesh = std::make_shared<Mesh>();
   mesh->vertices.resize(vertexCount);
   mesh->normals.resize(vertexCount);
-  mesh->uv.resize(vertexCount);
+  if (withUv) mesh->uv.resize(vertexCount);
   if (withColors) mesh->colors.resize(vertexCount);
   std::vector<int32_t> triangles(faces * 6);
   if (lattice) cornerCell_.resize(vertexCount);
 
   Vector3* outPos = mesh->vertices.data();
   Vector3* outNormal = mesh->normals.data();
-  Vector2* outUv = mesh->uv.data();
+  Vector2* outUv = withUv ? mesh->uv.data() : nullptr;
   Color* outColor = withColors ? mesh->colors.data() : nullptr;
   int32_t* outTri = triangles.data();
   int32_t* outCell = lattice ? cornerCell_.data() : nullptr;
@@ -208,7 +210,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
                                       (static_cast<int32_t>(p.z) - lo[2]) * dim[0] * dim[1]);
     }
     Vector2 stripUv;
-    if (strip) stripUv = Vector2(stripStep * static_cast<float>(colorIndex_[voxelOrdinal]), 0.5f);
+    if (strip) stripUv = stripLayout.Center(static_cast<size_t>(colorIndex_[voxelOrdinal]));
     for (int f = 0; f < kFaceCount; ++f) {
       if (!((open >> f) & 1u)) continue;
       for (int k = 0; k < 4; ++k) {
@@ -221,7 +223,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         else if (ambient)
           outUv[k] = Vector2((bits & kTables.shade[f][k]) ? 0.0f : 1.0f,
                              (f == kFaceForward && k == 0) ? 1.0f : 0.0f);
-        else
+        else if (strip)
           outUv[k] = stripUv;
         if (outColor) outColor[k] = color;
         if (outCell) outCell[k] = baseCell + cornerStep[f][k];
@@ -239,7 +241,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
       for (int t = 0; t < 6; ++t) outTri[t] = j + pattern[t];
       outPos += 4;
       outNormal += 4;
-      outUv += 4;
+      if (outUv) outUv += 4;
       if (outColor) outColor += 4;
       if (outCell) outCell += 4;
       outTri += 6;

@@ -20,8 +20,9 @@
 // spreads darkness between vertices at one position: ordered by index m1..mk, m1's partner
 // is m2 and every other member's partner is m1; for each member in order, it becomes (0, 0)
 // when its partner's u is 0, then its partner becomes (0, 0) when its own u is 0.
-// Colour-strip mode: every vertex gets (s, 0.5) with s = i / (n - 1) for its voxel's colour
-// at index i of the n distinct colours (0 when n is 1), and no pass runs.
+// Colour-strip mode: every vertex gets the centre of its voxel's colour's texel in the
+// TexelLayout of the n distinct colours ((i + 0.5) / n, 0.5) for n up to 4096, and no pass
+// runs.
 //
 // Voxel positions are whole numbers; positions that are not (or very large ones) take a
 // slower path of the pass with the same result. The mesher keeps scratch memory between
@@ -44,6 +45,7 @@ class SurfaceMesher {
     kEditing,     // corner brightness UVs from MeshVoxel::around, vertex colours
     kExport,      // ambient UVs after the pass, no vertex colours
     kColorStrip,  // colour-strip UVs, no pass, no vertex colours
+    kColored,     // vertex colours, no UVs and no pass: for exports that colour faces
   };
 
   // Builds the mesh of `voxels`. When `distinctColors` is given it receives the distinct

@@ -1,8 +1,10 @@
 #include "projects/CheckPath.h"
 
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 
 namespace vw {
@@ -19,6 +21,8 @@ void CheckPath::Check() {
     field->SetTextWithoutNotify(prevLegitPath);
   else if (settings)
     field->SetTextWithoutNotify(settings->filepath);
+  engine().services().messages.Warning("There is no folder " + (text.empty() ? std::string("\"\"") : text) +
+                                       "; the field is back to " + field->text());
 }
 
 }  // namespace vw

@@ -1,15 +1,23 @@
 #include "projects/Exporter.h"
 
+#include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "export/ObjExport.h"
-#include "export/StlExport.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
+#include "export/ExportJob.h"
+#include "export/ModelSnapshot.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
 
 void Exporter::SaveProject() {
+  if (ProjectDocument* document = scene().FindObjectOfType<ProjectDocument>(true)) {
+    document->Save();
+    return;
+  }
   if (explorer)
     explorer->GetSavePath([this](const std::optional<std::string>& path) { SaveProjectCB(path); },
                           ".project");
@@ -21,24 +29,30 @@ void Exporter::SaveProjectCB(const std::optional<std::string>& path) {
     commands->SaveProject(*path);
 }
 
-void Exporter::ExportSTL() {
+void Exporter::ExportFile(ExportFormat format) {
   if (explorer)
-    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportSTLCB(path); }, ".stl");
+    explorer->GetSavePath(
+        [this, format](const std::optional<std::string>& path) { ExportFileCB(format, path); },
+        ModelExport::Extension(format));
 }
 
-void Exporter::ExportSTLCB(const std::optional<std::string>& path) {
+void Exporter::ExportFileCB(ExportFormat format, const std::optional<std::string>& path) {
   if (!path) return;
-  if (StlExport* stl = scene().FindObjectOfType<StlExport>(true)) stl->Save(*path);
-}
-
-void Exporter::ExportObj() {
-  if (explorer)
-    explorer->GetSavePath([this](const std::optional<std::string>& path) { ExportObjCB(path); }, ".obj");
-}
-
-void Exporter::ExportObjCB(const std::optional<std::string>& path) {
-  if (!path) return;
-  if (MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true)) ObjExport::Save(*builder, *path);
+  MeshBuilder* builder = scene().FindObjectOfType<MeshBuilder>(true);
+  if (!builder) return;
+  ExportOptions options;
+  if (settings) options = {settings->gltfVoxelSize, settings->printVoxelSize};
+  if (job) {
+    job->Start(ModelSnapshot::Of(*builder), format, *path, options);
+    return;
+  }
+  std::string failure;
+  Messages& messages = engine().services().messages;
+  if (ModelExport::Write(ModelSnapshot::Of(*builder), format, *path, options, {}, &failure)) {
+    messages.Success("Exported " + ModelExport::OutputPath(format, *path));
+  } else {
+    messages.Failure(failure);
+  }
 }
 
 }  // namespace vw

@@ -7,10 +7,11 @@
 #include "colour/Palette.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
+#include "projects/ProjectDocument.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
 #include "shell/UIPrompt.h"
@@ -22,9 +23,7 @@ namespace vw {
 
 namespace {
 
-// The largest project file accepted: far beyond any model that a device edits, small
-// enough that a hostile file cannot exhaust memory.
-constexpr uint64_t kMaxProjectBytes = 1ull << 30;
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
 }  // namespace
 
@@ -47,6 +46,10 @@ MeshBuilder* ProjectCommands::Builder() {
 }
 
 void ProjectCommands::NewProject() {
+  if (document) {
+    document->Guard([this] { NewProjectCB(true); });
+    return;
+  }
   if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true)) {
     prompt->Show("Warning!", kNewMessage, [this](bool confirm) { NewProjectCB(confirm); });
   }
@@ -56,6 +59,7 @@ void ProjectCommands::NewProjectCB(bool confirm) {
   if (!confirm) return;
   Replace(ProjectFile{});
   ResetPalette();
+  if (document) document->Became("");
 }
 
 ProjectFile ProjectCommands::Snapshot() {
@@ -76,24 +80,53 @@ ProjectFile ProjectCommands::Snapshot() {
   return project;
 }
 
+ModelCopy ProjectCommands::Copy() {
+  ModelCopy copy;
+  if (MeshBuilder* world = Builder()) copy.voxels = world->GetNativeVoxels();
+  copy.palette = GetPalette();
+  return copy;
+}
+
+void ProjectCommands::Restore(const ModelCopy& copy) {
+  MeshBuilder* world = Builder();
+  if (!world) return;
+  Rebuild([&] {
+    for (const NativeVoxel& v : copy.voxels) world->AddVoxel(v.position, v.color, false);
+  });
+  SetPalette(copy.palette);
+}
+
 bool ProjectCommands::SaveProject(const std::string& path) {
   const std::string file = ProjectPath::Of(path);
+  const std::string name = ProjectPath::FileName(path);
+  Messages& messages = engine().services().messages;
   const ProjectFile project = Snapshot();
-  std::string error;
-  if (!FileSystem::WriteFileAtomic(file, ProjectCodec::Write(project, nrbf::kDefaultLibraryName), &error)) {
-    Log::Error("Cannot save the project " + file + ": " + error);
+  const std::vector<uint8_t> bytes = ProjectCodec::Write(project, nrbf::kDefaultLibraryName);
+  if (bytes.size() > maxProjectBytes) {
+    messages.Failure("Cannot save " + name + ": its file would take " + Megabytes(bytes.size()) +
+                     ", more than the " + Megabytes(maxProjectBytes) +
+                     " a project can have to be opened again");
     return false;
   }
-  SetWindow(0);
-  if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true)) {
-    recents->AddRecent(
-        ProjectInfo(ProjectPath::FileName(path), file, today(), int32_t(project.VoxelCount())));
+  std::string error;
+  if (!FileSystem::WriteFileAtomic(file, bytes, &error)) {
+    messages.Failure("Cannot save " + name + ": " + error);
+    return false;
   }
+  messages.Success("Saved " + name);
+  SetWindow(0);
+  if (document) document->Became(file);
+  if (RecentProjects* recents = scene().FindObjectOfType<RecentProjects>(true))
+    recents->AddRecent(ProjectInfo(name, file, today(), int32_t(project.VoxelCount())));
   return true;
 }
 
 void ProjectCommands::LoadProject(const std::string& path) {
   loadProjectPath = path;
+  if (document) {
+    document->Guard([this] { LoadProjectCB(true); });
+    return;
+  }
   if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true)) {
     prompt->Show("Warning!", kOpenMessage, [this](bool confirm) { LoadProjectCB(confirm); });
   }
@@ -101,40 +134,50 @@ void ProjectCommands::LoadProject(const std::string& path) {
 
 void ProjectCommands::LoadProjectCB(bool confirm) {
   if (!confirm) return;
+  if (!FileSystem::Exists(ProjectPath::Of(loadProjectPath))) {
+    engine().services().messages.Failure("Cannot open " + ProjectPath::FileName(loadProjectPath) +
+                                         ": there is no such file");
+    return;
+  }
   if (OpenProject(loadProjectPath)) SetWindow(0);
 }
 
-bool ProjectCommands::ReadProject(const std::string& file, ProjectFile& out, std::string& error) {
+bool ProjectCommands::ReadProject(const std::string& file, ProjectFile& out, std::string& error,
+                                  uint64_t maxBytes) {
   std::vector<uint8_t> bytes;
-  if (!FileSystem::ReadFile(file, bytes, &error, kMaxProjectBytes)) return false;
+  if (!FileSystem::ReadFile(file, bytes, &error, maxBytes)) return false;
   return ProjectCodec::Read(bytes, out, error);
 }
 
 bool ProjectCommands::OpenProject(const std::string& path) {
   const std::string file = ProjectPath::Of(path);
   if (!FileSystem::Exists(file)) return false;
+  const std::string name = ProjectPath::FileName(path);
+  Messages& messages = engine().services().messages;
   ProjectFile project;
   std::string error;
-  if (!ReadProject(file, project, error)) {
-    Log::Error("Cannot open the project " + file + ": " + error);
+  if (!ReadProject(file, project, error, maxProjectBytes)) {
+    messages.Failure("Cannot open " + name + ": " + error);
     return false;
   }
   Replace(project);
   SetPalette(project.palette);
-  ReportDropped(file, project);
+  // A warning that voxels were left out says it was opened too.
+  if (!ReportDropped(file, project)) messages.Success("Opened " + name);
+  if (document) document->Became(file);
   return true;
 }
 
-void ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& project) {
+bool ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& project) {
   MeshBuilder* world = Builder();
-  if (!world) return;
+  if (!world) return false;
   size_t offGrid = 0;
   for (const ProjectFile::Chunk& chunk : project.chunks)
     for (const ProjectFile::Voxel& v : chunk.voxels)
       if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) ++offGrid;
   const size_t kept = static_cast<size_t>(world->VoxelCount());
   const size_t records = project.VoxelCount();
-  if (kept >= records) return;
+  if (kept >= records) return false;
   const size_t repeats = records - kept - offGrid;
   std::string text = "Opened ";
   text.append(ProjectPath::LastPart(file));
@@ -145,36 +188,47 @@ void ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& 
   if (repeats > 0)
     text.append(" ").append(std::to_string(repeats)).append(" repeating another voxel's position");
   engine().services().messages.Warning(text);
+  return true;
 }
 
 void ProjectCommands::LoadPalette(const std::string& path) {
   const std::string file = ProjectPath::Of(path);
-  if (!FileSystem::Exists(file)) return;
+  const std::string name = ProjectPath::FileName(path);
+  Messages& messages = engine().services().messages;
+  if (!FileSystem::Exists(file)) {
+    messages.Failure("Cannot take the palette of " + name + ": there is no such file");
+    return;
+  }
   ProjectFile project;
   std::string error;
-  if (!ReadProject(file, project, error)) {
-    Log::Error("Cannot import the palette of " + file + ": " + error);
+  if (!ReadProject(file, project, error, maxProjectBytes)) {
+    messages.Failure("Cannot take the palette of " + name + ": " + error);
     return;
   }
   SetPalette(project.palette);
+  messages.Success("Took the palette of " + name);
+}
+
+template <class Add>
+void ProjectCommands::Rebuild(Add add) {
+  MeshBuilder* world = Builder();
+  MeshBuilder::Batch batch(*world);
+  std::vector<Chunk*> old;
+  old.reserve(world->chunks.size());
+  for (Chunk& chunk : world->chunks) old.push_back(&chunk);
+  for (Chunk* chunk : old) world->RemoveChunk(*chunk);
+  add();
+  world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
 }
 
 void ProjectCommands::Replace(const ProjectFile& project) {
   MeshBuilder* world = Builder();
   if (!world) return;
-  {
-    MeshBuilder::Batch batch(*world);
-    std::vector<Chunk*> old;
-    old.reserve(world->chunks.size());
-    for (Chunk& chunk : world->chunks) old.push_back(&chunk);
-    for (Chunk* chunk : old) world->RemoveChunk(*chunk);
-    for (const ProjectFile::Chunk& chunk : project.chunks) {
-      for (const ProjectFile::Voxel& v : chunk.voxels) {
+  Rebuild([&] {
+    for (const ProjectFile::Chunk& chunk : project.chunks)
+      for (const ProjectFile::Voxel& v : chunk.voxels)
         world->AddVoxel(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f), false);
-      }
-    }
-    world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
-  }
+  });
   ResetUndo();
 }
 

@@ -6,9 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "export/ExportPath.h"
 #include "projects/FileExplorer.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
+#include "projects/ProjectPath.h"
 #include "projects/VoxExchange.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
@@ -30,6 +33,10 @@ void VoxCommands::ImportVox() {
 void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
   if (!path) return;
   importPath = *path;
+  if (document) {
+    document->Guard([this] { ImportVoxConfirmed(true); });
+    return;
+  }
   if (UIPrompt* prompt = scene().FindObjectOfType<UIPrompt>(true))
     prompt->Show("Warning!", ProjectCommands::kOpenMessage,
                  [this](bool confirm) { ImportVoxConfirmed(confirm); });
@@ -38,11 +45,14 @@ void VoxCommands::ImportVoxCB(const std::optional<std::string>& path) {
 void VoxCommands::ImportVoxConfirmed(bool confirm) {
   MeshBuilder* world = Builder();
   if (!confirm || !world) return;
-  // A missing file is no answer, as with projects: nothing happens.
-  if (!FileSystem::Exists(importPath)) return;
+  Messages& messages = engine().services().messages;
+  const std::string name(ProjectPath::LastPart(importPath));
+  if (!FileSystem::Exists(importPath)) {
+    messages.Failure("Cannot import " + name + ": there is no such file");
+    return;
+  }
   Palette* palette = scene().FindObjectOfType<Palette>(true);
   std::vector<Color> colours;
-  Messages& messages = engine().services().messages;
   if (!VoxImportFile(*world, importPath, palette ? palette->slots.size() : 0, colours, messages)) return;
   if (palette && !colours.empty()) {
     PaletteData data;
@@ -55,6 +65,8 @@ void VoxCommands::ImportVoxConfirmed(bool confirm) {
   }
   if (Memory* history = scene().FindObjectOfType<Memory>(true)) history->Reset();
   if (WindowSelection* bar = scene().FindObjectOfType<WindowSelection>()) bar->SetWindow(0);
+  // A project of its own only once saved as one.
+  if (document) document->Became("");
 }
 
 void VoxCommands::ExportVox() {

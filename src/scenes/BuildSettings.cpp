@@ -1,9 +1,11 @@
 #include "scenes/BuildSettings.h"
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
+#include "scenes/KeptWorkGuard.h"
 #include "scenes/StartupScene.h"
 #include "scenes/UnitEditorScene.h"
 
@@ -23,6 +25,9 @@ void BuildSettings::RegisterScenes(Engine& engine, EditorSession& session) {
   engine.RegisterScene(kUnitEditorScene, "Unit editor", [&session](Scene& s) {
     session.settings.ApplyTo(s.engine().services());
     UnitEditorScene::Build(s, session.units, session.settings, kEditingScene, &session.unitHistory);
+    KeptWorkGuard& guard = s.CreateGameObject("Kept Work Guard").AddComponent<KeptWorkGuard>();
+    guard.session = &session;
+    guard.editingScene = kEditingScene;
   });
 }
 

@@ -21,15 +21,21 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "export/PrintPreview.h"
-#include "export/StlExport.h"
+#include "projects/FileExplorer.h"
+#include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
+#include "projects/Recovery.h"
+#include "projects/VoxCommands.h"
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingInterface.h"
 #include "scenes/EditingLayout.h"
 #include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
+#include "scenes/ModelKeeper.h"
 #include "scenes/ShellInScene.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
+#include "shell/MessageStrip.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -37,7 +43,7 @@ namespace vw {
 
 namespace {
 
-void BuildCamera(Scene& scene) {
+Camera& BuildCamera(Scene& scene, const EditorSession& session) {
   GameObject& o = scene.CreateGameObject("Main Camera");
   o.tag = "MainCamera";
   Camera& camera = o.AddComponent<Camera>();
@@ -49,8 +55,14 @@ void BuildCamera(Scene& scene) {
   // and two sides.
   o.transform().localPosition = Vector3(-7.5f, 8.0f, -10.5f);
   o.transform().LookAt(Vector3(0, 0.5f, 0));
+  // Back from another scene: where it was, before the camera controls read it at start.
+  if (session.kept) {
+    o.transform().localPosition = session.kept->cameraPosition;
+    o.transform().localRotation = session.kept->cameraRotation;
+  }
   // Wheel, right and middle buttons and two-finger gestures, fed by the front-end.
   o.AddComponent<OrbitCamera>();
+  return camera;
 }
 
 void BuildLight(Scene& scene) {
@@ -91,8 +103,6 @@ Model BuildModel(Scene& scene) {
   builder.voxelMaterial->name = "Voxel";
   // Before the world wakes: the history opens its start-up step when it does.
   memory.Follow(builder);
-  // Beside the world, where it runs every frame: the file window that asks for it hides.
-  o.AddComponent<StlExport>().world = &builder;
   return {builder, memory};
 }
 
@@ -182,17 +192,34 @@ void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
 }
 
 // The way into the unit editor: top right, beside the colour swatch and above the picker's
-// panel, clear of the window bar's tabs.
-void BuildUnitEditorButton(WidgetKit& kit) {
+// panel, clear of the window bar's tabs. The model stays in the session meanwhile.
+void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
   RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
   const float left = Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
   e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
   e.sortOrder = 10;
   Engine* engine = &kit.scene().engine();
-  kit.PushButton(e, "Unit editor", Theme::kOverlay, {}, Theme::kRadiusPanel).onClick.AddListener([engine] {
+  ModelKeeper* k = &keeper;
+  kit.PushButton(e, "Unit editor", Theme::kOverlay, {}, Theme::kRadiusPanel).onClick.AddListener([engine, k] {
+    k->Keep();
     engine->LoadSceneAsync(BuildSettings::kUnitEditorScene);
   });
+}
+
+// The message strip above the palette, between the Move pad and the zoom buttons, over the
+// 3D view; an open window pushes it to its right.
+void BuildMessages(WidgetKit& kit, const FileWindows& windows) {
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
+              strip = kit.Px(Theme::kStripHeight);
+  const float pad = kit.Px(150), button = kit.Px(64);
+  const float bottom = 2 * m + strip;
+  const float height = Theme::kMessageRows * kit.Px(Theme::kMessageRowHeight + 2 * Theme::kGap);
+  MessageStrip& messages = kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
+                                          {-(2 * m + pad + button + m), bottom + height});
+  messages.gameObject().GetComponent<RectTransform>()->sortOrder = 60;  // over the windows, under the dialogs
+  for (GameObject* w : windows.windows)
+    if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
 
 }  // namespace
@@ -213,7 +240,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   const Services& services = scene.engine().services();
   const float ui = std::max(1.0f, services.dpi / 96.0f);
   WidgetKit kit(scene, ui);
-  BuildCamera(scene);
+  Camera& camera = BuildCamera(scene, session);
   BuildLight(scene);
   BuildFloor(scene);
   auto [builder, memory] = BuildModel(scene);
@@ -222,10 +249,35 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
   BuildCameraControls(kit);
   BuildViewOptions(kit, builder);
-  BuildUnitEditorButton(kit);
   ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
-  BuildFileWindows(scene, builder, session.settings, layout);
+  const FileWindows windows = BuildFileWindows(scene, builder, session.settings, layout);
+
+  // The project as a document, its recovery file, and the model kept across scenes.
+  GameObject& project = scene.CreateGameObject("Project");
+  ProjectDocument& document = project.AddComponent<ProjectDocument>();
+  Recovery& recovery = project.AddComponent<Recovery>();
+  ChoicePrompt& question = kit.ChoiceDialog(layout.dialogs);
+  document.history = recovery.history = &memory;
+  document.commands = recovery.commands = windows.commands;
+  document.explorer = windows.explorer;
+  document.prompt = recovery.prompt = &question;
+  document.recovery = &recovery;
+  document.path = &session.projectPath;
+  recovery.document = &document;
+  recovery.interval = &session.settings.autosave;
+  recovery.offer = !session.recoveryOffered && !session.kept;
+  session.recoveryOffered = true;
+  windows.commands->document = windows.vox->document = &document;
+  ModelKeeper& keeper = project.AddComponent<ModelKeeper>();
+  keeper.session = &session;
+  keeper.history = &memory;
+  keeper.commands = windows.commands;
+  keeper.camera = &camera;
+  keeper.orbit = camera.gameObject().GetComponent<OrbitCamera>();
+  keeper.recovery = &recovery;
+  BuildUnitEditorButton(kit, keeper);
+  BuildMessages(kit, windows);
 }
 
 }  // namespace vw

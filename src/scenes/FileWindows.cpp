@@ -16,13 +16,16 @@
 #include "engine/Settings.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "export/ExportJob.h"
 #include "export/PrintAtTreatstock.h"
 #include "export/PrintPreview.h"
 #include "projects/CheckPath.h"
 #include "projects/Exporter.h"
 #include "projects/FileExplorer.h"
 #include "projects/Importer.h"
+#include "projects/PrintReadiness.h"
 #include "projects/ProjectCommands.h"
+#include "projects/ProjectDocument.h"
 #include "projects/RecentProjects.h"
 #include "projects/RecentSlot.h"
 #include "projects/VoxCommands.h"
@@ -35,6 +38,7 @@
 #include "shell/SettingsManager.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
+#include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -95,11 +99,28 @@ UIPrompt& BuildPrompt(WidgetKit& kit, RectTransform* dialogs) {
   return prompt;
 }
 
-void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
+// The bar of a long export, low over the middle of the view; it takes no presses.
+void BuildExportProgress(WidgetKit& kit, RectTransform* dialogs, ExportJob& job) {
+  RectTransform& bar = kit.Element("Export Progress", dialogs);
+  bar.Place({0.5f, 0}, {0, kit.Px(150)}, {kit.Px(520), kit.Px(40)});
+  kit.Face(bar, Theme::kWindow, Theme::kRadius).raycastTarget = false;
+  RectTransform& fill = kit.Element("Fill", &bar);
+  fill.Stretch({0, 0}, {0, 1});
+  kit.Face(fill, Theme::kAccent, Theme::kRadius).raycastTarget = false;
+  job.progressLabel = &kit.Label(bar, "", {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleCenter, true});
+  job.progressLabel->raycastTarget = false;
+  job.progressBar = &bar.gameObject();
+  job.progressFill = &fill;
+  bar.gameObject().SetActive(false);
+}
+
+void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& settings, FileWindows& out) {
   GameObject& o = window.gameObject();
   Exporter* exporter = &o.AddComponent<Exporter>();
   Importer* importer = &o.AddComponent<Importer>();
   exporter->explorer = importer->explorer = out.explorer;
+  exporter->job = out.exportJob;
+  exporter->settings = &settings;
   VoxCommands* vox = out.vox;
   ProjectCommands* commands = out.commands;
   // Each button runs the command of its own row, whatever the rows' order.
@@ -110,10 +131,16 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
   const Command rows[] = {
       {"New", [commands] { commands->NewProject(); }},
       {"Save", [exporter] { exporter->SaveProject(); }},
+      {"Save as",
+       [commands] {
+         if (commands->document) commands->document->SaveAs();
+       }},
       {"Open", [importer] { importer->ImportProject(); }},
       {"Import palette", [importer] { importer->ImportPalette(); }},
       {"Export STL", [exporter] { exporter->ExportSTL(); }},
       {"Export OBJ", [exporter] { exporter->ExportObj(); }},
+      {"Export glTF", [exporter] { exporter->ExportFile(ExportFormat::kGltf); }},
+      {"Export 3MF", [exporter] { exporter->ExportFile(ExportFormat::k3mf); }},
       {"Import .vox", [vox] { vox->ImportVox(); }},
       {"Export .vox", [vox] { vox->ExportVox(); }},
   };
@@ -156,7 +183,19 @@ void BuildRecentWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) 
   out.recents = &recents;
 }
 
-void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builder, FileWindows& out) {
+// A mark of the print check on the preview model: drawn with it, turning with it.
+MeshFilter& CheckMarks(Scene& scene, Transform& model, const char* name, Color color) {
+  GameObject& o = scene.CreateGameObject(name, &model);
+  o.layer = PrintPreview::kPreviewLayer;
+  auto material = std::make_shared<Material>("Standard");
+  material->name = name;
+  material->color = color;
+  o.AddComponent<MeshRenderer>().SetMaterial(material);
+  return o.AddComponent<MeshFilter>();
+}
+
+void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builder, const Settings& settings,
+                      FileWindows& out) {
   Title(kit, window, "Print preview", 12);
   // The export mesh carries no colours: the preview shows the print's shape in one warm tone.
   auto material = std::make_shared<Material>("Standard");
@@ -167,10 +206,42 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
-  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(400), kit.Px(400)});
+  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(320), kit.Px(320)});
   RawImage& raw = picture.gameObject().AddComponent<RawImage>();
   raw.texture = rig.picture;
   raw.raycastTarget = false;
+
+  // The check, run whenever the window shows, its findings marked on the turning model.
+  PrintReadiness& check = window.gameObject().AddComponent<PrintReadiness>();
+  check.builder = &builder;
+  check.settings = &settings;
+  check.preview = rig.preview;
+  check.contacts =
+      &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Contacts", Color(0.9f, 0.1f, 0.15f, 1));
+  check.loose =
+      &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Loose Parts", Color(0.95f, 0.85f, 0.1f, 1));
+  check.summary = &kit.Label(Band(kit, "Print Check", window, 7.3f, 12, 1.6f), "",
+                             {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft});
+  PrintReadiness* c = &check;
+  Scene* scene = &kit.scene();
+  RectTransform& actions = Band(kit, "Print Actions", window, 9, 12, 1.3f);
+  RectTransform& join = kit.Element("Join Contacts", &actions);
+  join.Stretch({0, 0}, {0.5f, 1}, {0, 0}, {-kit.Px(Theme::kGap), 0});
+  kit.PushButton(join, "Join contacts").onClick.AddListener([c, scene] {
+    // The history of the model, found when needed: the scene makes it beside the world.
+    c->memory = scene->FindObjectOfType<Memory>(true);
+    c->JoinContacts();
+  });
+  RectTransform& export3mf = kit.Element("Print Export 3MF", &actions);
+  export3mf.Stretch({0.5f, 0}, {1, 1}, {kit.Px(Theme::kGap), 0}, {0, 0});
+  Exporter* exporter = &window.gameObject().AddComponent<Exporter>();
+  exporter->explorer = out.explorer;
+  exporter->job = out.exportJob;
+  exporter->settings = &settings;
+  kit.PushButton(export3mf, "Export 3MF").onClick.AddListener([exporter] {
+    exporter->ExportFile(ExportFormat::k3mf);
+  });
+
   RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
   // The print button, and beside it the cancel button while an upload is on its way.
@@ -186,6 +257,7 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   cancel.gameObject().SetActive(false);
   out.preview = rig.preview;
   out.print = print;
+  out.check = &check;
 }
 
 void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
@@ -193,7 +265,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 9;
+  const float n = 12;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -207,6 +279,9 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Anti-aliasing", Settings::kAntiAliasingRange, true, true, false, &manager.antiAliasingSlider},
       {"Frame rate", Settings::kFpsRange, true, false, false, &manager.fpsSlider},
       {"Volume", Settings::kVolumeRange, true, false, false, &manager.volumeSlider},
+      {"Autosave (s)", Settings::kAutosaveRange, true, false, false, &manager.autosaveSlider},
+      {"glTF voxel size (m)", Settings::kGltfVoxelSizeRange, false, false, true, &manager.gltfSizeSlider},
+      {"3MF voxel size (mm)", Settings::kPrintVoxelSizeRange, false, false, true, &manager.printSizeSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
@@ -281,6 +356,8 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   out.vox->builder = &builder;
   out.explorer = &commandsObject.AddComponent<FileExplorer>();
   out.vox->explorer = out.explorer;
+  out.exportJob = &commandsObject.AddComponent<ExportJob>();
+  BuildExportProgress(kit, layout.dialogs, *out.exportJob);
   out.prompt = &BuildPrompt(kit, layout.dialogs);
 
   // One tab per window; a tab shows the window of its own row.
@@ -319,9 +396,9 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   auto element = [&](int w) -> RectTransform& {
     return *out.windows[static_cast<size_t>(w)]->GetComponent<RectTransform>();
   };
-  BuildFileWindow(kit, element(FileWindows::kFile), out);
+  BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
-  BuildPrintWindow(kit, element(FileWindows::kPrint), builder, out);
+  BuildPrintWindow(kit, element(FileWindows::kPrint), builder, settings, out);
   BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;

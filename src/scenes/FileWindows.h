@@ -3,14 +3,18 @@
 // the confirmation dialog (kDialogs).
 //
 // Window 0 ("Model") is no window at all: the view of the model, where saving and opening
-// return to. The others: "File" (the buttons "New", "Save", "Open", "Import palette",
-// "Export STL", "Export OBJ", "Import .vox" and "Export .vox", each bound to its own command;
-// files are chosen through the file picker of Services), "Recent" (the recent projects,
-// refreshed whenever shown; a row opens its project after confirmation), "Print" (the turning
-// print preview, the print upload button and, while an upload is on its way, its cancel
-// button) and "Settings" (the sliders and the folder field
-// of the session's Settings, with their value labels; saved to ".settings"). The File
-// window's commands share one FileExplorer.
+// return to. The others: "File" (the buttons "New", "Save", "Save as", "Open", "Import
+// palette", "Export STL", "Export OBJ", "Export glTF", "Export 3MF", "Import .vox" and
+// "Export .vox", each bound to its own command, Save and Save as through the commands'
+// ProjectDocument when the scene has one; files are chosen through the file picker of
+// Services; the model exports run on `exportJob`, whose bar "Export Progress" shows over the
+// view while a long one runs), "Recent" (the recent projects, refreshed whenever shown; a row
+// opens its project after confirmation), "Print" (the turning print preview with the print
+// check's summary and marks, the buttons "Join contacts" (one undo step) and "Export 3MF",
+// the print upload button and, while an upload is on its way, its cancel button) and
+// "Settings" (the sliders, autosave's among them, and the folder field of the session's
+// Settings, with their value labels; saved to ".settings"). The File window's commands share
+// one FileExplorer.
 //
 // Elements the tests find by name: the tabs kModelTab ... kSettingsTab, the File window's
 // buttons by their labels, the rows "Recent Slot", the dialog's "Yes" and "No", "Print
@@ -23,11 +27,13 @@
 namespace vw {
 
 class Button;
+class ExportJob;
 class FileExplorer;
 class GameObject;
 class MeshBuilder;
 class PrintAtTreatstock;
 class PrintPreview;
+class PrintReadiness;
 class ProjectCommands;
 class RecentProjects;
 class Scene;
@@ -54,10 +60,12 @@ struct FileWindows {
   ProjectCommands* commands = nullptr;
   VoxCommands* vox = nullptr;
   FileExplorer* explorer = nullptr;
+  ExportJob* exportJob = nullptr;
   UIPrompt* prompt = nullptr;
   RecentProjects* recents = nullptr;
   PrintPreview* preview = nullptr;
   PrintAtTreatstock* print = nullptr;
+  PrintReadiness* check = nullptr;
   SettingsManager* settings = nullptr;
   std::vector<SetShow*> settingLabels;
   std::vector<Button*> fileButtons;  // top down

@@ -14,16 +14,19 @@
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/Settings.h"
 #include "export/ExportPath.h"
-#include "export/ObjExport.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/OptimisedStlExport.h"
-#include "export/StlExport.h"
+#include "export/PrintCheck.h"
 #include "nrbf/ProjectKind.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
 #include "projects/VoxExchange.h"
 #include "scenes/EditingInterface.h"
+#include "shell/SettingsFile.h"
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
@@ -186,8 +189,6 @@ class VoxelSession {
       builder = &world.AddComponent<MeshBuilder>();
       builder->drawn = false;
       builder->voxelMaterial = std::make_shared<Material>("Voxel");
-      stl = &world.AddComponent<StlExport>();
-      stl->world = builder;
       commands = &s.CreateGameObject("Commands").AddComponent<ProjectCommands>();
       commands->builder = builder;
       commands->getPalette = [this] { return palette; };
@@ -232,8 +233,19 @@ class VoxelSession {
 
   Messages& messages() { return engine_.services().messages; }
 
+  // The voxel sizes of the settings the window saved, if any.
+  ExportOptions ExportSettings() {
+    Settings settings;
+    std::string text;
+    const std::string file =
+        engine_.services().persistentDataPath + "/" + std::string(SettingsFile::kFileName);
+    if (FileSystem::Exists(file) && FileSystem::ReadTextFile(file, text)) SettingsFile::Parse(text, settings);
+    return {settings.gltfVoxelSize, settings.printVoxelSize};
+  }
+
   MeshBuilder* builder = nullptr;
-  StlExport* stl = nullptr;
+  // Show how far an export is on the error stream (a terminal).
+  bool progress = false;
   ProjectCommands* commands = nullptr;
   ProjectFile::Palette palette;
 
@@ -292,18 +304,24 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// The editor's own exports (the Export STL and textured export commands), written at once.
-int WriteExport(VoxelSession& session, const std::string& outPath, bool textured, std::ostream& err) {
+// The editor's own exports, as the File window's commands write them, at once; with the
+// session's `progress` the share done so far is shown on `err`, on one line that rewrites
+// itself.
+int WriteModel(VoxelSession& session, const std::string& outPath, ExportFormat format, std::ostream& err) {
   LogCapture log;
-  bool written;
-  if (textured) {
-    written = ObjExport::Save(*session.builder, outPath);
-  } else {
-    session.stl->Save(outPath);
-    written = session.stl->Write();
-  }
+  int shown = -1;
+  const std::string output = ModelExport::OutputPath(format, outPath);
+  auto show = [&](float f) {
+    const int percent = static_cast<int>(f * 100);
+    if (!session.progress || percent == shown) return;
+    shown = percent;
+    err << "\rvoxelwright: writing " << output << " " << percent << "%" << std::flush;
+  };
+  const bool written = ModelExport::Write(ModelSnapshot::Of(*session.builder), format, outPath,
+                                          session.ExportSettings(), show);
+  if (shown >= 0) err << "\n";
   if (!written) {
-    Fail(err, ExportPath::WithExtension(outPath, textured ? ".obj" : ".stl"), "cannot write", log);
+    Fail(err, output, "cannot write", log);
     return 1;
   }
   return 0;
@@ -319,11 +337,19 @@ int WriteProject(VoxelSession& session, const std::string& outPath, std::ostream
 }
 
 int WriteStl(VoxelSession& session, const std::string& outPath, std::ostream& err) {
-  return WriteExport(session, outPath, false, err);
+  return WriteModel(session, outPath, ExportFormat::kStl, err);
 }
 
 int WriteObj(VoxelSession& session, const std::string& outPath, std::ostream& err) {
-  return WriteExport(session, outPath, true, err);
+  return WriteModel(session, outPath, ExportFormat::kObj, err);
+}
+
+int WriteGltf(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::kGltf, err);
+}
+
+int Write3mf(VoxelSession& session, const std::string& outPath, std::ostream& err) {
+  return WriteModel(session, outPath, ExportFormat::k3mf, err);
 }
 
 int WriteVox(VoxelSession& session, const std::string& outPath, std::ostream& err) {
@@ -426,6 +452,10 @@ constexpr FileKind kKinds[] = {
     {".stl", "binary STL as Export STL writes it (text STL for a unit project)", false, WriteStl,
      WriteUnitStl},
     {".obj", "textured OBJ with its .mtl and .png beside it", false, WriteObj, nullptr},
+    {".glb", "binary glTF 2.0, coloured per vertex, at the settings' glTF voxel size", false, WriteGltf,
+     nullptr},
+    {".3mf", "3MF in colour for printers and slicers, at the settings' 3MF voxel size", false, Write3mf,
+     nullptr},
 };
 
 // The kind of `path` by its extension: a bare name is a project (the project path rule).
@@ -467,7 +497,7 @@ ProjectKind::Kind ProjectKindOf(const std::string& path) {
   return ProjectKind::Of(bytes);
 }
 
-int Convert(const std::string& in, const std::string& outPath, std::ostream& err) {
+int Convert(const std::string& in, const std::string& outPath, bool progress, std::ostream& err) {
   const FileKind* input = InputKind(in, err);
   if (!input) return 2;
   const FileKind* output = KindOfName(outPath);
@@ -485,6 +515,7 @@ int Convert(const std::string& in, const std::string& outPath, std::ostream& err
     return output->fromUnits(session, outPath, err);
   }
   VoxelSession session(err);
+  session.progress = progress;
   if (!session.Open(in, err)) return 1;
   return output->fromVoxels(session, outPath, err);
 }
@@ -521,13 +552,64 @@ int InfoOf(const std::string& in, std::ostream& out, std::ostream& err) {
   return unit ? UnitInfo(in, out, err) : Info(in, out, err);
 }
 
+std::string Contacts(JsonWriter& json, const std::vector<PrintCheck::Contact>& contacts) {
+  auto cell = [&](const PrintCheck::Cell& c) {
+    return json.Point(Vector3(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)),
+                      "contacts");
+  };
+  std::string s = "[";
+  for (size_t i = 0; i < contacts.size(); ++i)
+    s += std::string(i ? ", " : "") + "{\"at\": " + json.Point(contacts[i].at, "contacts") +
+         ", \"voxels\": [" + cell(contacts[i].a) + ", " + cell(contacts[i].b) + "]}";
+  return s + "]";
+}
+
+// The print-readiness check of a voxel model, as the Print window runs it.
+int CheckOf(const std::string& in, std::ostream& out, std::ostream& err) {
+  const FileKind* input = InputKind(in, err);
+  if (!input) return 2;
+  if (Is(input, ".project") && ProjectKindOf(in) == ProjectKind::Unit) {
+    err << "voxelwright: " << in << ": a unit editor project; check is for voxel models\n";
+    return 2;
+  }
+  JsonWriter json;
+  std::vector<std::string> warnings;
+  VoxelSession session(err, &warnings);
+  if (!session.Open(in, err)) return 1;
+  for (std::string& w : warnings) json.Warn(std::move(w));
+  const float mm = session.ExportSettings().mmPerVoxel;
+  const PrintCheck::Report r = PrintCheck::Run(ModelSnapshot::Of(*session.builder).voxels(), mm);
+  std::string text = "{\"voxels\": " + std::to_string(r.voxels) +
+                     ", \"voxel_size_mm\": " + json.Number(mm, "voxel size") +
+                     ", \"size_mm\": " + json.Point(r.sizeMm, "size") +
+                     ", \"parts\": " + std::to_string(r.parts.size()) + ", \"loose_parts\": [";
+  bool first = true;
+  for (const PrintCheck::Part& p : r.parts) {
+    if (p.resting) continue;
+    const Vector3 lowest(static_cast<float>(p.lowest.x), static_cast<float>(p.lowest.y),
+                         static_cast<float>(p.lowest.z));
+    text += std::string(first ? "" : ", ") + "{\"voxels\": " + std::to_string(p.voxels) +
+            ", \"lowest\": " + json.Point(lowest, "parts") + "}";
+    first = false;
+  }
+  text += "], \"edge_contacts\": " + Contacts(json, r.edgeContacts) +
+          ", \"corner_contacts\": " + Contacts(json, r.cornerContacts) + ", \"pinches\": [";
+  for (size_t i = 0; i < r.pinches.size(); ++i) text += (i ? ", " : "") + json.Point(r.pinches[i], "pinches");
+  text += std::string("], \"closed\": ") + (r.closed ? "true" : "false") +
+          ", \"manifold\": " + (r.manifold ? "true" : "false") + ", ";
+  out << text << json.Warnings() << "}\n";
+  return 0;
+}
+
 }  // namespace
 
-bool ProjectCli::Handles(const std::string& command) { return command == "info" || command == "convert"; }
+bool ProjectCli::Handles(const std::string& command) {
+  return command == "info" || command == "convert" || command == "check";
+}
 
 std::string ProjectCli::Usage(bool first) {
   std::string text;
-  for (const char* line : {"info IN", "convert IN OUT", "convert IN OUT.stl --optimise"}) {
+  for (const char* line : {"info IN", "check IN", "convert IN OUT", "convert IN OUT.stl --optimise"}) {
     text += std::string(first ? "usage: " : "       ") + "voxelwright " + line + "\n";
     first = false;
   }
@@ -539,6 +621,9 @@ std::string ProjectCli::Help() {
       "Commands (no window or display needed):\n"
       "  info IN               one JSON object describing the model in IN: counts, bounds,\n"
       "                        palette and \"warnings\"; changes no file\n"
+      "  check IN              one JSON object, the print-readiness check of the voxel model\n"
+      "                        in IN: parts, loose parts, edge and corner contacts, pinches,\n"
+      "                        closed and manifold; changes no file\n"
       "  convert IN OUT        IN as OUT, whose extension chooses the kind\n"
       "  convert IN OUT.stl --optimise\n"
       "                        a binary STL of the voxel model welded and simplified\n"
@@ -559,9 +644,10 @@ std::string ProjectCli::Help() {
   return text;
 }
 
-int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int ProjectCli::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err, bool progress) {
   if (args.size() == 2 && args[0] == "info") return InfoOf(args[1], out, err);
-  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], err);
+  if (args.size() == 2 && args[0] == "check") return CheckOf(args[1], out, err);
+  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], progress, err);
   if (args.size() == 4 && args[0] == "convert" && args[3] == "--optimise")
     return ConvertOptimised(args[1], args[2], err);
   err << Usage(true) << "'voxelwright --help' tells the kinds of file each command reads and writes.\n";

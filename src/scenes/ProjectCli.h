@@ -8,10 +8,20 @@
 //                                      ({"min": [x, y, z], "max": [x, y, z]}, null when
 //                                      empty), "palette" ({"r": [...], "g": [...], "b": [...]})
 //                                      and "warnings" (a list of texts, empty when all is well)
+//   voxelwright check FILE             one JSON object, the print-readiness check (PrintCheck)
+//                                      at the settings' 3MF voxel size: "voxels",
+//                                      "voxel_size_mm", "size_mm" ([width, depth, height] as
+//                                      printed), "parts", "loose_parts" ([{"voxels", "lowest":
+//                                      [x, y, z]}]), "edge_contacts" and "corner_contacts"
+//                                      ([{"at": [x, y, z], "voxels": [[x, y, z], [x, y, z]]}]),
+//                                      "pinches" ([[x, y, z]]), "closed", "manifold" and
+//                                      "warnings"; positions in the model's own coordinates
 //   voxelwright convert IN OUT         IN written as OUT, whose extension chooses the kind:
 //                                      .project (also a bare name, by the project path rule),
 //                                      binary .stl as Export STL writes it, .obj with its .mtl
-//                                      and .png as the textured export, .vox as Export .vox
+//                                      and .png as the textured export, .glb and .3mf as Export
+//                                      glTF and Export 3MF (at the voxel sizes of the settings
+//                                      the window saved), .vox as Export .vox
 //   voxelwright convert IN OUT.stl --optimise
 //                                      binary STL of the model welded and simplified: flat
 //                                      areas become a few large triangles
@@ -46,8 +56,10 @@ class ProjectCli {
  public:
   // True when `command` is one of this interface's commands.
   static bool Handles(const std::string& command);
-  // `args` without the program name.
-  static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+  // `args` without the program name. With `progress` (for a terminal), exports show how far
+  // they are on `err`.
+  static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                 bool progress = false);
 
   // The commands' usage lines, each "       voxelwright ..." (the first "usage: voxelwright
   // ..." when `first`), to follow or lead other usage lines.

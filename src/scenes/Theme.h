@@ -34,6 +34,11 @@ struct Theme {
   static constexpr Color kAccent{0.25f, 0.55f, 0.95f, 1};
   // Refusals shown in a dialog.
   static constexpr Color kError{1, 0.55f, 0.45f, 1};
+  // The message strip's rows by kind of message.
+  static constexpr Color kFailureFace{0.55f, 0.16f, 0.14f, 0.94f};
+  static constexpr Color kWarningFace{0.52f, 0.38f, 0.08f, 0.94f};
+  static constexpr Color kSuccessFace{0.14f, 0.40f, 0.24f, 0.94f};
+  static constexpr Color kNoteFace{0.20f, 0.23f, 0.30f, 0.94f};
   // Windows, dialogs and tabs.
   static constexpr Color kWindow{0.13f, 0.14f, 0.17f, 1};
   // Buttons and rows inside windows.
@@ -98,6 +103,9 @@ struct Theme {
   static constexpr float kGap = 3;
   // The smallest side of a button meant for a finger.
   static constexpr float kTouchTarget = 48;
+  // A message strip row: room for three lines of kFontNote beside its buttons.
+  static constexpr float kMessageRowHeight = 60;
+  static constexpr int kMessageRows = 3;
   // The editing scene's regions: the tool bar column on the left, the colour picker column
   // on the right, the palette strip along the bottom and the window bar along the top.
   static constexpr float kToolBarWidth = 76;

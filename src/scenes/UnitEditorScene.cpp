@@ -28,10 +28,12 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "projects/ProjectDocument.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
 #include "shell/CheckMark.h"
 #include "shell/InspectorPanel.h"
+#include "shell/MessageStrip.h"
 #include "shell/Prompt.h"
 #include "uniteditor/AutoHollowModifier.h"
 #include "uniteditor/Building.h"
@@ -481,6 +483,13 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   kit.Face(back, Theme::kUnitButton, Theme::kRadiusLarge);
   kit.Label(back, kBackLabel, {Theme::kFontSmall});
   BuildCommands(kit, BuildPrompt(kit), turn, holder, settings);
+  // Messages above the command strip, clear of the tool bar and the inspector.
+  kit.MessageBar(nullptr, {0, 0}, {1, 0}, {124, 72},
+                 {-324, 72 + Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap)})
+      .gameObject()
+      .GetComponent<RectTransform>()
+      ->sortOrder = 50;
+  scene.engine().services().windowTitle = std::string("Unit editor \u2014 ") + ProjectDocument::kAppName;
 
   Engine* engine = &scene.engine();
   back.gameObject().AddComponent<Button>().onClick.AddListener(

@@ -12,8 +12,10 @@
 #include "engine/Slider.h"
 #include "shell/ButtonState.h"
 #include "shell/CheckMark.h"
+#include "shell/ChoicePrompt.h"
 #include "shell/FPSCounter.h"
 #include "shell/MenuButton.h"
+#include "shell/MessageStrip.h"
 #include "shell/ScreenShot.h"
 #include "shell/SetShow.h"
 #include "shell/Tutorial.h"
@@ -154,6 +156,83 @@ RectTransform& WidgetKit::ModalCover(const std::string& name, RectTransform* par
   cover.Fill();
   Face(cover, Theme::kModalCover);
   return cover;
+}
+
+MessageStrip& WidgetKit::MessageBar(RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                                    Vector2 offsetMin, Vector2 offsetMax) {
+  RectTransform& strip = Element("Messages", parent);
+  strip.Stretch(anchorMin, anchorMax, offsetMin, offsetMax);
+  MessageStrip& bar = strip.gameObject().AddComponent<MessageStrip>();
+  bar.anchorMin = anchorMin;
+  bar.anchorMax = anchorMax;
+  bar.offsetMin = offsetMin;
+  bar.offsetMax = offsetMax;
+  bar.gap = Px(Theme::kMargin);
+  bar.ink = Theme::kInk;
+  bar.faces[static_cast<int>(MessageKind::Success)] = Theme::kSuccessFace;
+  bar.faces[static_cast<int>(MessageKind::Note)] = Theme::kNoteFace;
+  bar.faces[static_cast<int>(MessageKind::Warning)] = Theme::kWarningFace;
+  bar.faces[static_cast<int>(MessageKind::Failure)] = Theme::kFailureFace;
+  const float h = Px(Theme::kMessageRowHeight), gap = Px(Theme::kGap * 2), button = Px(Theme::kTouchTarget);
+  const float action = Px(132), pad = (h - button) / 2;
+  for (int i = 0; i < Theme::kMessageRows; ++i) {
+    RectTransform& row = Element("Message", &strip);
+    const float bottom = static_cast<float>(i) * (h + gap);
+    row.Stretch({0, 0}, {1, 0}, {0, bottom}, {0, bottom + h});
+    MessageStrip::Row r;
+    r.row = &row.gameObject();
+    r.face = &Face(row, Theme::kNoteFace, Theme::kRadiusLarge);
+    r.text = &Label(row, "", {Theme::kFontNote, Theme::kInk, TextAnchor::MiddleLeft});
+    r.text->rectTransform()->Stretch({0, 0}, {1, 1}, {Px(14), 0}, {-(action + button + 3 * pad), 0});
+    MessageStrip* m = &bar;
+    const size_t index = static_cast<size_t>(i);
+    RectTransform& act = Element("Message Action", &row);
+    act.Stretch({1, 0}, {1, 1}, {-(action + button + 2 * pad), pad}, {-(button + 2 * pad), -pad});
+    PushButton(act, "", WithAlpha(Theme::kShade, 0.35f),
+               {Theme::kFontNote, Theme::kInk, TextAnchor::MiddleCenter, true})
+        .onClick.AddListener([m, index] { m->RunAction(index); });
+    r.action = &act.gameObject();
+    r.actionText = act.gameObject().GetComponentInChildren<Text>();
+    RectTransform& dismiss = Element("Dismiss", &row);
+    dismiss.Stretch({1, 0}, {1, 1}, {-(button + pad), pad}, {-pad, -pad});
+    PushButton(dismiss, "\u00d7", WithAlpha(Theme::kShade, 0.35f),
+               {Theme::kFontHeading, Theme::kInk, TextAnchor::MiddleCenter, true})
+        .onClick.AddListener([m, index] { m->Dismiss(index); });
+    r.dismissText = dismiss.gameObject().GetComponentInChildren<Text>();
+    bar.rows.push_back(r);
+    row.gameObject().SetActive(false);
+  }
+  return bar;
+}
+
+ChoicePrompt& WidgetKit::ChoiceDialog(RectTransform* parent) {
+  RectTransform& cover = ModalCover("Choice Dialog", parent);
+  RectTransform& box = Element("Choice Box", &cover);
+  box.Place({0.5f, 0.5f}, {0, 0}, {Px(560), Px(240)});
+  Face(box, Theme::kWindow, Theme::kRadiusDialog);
+  ChoicePrompt& prompt = cover.gameObject().AddComponent<ChoicePrompt>();
+  const float m = Px(Theme::kMargin);
+  RectTransform& title = Element("Title", &box);
+  title.Stretch({0, 0.78f}, {1, 1}, {m, 0}, {-m, -m});
+  prompt.title = &Label(title, "", {Theme::kFontTitle, Theme::kLit, TextAnchor::MiddleLeft, true});
+  RectTransform& message = Element("Message", &box);
+  message.Stretch({0, 0.3f}, {1, 0.78f}, {m, 0}, {-m, 0});
+  prompt.message = &Label(message, "", {Theme::kFontList, Theme::kInk, TextAnchor::UpperLeft});
+  prompt.margin = m;
+  prompt.rowTop = 0.28f;
+  ChoicePrompt* p = &prompt;
+  for (size_t i = 0; i < ChoicePrompt::kMaxAnswers; ++i) {
+    RectTransform& answer = Element("Answer", &box);
+    // The first answer is the one that goes ahead.
+    const int index = static_cast<int>(i);
+    PushButton(answer, "", i == 0 ? Theme::kAccent : Theme::kRow).onClick.AddListener([p, index] {
+      p->Answer(index);
+    });
+    prompt.buttons.push_back(&answer.gameObject());
+    prompt.labels.push_back(answer.gameObject().GetComponentInChildren<Text>());
+  }
+  cover.gameObject().SetActive(false);
+  return prompt;
 }
 
 FPSCounter& WidgetKit::FrameRateCounter(RectTransform& parent) {

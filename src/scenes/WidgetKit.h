@@ -21,6 +21,8 @@ namespace vw {
 class Button;
 class ButtonState;
 class CheckMark;
+class ChoicePrompt;
+class MessageStrip;
 class FPSCounter;
 class Image;
 class InputField;
@@ -121,6 +123,16 @@ class WidgetKit {
   // A modal dialog's cover: an element filling `parent` that dims it and takes every press
   // outside the dialog's box.
   RectTransform& ModalCover(const std::string& name, RectTransform* parent);
+
+  // The message strip "Messages" (see MessageStrip) in `parent` (the screen when null), placed
+  // as Stretch places it with `offsetMin` and `offsetMax`, with Theme::kMessageRows rows
+  // ("Message", bottom up), each with its text, an action button "Message Action" and a
+  // dismiss button "Dismiss" of touch size.
+  MessageStrip& MessageBar(RectTransform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
+                           Vector2 offsetMax);
+  // A modal question with up to three answers (ChoicePrompt) over `parent`: a cover "Choice
+  // Dialog" dimming it, and the box with title, message and the answer buttons. Hidden.
+  ChoicePrompt& ChoiceDialog(RectTransform* parent);
 
   // A frame-rate read-out "FPSCounter": a text element with an FPSCounter (instantaneous).
   FPSCounter& FrameRateCounter(RectTransform& parent);

@@ -16,7 +16,7 @@ void ScreenShot::Capture() {
   std::string folder = services.persistentDataPath + "/" + kFolder;
   std::string error;
   if (!FileSystem::IsDirectory(folder) && !FileSystem::CreateDirectories(folder, &error)) {
-    Log::Error("Cannot create the screenshot folder " + folder + ": " + error);
+    engine().services().messages.Failure("Cannot make the screenshot folder " + folder + ": " + error);
     return;
   }
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -30,7 +30,7 @@ void ScreenShot::Capture() {
     }
     return;
   }
-  Log::Error("No free screenshot name in " + folder);
+  engine().services().messages.Failure("No free screenshot name is left in " + folder);
 }
 
 }  // namespace vw

@@ -3,10 +3,12 @@
 // name "SCREEN<n>.png" in the folder "screenshots" of the persistent data folder, with n =
 // round(r * 10000) for r uniform in 0..1 (halves to even), picking again while a file of
 // that name exists. It then asks the front-end, through the engine's capture hook, to write
-// the window's image there, and logs the file name. The folder is created when missing.
+// the window's image there, and logs the file name (the front-end says in the message strip
+// whether the image was written). The folder is created when missing.
 //
-// When 10000 picks in a row are all taken (the folder is practically full) it logs an error
-// and captures nothing, rather than searching forever.
+// When 10000 picks in a row are all taken (the folder is practically full), or the folder
+// cannot be made, it says so in the message strip and captures nothing, rather than
+// searching forever.
 #pragma once
 
 #include <cstdint>

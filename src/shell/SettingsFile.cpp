@@ -60,12 +60,21 @@ std::string SettingsFile::Format(const Settings& settings, char decimalSeparator
   text += std::to_string(settings.fps) + "\n";
   text += std::to_string(settings.volume) + "\n";
   text += settings.filepath + "\n";
+  // The lines after the sixth are written only when one of them is not its default, so that a
+  // file of default settings keeps the six-line layout.
+  if (settings.autosave != Settings::kDefaultAutosave ||
+      settings.gltfVoxelSize != Settings::kDefaultGltfVoxelSize ||
+      settings.printVoxelSize != Settings::kDefaultPrintVoxelSize) {
+    text += std::to_string(settings.autosave) + "\n";
+    text += FormatFloat(settings.gltfVoxelSize, decimalSeparator) + "\n";
+    text += FormatFloat(settings.printVoxelSize, decimalSeparator) + "\n";
+  }
   return text;
 }
 
 void SettingsFile::Parse(std::string_view text, Settings& settings, char decimalSeparator) {
   std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < 6) {
+  while (!text.empty() && lines.size() < 9) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -73,7 +82,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  lines.resize(6, std::string_view());
+  lines.resize(9, std::string_view());
   ParseFloat(lines[0], decimalSeparator, settings.pan);
   ParseFloat(lines[1], decimalSeparator, settings.look);
   ParseInt(lines[2], settings.antiAliasing);
@@ -81,6 +90,13 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
   ParseInt(lines[4], settings.volume);
   // An empty or missing path line would point the unit editor's files nowhere.
   if (!lines[5].empty()) settings.filepath = std::string(lines[5]);
+  // Files of six lines (the defaults, or earlier versions) keep the defaults of the rest.
+  ParseInt(lines[6], settings.autosave);
+  for (auto [line, field] :
+       {std::pair{lines[7], &settings.gltfVoxelSize}, std::pair{lines[8], &settings.printVoxelSize}}) {
+    float size = 0;
+    if (ParseFloat(line, decimalSeparator, size) && size > 0) *field = size;
+  }
 }
 
 }  // namespace vw

@@ -1,8 +1,11 @@
-// The ".settings" file: six lines, each ended by a line feed, whose meaning is their
+// The ".settings" file: six or nine lines, each ended by a line feed, whose meaning is their
 // position: pan, look (floats, general format, up to 7 significant digits), antiAliasing,
-// fps, volume (decimal integers) and filepath (as it stands). Numbers use the device's
-// decimal separator (DeviceNumberFormat) unless one is given, so a file reads back on the
-// device and locale that wrote it; digits are never grouped.
+// fps, volume (decimal integers) and filepath (as it stands); then, only when one of them is
+// not its default, three more: the autosave interval in seconds (integer) and the glTF and
+// print voxel sizes (floats). A file of six lines, as the defaults and earlier versions give,
+// keeps the defaults of the rest. Numbers use the device's decimal separator
+// (DeviceNumberFormat) unless one is given, so a file reads back on the device and locale
+// that wrote it; digits are never grouped.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Slider.h"
@@ -58,17 +59,27 @@ void SettingsManager::SaveSettings() {
   if (antiAliasingSlider) record->antiAliasing = int(antiAliasingSlider->value());
   if (fpsSlider) record->fps = int(fpsSlider->value());
   if (volumeSlider) record->volume = int(volumeSlider->value());
+  if (autosaveSlider) record->autosave = int(autosaveSlider->value());
+  if (gltfSizeSlider) record->gltfVoxelSize = gltfSizeSlider->value();
+  if (printSizeSlider) record->printVoxelSize = printSizeSlider->value();
   if (pathInputField) record->filepath = pathInputField->text();
   for (const std::string& change : record->Clamp()) Log::Warning("Settings: " + change);
   ApplyQualityAndRate();
   ApplyVolume();
   const std::string path = FilePath();
   std::string error;
-  if (!engine().services().EnsureDataFolder()) return;  // logged there
-  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
-    engine().services().messages.Failure("Cannot write the settings file " + path + ": " + error);
+  Messages& messages = engine().services().messages;
+  LogCollector folder;
+  if (!engine().services().EnsureDataFolder()) {
+    messages.Failure("Cannot save the settings: " + folder.TakeErrors());
     return;
   }
+  folder.Stop();
+  if (!FileSystem::WriteTextFileAtomic(path, SettingsFile::Format(*record, Separator()), &error)) {
+    messages.Failure("Cannot write the settings file " + path + ": " + error);
+    return;
+  }
+  messages.Success("Settings saved");
   CloseSettings();
 }
 
@@ -83,6 +94,9 @@ void SettingsManager::ShowStored() {
   if (antiAliasingSlider) antiAliasingSlider->SetValueWithoutNotify(float(record->antiAliasing));
   if (fpsSlider) fpsSlider->SetValueWithoutNotify(float(record->fps));
   if (volumeSlider) volumeSlider->SetValueWithoutNotify(float(record->volume));
+  if (autosaveSlider) autosaveSlider->SetValueWithoutNotify(float(record->autosave));
+  if (gltfSizeSlider) gltfSizeSlider->SetValueWithoutNotify(record->gltfVoxelSize);
+  if (printSizeSlider) printSizeSlider->SetValueWithoutNotify(record->printVoxelSize);
   if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 

@@ -1,8 +1,10 @@
-// The settings window: five sliders and a folder field over the session's Settings (`record`;
-// without one the window does nothing). Loads ".settings" from the persistent data folder
-// into the record when it starts and applies it to the engine; SaveSettings takes
-// the controls, applies and writes them (atomically: a failed write keeps the old file and
-// the window open); CloseSettings and the back key discard edits.
+// The settings window: eight sliders (the autosave interval's and the two voxel sizes'
+// optional) and a folder field over the session's Settings (`record`; without one the window
+// does nothing). Loads ".settings" from the persistent data folder into the record when it
+// starts and applies it to the engine; SaveSettings takes the controls, applies and writes
+// them (atomically: a failed write keeps the old file and the window open); CloseSettings and
+// the back key discard edits. A file that cannot be read, and either outcome of a save, go to
+// the message strip.
 #pragma once
 
 #include <string>
@@ -26,6 +28,9 @@ class SettingsManager : public Component {
   Slider* antiAliasingSlider = nullptr;
   Slider* fpsSlider = nullptr;
   Slider* volumeSlider = nullptr;
+  Slider* autosaveSlider = nullptr;   // seconds; optional
+  Slider* gltfSizeSlider = nullptr;   // metres per voxel
+  Slider* printSizeSlider = nullptr;  // millimetres per voxel
   InputField* pathInputField = nullptr;
   // The decimal separator of the file's numbers: the device's unless set (tests).
   char decimalSeparator = 0;

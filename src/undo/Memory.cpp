@@ -1,5 +1,6 @@
 #include "undo/Memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -57,13 +58,16 @@ size_t Memory::KeyHash::operator()(const Key& k) const {
 
 void Memory::Sync() {
   info_.resize(steps.size());
-  for (size_t i = 0; i < steps.size(); ++i) info_[i].records.resize(steps[i].size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    info_[i].records.resize(steps[i].size());
+    if (info_[i].serial == kNoStep) info_[i].serial = nextSerial_++;
+  }
 }
 
 void Memory::NewStep() {
   Sync();
   steps.emplace_back();
-  info_.emplace_back();
+  info_.emplace_back().serial = nextSerial_++;
   index = static_cast<int>(steps.size()) - 1;
 }
 
@@ -76,6 +80,64 @@ void Memory::Reset() {
   before_.clear();
   hasLastNoted_ = false;
   NewStep();
+  MarkSaved();
+}
+
+uint64_t Memory::Position() const {
+  return index >= 0 && index < static_cast<int>(info_.size()) ? info_[static_cast<size_t>(index)].serial
+                                                              : kNoStep;
+}
+
+void Memory::MarkSaved() {
+  Sync();
+  savedSerial_ = Position();
+  changedOutside_ = false;
+}
+
+void Memory::MarkUnsaved() { savedSerial_ = kNoStep; }
+
+bool Memory::Unsaved() const {
+  return changedOutside_ || savedSerial_ == kNoStep || savedSerial_ != Position();
+}
+
+bool Memory::State::Unsaved() const {
+  const uint64_t position = info.empty() ? kNoStep : info.back().serial;
+  return changedOutside || savedSerial == kNoStep || savedSerial != position;
+}
+
+Memory::State Memory::TakeState() {
+  Sync();
+  State state;
+  state.steps = std::move(steps);
+  state.info = std::move(info_);
+  state.redo = std::move(redo_);
+  state.redoInfo = std::move(redoInfo_);
+  state.nextSerial = nextSerial_;
+  state.savedSerial = savedSerial_;
+  state.changedOutside = changedOutside_;
+  steps.clear();
+  info_.clear();
+  redo_.clear();
+  redoInfo_.clear();
+  Reset();
+  return state;
+}
+
+void Memory::RestoreState(State state) {
+  steps = std::move(state.steps);
+  info_ = std::move(state.info);
+  redo_ = std::move(state.redo);
+  redoInfo_ = std::move(state.redoInfo);
+  index = static_cast<int>(steps.size()) - 1;
+  // Serials stay unique across the two histories' lifetimes.
+  nextSerial_ = std::max(nextSerial_, state.nextSerial);
+  savedSerial_ = state.savedSerial;
+  changedOutside_ = state.changedOutside;
+  touched_.clear();
+  before_.clear();
+  hasLastNoted_ = false;
+  if (steps.empty()) NewStep();
+  Sync();
 }
 
 void Memory::Put(size_t step, ChunkData data, std::vector<float> alpha, bool replace, bool changed) {
@@ -204,6 +266,7 @@ void Memory::WorldBegan(MeshBuilder& world) {
   // Undoing back to the first step empties the chunk at the origin.
   NewStep();
   AddStepData(ChunkData(Vector3(0, 0, 0), {}, true));
+  MarkSaved();
 }
 
 void Memory::OnDestroy() {
@@ -211,7 +274,11 @@ void Memory::OnDestroy() {
 }
 
 void Memory::ChunkChanging(Vector3 p, const Chunk* chunk) {
-  if (!recording()) return;
+  if (!recording()) {
+    // Not a step of this history: only a save (or a reset) makes the model saved again.
+    if (!applying_) changedOutside_ = true;
+    return;
+  }
   const Key key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
   // Bulk edits change the same chunk many times in a row.
   if (hasLastNoted_ && key == lastNoted_) return;

@@ -17,9 +17,16 @@
 //
 // The records drop alpha (the project file has no place for it); the history keeps each
 // recorded voxel's alpha beside its record, so that an undo restores colours exactly.
+//
+// Saved or not. Each step stands for one state of the model and has a serial of its own, so
+// the history knows whether the model is the one last saved or opened: undoing back to the
+// step that was saved makes it so again, while an edit made after undoing past that step
+// drops it for good. A change of the world outside any edit (none of the history's steps
+// describes it) leaves the model unsaved until the next save or reset.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +74,7 @@ class Memory : public Component, public WorldListener {
   void NewStep();
   // Back to a single empty step with nothing to undo or redo: what a project opened or
   // started anew begins with, so that no step of the previous model reaches the new one.
+  // The model counts as saved then.
   void Reset();
   // Records a snapshot in the current step, replacing the first record of the same chunk
   // position (position equality) or appending.
@@ -93,6 +101,15 @@ class Memory : public Component, public WorldListener {
   // Bytes held by the history (steps, redo steps and the alpha kept beside them).
   size_t MemoryBytes() const;
 
+  // The serial of the current step.
+  uint64_t Position() const;
+  // The model as it stands is the one in its file: just saved, or opened.
+  void MarkSaved();
+  // No state of the history is in a file (work restored after a crash, say).
+  void MarkUnsaved();
+  // The model differs from the one last saved or opened.
+  bool Unsaved() const;
+
  protected:
   // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; not while a text field has the keyboard.
   void Update() override;
@@ -106,6 +123,7 @@ class Memory : public Component, public WorldListener {
   };
   struct StepInfo {
     bool recorded = false;  // made by a recorded edit, not by hand
+    uint64_t serial = kNoStep;
     std::vector<RecordInfo> records;
   };
   struct Before {
@@ -128,6 +146,8 @@ class Memory : public Component, public WorldListener {
   void Apply(size_t step, const std::function<bool(size_t record)>& wanted);
   ChunkData Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) const;
 
+  static constexpr uint64_t kNoStep = 0;  // never a step's serial
+
   std::vector<StepInfo> info_;  // parallel to steps
   std::vector<Step> redo_;      // newest last
   std::vector<StepInfo> redoInfo_;
@@ -137,6 +157,25 @@ class Memory : public Component, public WorldListener {
   std::unordered_map<Key, Before, KeyHash> before_;
   Key lastNoted_{};
   bool hasLastNoted_ = false;
+  uint64_t nextSerial_ = 1;
+  uint64_t savedSerial_ = kNoStep;
+  bool changedOutside_ = false;  // the world changed outside an edit since the last save
+
+ public:
+  // The whole history, kept while its scene is gone (a visit to another scene) and handed
+  // back to the next one; see TakeState.
+  struct State {
+    std::vector<Step> steps, redo;
+    std::vector<StepInfo> info, redoInfo;
+    uint64_t nextSerial = 1, savedSerial = kNoStep;
+    bool changedOutside = false;
+    // As Unsaved() of the history it was taken from.
+    bool Unsaved() const;
+  };
+  // Hands the whole history over and starts afresh (as Reset).
+  State TakeState();
+  // Takes a history back; the world must hold the model its current step stands for.
+  void RestoreState(State state);
 };
 
 }  // namespace vw

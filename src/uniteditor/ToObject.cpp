@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
-#include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "shell/Prompt.h"
 #include "uniteditor/Holder.h"
@@ -25,14 +26,20 @@ void ToObject::Save(const std::optional<std::string>& answer) {
 bool ToObject::LoadProject(const std::string& filename) {
   if (!holder || !settings) return false;
   std::string path = ToProject::PathFor(settings->filepath, filename, ".project");
-  if (!FileSystem::Exists(path)) return false;
+  Messages& messages = engine().services().messages;
+  const std::string name = filename + ".project";
+  if (!FileSystem::Exists(path)) {
+    messages.Failure("Cannot open " + name + ": there is no such file in " + settings->filepath);
+    return false;
+  }
   std::string error;
   Data data;
   if (!ReadUnits(path, data, error)) {
-    Log::Error("Could not open the unit project " + path + ": " + error);
+    messages.Failure("Cannot open " + name + ": " + error);
     return false;
   }
   holder->Replace(std::move(data.units));
+  messages.Success("Opened " + name);
   return true;
 }
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "nrbf/NrbfFormat.h"
 #include "shell/Prompt.h"
@@ -40,15 +42,18 @@ bool ToProject::SaveProject(const std::string& filename) {
       std::filesystem::path(folder).lexically_normal() ==
           std::filesystem::path(settings->filepath).lexically_normal())
     std::filesystem::create_directories(folder, ec);
+  Messages& messages = engine().services().messages;
+  const std::string name = filename + ".project";
   if (!folder.empty() && !FileSystem::IsDirectory(folder)) {
-    Log::Error("Could not save the unit project " + path + ": the folder does not exist");
+    messages.Failure("Cannot save " + name + ": the folder " + folder + " does not exist");
     return false;
   }
   std::string error;
   if (!WriteUnits(path, holder->Units(), error)) {
-    Log::Error("Could not save the unit project " + path + ": " + error);
+    messages.Failure("Cannot save " + name + ": " + error);
     return false;
   }
+  messages.Success("Saved " + name);
   return true;
 }
 

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/LogCollector.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "meshfiles/StlWriter.h"
 #include "shell/Prompt.h"
@@ -26,12 +29,18 @@ bool ToSTL::SaveSTL(const std::string& filename) {
   if (!holder || !settings) return false;
   const std::string path = ToProject::PathFor(settings->filepath, filename, ".stl");
   Log::Info(path);
+  Messages& messages = engine().services().messages;
+  const std::string name = filename + ".stl";
   std::shared_ptr<const Mesh> mesh = holder->GetMesh();
   if (!mesh) {
-    Log::Error("Could not export " + path + ": there is no unit mesh");
+    messages.Failure("Cannot export " + name + ": there is no model to export");
     return false;
   }
-  return WriteMesh(path, *mesh);
+  LogCollector problems;
+  const bool written = WriteMesh(path, *mesh);
+  problems.Post(messages, !written, "Cannot export " + name);
+  if (written) messages.Success("Exported " + name);
+  return written;
 }
 
 bool ToSTL::WriteMesh(const std::string& path, const Mesh& mesh) {
@@ -40,7 +49,7 @@ bool ToSTL::WriteMesh(const std::string& path, const Mesh& mesh) {
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      Log::Error("Could not create the folder " + folder.string() + ": " + ec.message());
+      Log::Error("Cannot make the folder " + folder.string() + ": " + ec.message());
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AtomicFileSet.h"
 #include "engine/AtomicFileWriter.h"
 #include "engine/FileSystem.h"
 #include "support/TestFolder.h"
@@ -115,6 +116,80 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(Read(old), "old");
     EXPECT_EQ(Entries(dir), 2);  // a.bin and folder
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A set replaces all of its files or none: a failure on the last file puts back the earlier
+// ones, old contents where there were files, nothing where there were none. The failure is a
+// folder put in the way of a member after it was opened, so that its rename fails once the
+// earlier members are in place.
+TEST(AtomicFileSet, AllOrNothing) {
+  struct Case {
+    const char* name;
+    bool oldFiles;
+    const char* blocked;  // a folder in the way of that member's rename
+  };
+  const Case cases[] = {
+      {"fresh", false, nullptr},          {"replacing", true, nullptr},
+      {"third fails, fresh", false, "c"}, {"third fails, replacing", true, "c"},
+      {"first fails", true, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = test::FreshTestFolder("vw-atomic-set");
+    for (const char* name : {"a", "b", "c"}) {
+      if (c.oldFiles && !(c.blocked && std::string(c.blocked) == name)) {
+        ASSERT_TRUE(FileSystem::WriteTextFileAtomic((dir / name).string(), std::string("old ") + name));
+      }
+    }
+    AtomicFileSet set;
+    std::string error;
+    for (const char* name : {"a", "b", "c"}) {
+      const std::string text = std::string("new ") + name;
+      ASSERT_TRUE(set.Add((dir / name).string(), text.data(), text.size(), &error)) << error;
+    }
+    if (c.blocked) std::filesystem::create_directory(dir / c.blocked);
+    const long before = Entries(dir) - 3;  // less the three temporary files
+    EXPECT_EQ(set.Commit(&error), !c.blocked) << error;
+    for (const char* name : {"a", "b", "c"}) {
+      if (c.blocked && std::string(c.blocked) == name) continue;
+      const bool exists = std::filesystem::exists(dir / name);
+      if (!c.blocked) {
+        EXPECT_EQ(Read(dir / name), std::string("new ") + name);
+      } else if (c.oldFiles) {
+        EXPECT_EQ(Read(dir / name), std::string("old ") + name);
+      } else {
+        EXPECT_FALSE(exists) << name;
+      }
+    }
+    if (c.blocked) {
+      EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+      EXPECT_EQ(Entries(dir), before);  // no temporary or kept file behind
+    } else {
+      EXPECT_EQ(Entries(dir), 3);
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A member reached through a symbolic link replaces the file the link names, and the link
+// stays; put back after a failure, the file holds its old bytes again.
+TEST(AtomicFileSet, ThroughALink) {
+  const auto dir = test::FreshTestFolder("vw-atomic-set");
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic((dir / "real").string(), "old"));
+  std::filesystem::create_symlink("real", dir / "link");
+  for (bool fail : {true, false}) {
+    SCOPED_TRACE(fail ? "failing" : "passing");
+    AtomicFileSet set;
+    ASSERT_TRUE(set.Add((dir / "link").string(), "new", 3));
+    ASSERT_TRUE(set.Add((dir / "other").string(), "x", 1));
+    if (fail) std::filesystem::create_directory(dir / "other");
+    EXPECT_EQ(set.Commit(), !fail);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(Read(dir / "real"), fail ? "old" : "new");
+    if (fail) std::filesystem::remove(dir / "other");
+  }
+  EXPECT_EQ(Entries(dir), 3);  // real, link, other
   std::filesystem::remove_all(dir);
 }
 

@@ -86,7 +86,7 @@ TEST(StlExport, SeveralChunksMakeOneWatertightSurface) {
     for (int z = 0; z < 36; ++z)
       for (int y = 0; y < height(x, z); ++y) hills.push_back({x - 18, y, z - 18});
   const Mesh hillSurface =
-      VoxelSurface({36, 10, 36, [&](int x, int y, int z) { return y < height(x, z); }, nullptr, 1});
+      VoxelSurface({36, 10, 36, [&](int x, int y, int z) { return y < height(x, z); }, nullptr, 1, {}});
   const Model models[] = {
       // 30 x 2 x 2 across three chunks along x.
       {"bar", Box(-8, 0, 0, 30, 2, 2), 2 * (2 * 30 * 2 * 2 + 2 * 2 * 2), 1},

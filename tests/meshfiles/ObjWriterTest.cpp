@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "LocaleGuard.h"
@@ -35,15 +37,15 @@ Mesh OneFace() {
 
 const char kOneFaceObj[] =
     "mtllib castle.mtl\n"
-    "v -3 0.5 12\n"
-    "v 0.25 0 1E-05\n"
-    "v 1.234568E+07 2 3\n"
+    "v -3 0.5 -12\n"
+    "v 0.25 0 -1E-05\n"
+    "v 1.234568E+07 2 -3\n"
     "v 0.3333333 0 0\n"
     "\n"
-    "vn 0 0 -1\n"
-    "vn 0 0 -1\n"
-    "vn 0 0 -1\n"
-    "vn 0 0 -1\n"
+    "vn 0 0 1\n"
+    "vn 0 0 1\n"
+    "vn 0 0 1\n"
+    "vn 0 0 1\n"
     "\n"
     "vt 0 0.5\n"
     "vt 1 0.5\n"
@@ -51,8 +53,8 @@ const char kOneFaceObj[] =
     "vt 0 0.5\n"
     "\n"
     "usemtl MainMaterial\n"
-    "f 1/1/1 2/2/2 3/3/3\n"
-    "f 3/3/3 2/2/2 4/4/4\n";
+    "f 1/1/1 3/3/3 2/2/2\n"
+    "f 3/3/3 4/4/4 2/2/2\n";
 
 const char kCastleMtl[] =
     "newmtl MainMaterial\n"
@@ -76,8 +78,8 @@ TEST(ObjWriter, EverySubMeshGetsItsOwnBlock) {
   m.SetTriangles({2, 1, 3}, 1);
   m.SetTriangles({0, 1, 2}, 0);
   const std::string text = ObjWriter::MeshToString(m, "x");
-  EXPECT_NE(text.find("vt 0 0.5\n\nusemtl MainMaterial\nf 1/1/1 2/2/2 3/3/3\n\nusemtl MainMaterial\nf 3/3/3 "
-                      "2/2/2 4/4/4\n"),
+  EXPECT_NE(text.find("vt 0 0.5\n\nusemtl MainMaterial\nf 1/1/1 3/3/3 2/2/2\n\nusemtl MainMaterial\nf 3/3/3 "
+                      "4/4/4 2/2/2\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(ObjWriter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
@@ -103,35 +105,97 @@ TEST(ObjWriter, ColourStripRoundsChannels) {
   EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{204, 204, 204, 204, 128, 64, 255, 0}));
 }
 
-TEST(ObjWriter, FirstFailureStopsTheExport) {
+// Past 4096 colours the strip goes on in rows from the bottom up, and what the last row does
+// not fill repeats the last colour.
+TEST(ObjWriter, ColourStripWrapsIntoRows) {
+  std::vector<Color> colors;
+  for (int i = 0; i < 4096 + 3; ++i) colors.emplace_back((i % 256) / 255.0f, (i / 256) / 255.0f, 0, 1);
+  const Texture2D strip = ObjWriter::ColorStrip(colors);
+  ASSERT_EQ(strip.width(), 4096);
+  ASSERT_EQ(strip.height(), 2);
+  EXPECT_EQ(strip.GetPixel(4095, 0), colors[4095]);
+  EXPECT_EQ(strip.GetPixel(0, 1), colors[4096]);
+  EXPECT_EQ(strip.GetPixel(2, 1), colors[4098]);
+  EXPECT_EQ(strip.GetPixel(3, 1), colors[4098]);
+  EXPECT_EQ(strip.GetPixel(4095, 1), colors[4098]);
+  EXPECT_EQ(ObjWriter::ColorStrip(std::vector<Color>(4096, kRed)).height(), 1);
+}
+
+// The three files are replaced as a set: a failure on any of them, the last one included,
+// leaves all three as they were and nothing else behind.
+TEST(ObjWriter, AllThreeFilesOrNone) {
   struct Case {
     const char* name;
-    const char* blocked;  // made a folder, so that the file of that name cannot be written
+    const char* blocked;  // made a folder, so that the file of that name cannot be replaced
     int colours;
-    std::vector<std::string> written;
   };
   const Case cases[] = {
-      {"obj blocked", "castle.obj", 1, {}},
-      {"mtl blocked", "castle.mtl", 1, {"castle.obj"}},
-      {"png blocked", "castle.png", 1, {"castle.mtl", "castle.obj"}},
-      {"no colours to encode", nullptr, 0, {"castle.mtl", "castle.obj"}},
+      {"obj blocked", "castle.obj", 1},
+      {"mtl blocked", "castle.mtl", 1},
+      {"png blocked", "castle.png", 1},
+      {"no colours to encode", nullptr, 0},
   };
+  Mesh old = OneFace();
+  old.vertices[0].x = 7;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempFolder dir;
-    if (c.blocked) std::filesystem::create_directory(dir.Path(c.blocked));
+    ASSERT_TRUE(ObjWriter::Export(old, dir.Dir(), "castle", ObjWriter::ColorStrip({kBlue})));
+    std::map<std::string, std::string> before;
+    for (const auto& f : dir.Files()) before[f] = ReadText(dir.Path(f.c_str()));
+    if (c.blocked) {
+      std::filesystem::remove(dir.Path(c.blocked));
+      std::filesystem::create_directory(dir.Path(c.blocked));
+      before.erase(c.blocked);
+    }
     LogCapture log;
     EXPECT_FALSE(ObjWriter::Export(OneFace(), dir.Dir(), "castle",
-                                   ObjWriter::ColorStrip(std::vector<Color>(c.colours, kRed))))
-        << c.name;
-    EXPECT_EQ(log.ErrorCount(), 1) << c.name;
-    std::vector<std::string> files;
+                                   ObjWriter::ColorStrip(std::vector<Color>(c.colours, kRed))));
+    EXPECT_EQ(log.ErrorCount(), 1);
+    std::map<std::string, std::string> after;
     for (const auto& f : dir.Files())
-      if (!c.blocked || f != c.blocked) files.push_back(f);
-    EXPECT_EQ(files, c.written) << c.name;
+      if (!c.blocked || f != c.blocked) after[f] = ReadText(dir.Path(f.c_str()));
+    EXPECT_EQ(after, before);
   }
   LogCapture log;
   EXPECT_FALSE(ObjWriter::Export(OneFace(), "/nonexistent-folder/", "castle", ObjWriter::ColorStrip({kRed})));
   EXPECT_TRUE(log.Contains("castle"));
+}
+
+// Read back as a right-handed reader does, every triangle winds counter-clockwise about its
+// normal, pointing out of the model: no face is turned inside out by the change of frame.
+TEST(ObjWriter, FacesWindOutwardInTheReadersFrame) {
+  VoxelGrid grid = SolidBox(3, 2, 2);
+  grid.occupied = [](int x, int y, int z) { return !(x == 1 && y == 1 && z == 1); };
+  const Mesh mesh = VoxelSurface(grid);
+  std::istringstream text(ObjWriter::MeshToString(mesh, "m"));
+  std::vector<Vector3> v, vn;
+  std::string line;
+  int faces = 0;
+  while (std::getline(text, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    Vector3 p;
+    if (key == "v" || key == "vn") {
+      in >> p.x >> p.y >> p.z;
+      (key == "v" ? v : vn).push_back(p);
+    } else if (key == "f") {
+      int idx[3];
+      for (int& i : idx) {
+        std::string corner;
+        in >> corner;
+        i = std::stoi(corner) - 1;
+      }
+      const Vector3 a = v[idx[0]], b = v[idx[1]], c = v[idx[2]];
+      const Vector3 e1 = b - a, e2 = c - a;
+      const Vector3 cross(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+      const Vector3 n = vn[idx[0]];
+      EXPECT_GT(cross.x * n.x + cross.y * n.y + cross.z * n.z, 0) << line;
+      ++faces;
+    }
+  }
+  EXPECT_EQ(faces, static_cast<int>(mesh.TriangleIndexCount() / 3));
 }
 
 // What assimp makes of the three files: the mesh as written, the material with its texture,

@@ -170,8 +170,8 @@ TEST(StlWriter, AdmeshReadsClosedModels) {
   };
   const Shape shapes[] = {
       {"box", SolidBox(3, 2, 4), 24, 1},
-      {"tunnel", {3, 3, 3, [](int x, int, int z) { return !(x == 1 && z == 1); }, nullptr, 1}, 24, 1},
-      {"two blocks", {5, 2, 2, [](int x, int, int) { return x != 2; }, nullptr, 1}, 16, 2},
+      {"tunnel", {3, 3, 3, [](int x, int, int z) { return !(x == 1 && z == 1); }, nullptr, 1, {}}, 24, 1},
+      {"two blocks", {5, 2, 2, [](int x, int, int) { return x != 2; }, nullptr, 1, {}}, 16, 2},
   };
   TempFolder dir;
   for (const auto& s : shapes) {

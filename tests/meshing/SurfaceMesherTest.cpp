@@ -274,22 +274,24 @@ TEST(SurfaceMesher, ExportCoincidentVertexPassFollowsIndexOrder) {
   EXPECT_EQ(m.uv[33], Vector2(0, 0));
 }
 
+// Every vertex samples the centre of its colour's texel, so that a reader's linear filtering
+// never mixes a voxel's colour with its neighbour's in the strip.
 TEST(SurfaceMesher, WholeModelRequestUsesTheColourStrip) {
   const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
   struct Case {
     const char* name;
     std::vector<Color> voxels;
     std::vector<Color> palette;
-    std::vector<float> s;  // strip coordinate per voxel
+    std::vector<float> u;  // per voxel
   };
   const Case cases[] = {
-      {"one colour", {red}, {red}, {0}},
-      {"repeated colour", {red, blue, red}, {red, blue}, {0, 1, 0}},
-      {"three colours", {red, blue, green}, {red, blue, green}, {0, 0.5f, 1}},
+      {"one colour", {red}, {red}, {0.5f}},
+      {"repeated colour", {red, blue, red}, {red, blue}, {0.25f, 0.75f, 0.25f}},
+      {"three colours", {red, blue, green}, {red, blue, green}, {1.0f / 6, 0.5f, 5.0f / 6}},
       {"alpha counts",
        {Voxel::kDefaultColor, Color(0.8f, 0.8f, 0.8f, 1)},
        {Voxel::kDefaultColor, Color(0.8f, 0.8f, 0.8f, 1)},
-       {0, 1}},
+       {0.25f, 0.75f}},
   };
   for (const Case& c : cases) {
     World w;
@@ -306,10 +308,34 @@ TEST(SurfaceMesher, WholeModelRequestUsesTheColourStrip) {
     ASSERT_EQ(d.mesh->vertices.size(), 24 * c.voxels.size()) << c.name;
     EXPECT_TRUE(d.mesh->colors.empty()) << c.name;
     EXPECT_EQ(d.mesh->normals.size(), d.mesh->vertices.size()) << c.name;
-    for (size_t i = 0; i < d.mesh->uv.size(); ++i)
-      EXPECT_EQ(d.mesh->uv[i], Vector2(c.s[i / 24], 0.5f)) << c.name;
+    for (size_t i = 0; i < d.mesh->uv.size(); ++i) {
+      EXPECT_FLOAT_EQ(d.mesh->uv[i].x, c.u[i / 24]) << c.name;
+      EXPECT_EQ(d.mesh->uv[i].y, 0.5f) << c.name;
+    }
     EXPECT_EQ(first->meshFilter->mesh, shown) << "a request leaves the shown mesh alone";
     EXPECT_EQ(first->rebuildCount(), builds);
+  }
+}
+
+// Past one row of 4096 colours the strip wraps into rows: colour 4096 opens the second.
+TEST(SurfaceMesher, ManyColoursWrapIntoRows) {
+  World w;
+  {
+    MeshBuilder::Batch batch(w.b());
+    for (int i = 0; i < 4097; ++i)
+      w.b().AddVoxel({2.0f * (i % 64), 0, 2.0f * (i / 64)}, Color(i / 4097.0f, 0, 0, 1), false);
+  }
+  Delivery d;
+  w.b().chunks.begin()->RecalculatePerfectMesh(d.Callback(), true);
+  ASSERT_EQ(d.colors.size(), 4097u);
+  ASSERT_EQ(d.mesh->uv.size(), 24u * 4097);
+  // Input order is chunk by chunk, so find the vertices by their voxel's colour.
+  const std::vector<NativeVoxel> voxels = w.b().GetNativeVoxels();
+  for (size_t v = 0; v < voxels.size(); ++v) {
+    const auto i =
+        static_cast<size_t>(std::find(d.colors.begin(), d.colors.end(), voxels[v].color) - d.colors.begin());
+    const Vector2 expected((static_cast<float>(i % 4096) + 0.5f) / 4096, i < 4096 ? 0.25f : 0.75f);
+    ASSERT_EQ(d.mesh->uv[24 * v], expected) << "voxel " << v << ", colour " << i;
   }
 }
 

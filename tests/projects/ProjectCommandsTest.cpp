@@ -3,6 +3,8 @@
 #include "ProjectsFixture.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Messages.h"
+#include "nrbf/NrbfFormat.h"
 #include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
 #include "world/Voxel.h"
@@ -150,23 +152,35 @@ TEST_F(ProjectCommandsTest, DecliningOrFailingOpensChangeNothing) {
   mine.resize(mine.size() - 30);
   ASSERT_TRUE(FileSystem::WriteFileAtomic(Path("cut.project"), mine));
 
+  // Each refusal reaches the message strip with the file's name and why.
   struct Case {
     const char* name;
     std::string path;
     bool confirm;
-    int errors;
+    const char* shown;  // the failure's text, or null when nothing is said
   };
-  const Case cases[] = {{"declined", Path("mine"), false, 0},
-                        {"unit-editor project", Path("unit"), true, 1},
-                        {"truncated", Path("cut"), true, 1},
-                        {"missing", Path("nothing-here"), true, 0}};
+  const Case cases[] = {
+      {"declined", Path("mine"), false, nullptr},
+      {"unit-editor project", Path("unit"), true, "Cannot open unit.project: "},
+      {"truncated", Path("cut"), true, "Cannot open cut.project: "},
+      {"missing", Path("nothing-here"), true, "Cannot open nothing-here.project: there is no such file"}};
+  Messages& messages = engine.services().messages;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
+    messages.Clear();
     commands->LoadProject(c.path);
     Confirm(c.confirm);
     EXPECT_EQ(commands->loadProjectPath, c.path);
-    EXPECT_EQ(log.ErrorCount(), c.errors);
+    EXPECT_EQ(log.ErrorCount(), c.shown ? 1 : 0);
+    if (c.shown) {
+      ASSERT_EQ(messages.entries().size(), 1u);
+      EXPECT_EQ(messages.entries()[0].kind, MessageKind::Failure);
+      EXPECT_TRUE(messages.LatestText().starts_with(c.shown)) << messages.LatestText();
+      if (std::string(c.shown).ends_with(": ")) {
+        EXPECT_GT(messages.LatestText().size(), std::string(c.shown).size() + 3) << "a reason follows";
+      }
+    }
     commands->LoadPalette(c.path);  // palette import refuses the same files
     EXPECT_EQ(Voxels().size(), before.size());
     EXPECT_EQ(palette, palette0);
@@ -186,6 +200,40 @@ TEST_F(ProjectCommandsTest, PaletteImportTakesOnlyThePalette) {
   EXPECT_EQ(palette, p.palette);
   EXPECT_EQ(b().VoxelCount(), 3);
   EXPECT_EQ(undoResets, 0);
+}
+
+// What the editor writes it reads back: one limit on both sides. A model whose file would
+// pass it is refused at saving, with a message, and the old file stays; one at the limit
+// opens again. (The limit is lowered here; the real one is a gigabyte.)
+TEST_F(ProjectCommandsTest, SavingRefusesAModelTooLargeToOpenAgain) {
+  Build();
+  ASSERT_TRUE(commands->SaveProject(Path("big")));
+  std::vector<uint8_t> atLimit;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("big.project"), atLimit));
+  commands->maxProjectBytes = atLimit.size();
+  ASSERT_TRUE(commands->SaveProject(Path("big")));  // exactly at the limit: written
+  ASSERT_TRUE(commands->OpenProject(Path("big")));  // and read back
+  EXPECT_EQ(b().VoxelCount(), 3);
+
+  b().AddVoxel({2, 0, 0}, true);
+  windows.clear();
+  LogCapture log;
+  Messages& messages = engine.services().messages;
+  EXPECT_FALSE(commands->SaveProject(Path("big")));
+  EXPECT_EQ(log.ErrorCount(), 1);
+  ASSERT_FALSE(messages.entries().empty());
+  EXPECT_EQ(messages.entries().back().kind, MessageKind::Failure);
+  EXPECT_TRUE(messages.LatestText().starts_with("Cannot save big.project: its file would take"))
+      << messages.LatestText();
+  EXPECT_TRUE(windows.empty());
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(FileSystem::ReadFile(Path("big.project"), now));
+  EXPECT_EQ(now, atLimit);
+  // The same limit refuses such a file at opening.
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(
+      Path("bigger.project"), ProjectCodec::Write(commands->Snapshot(), nrbf::kDefaultLibraryName)));
+  EXPECT_FALSE(commands->OpenProject(Path("bigger")));
+  EXPECT_EQ(b().VoxelCount(), 4);
 }
 
 TEST_F(ProjectCommandsTest, FailedSaveKeepsTheOldFileAndAddsNoEntry) {

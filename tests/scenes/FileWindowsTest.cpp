@@ -21,7 +21,11 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "export/ExportJob.h"
+#include "export/ModelExport.h"
+#include "export/ModelSnapshot.h"
 #include "export/PrintPreviewMesh.h"
+#include "projects/PrintReadiness.h"
 #include "projects/RecentSlot.h"
 #include "projects/ScriptedFilePicker.h"
 #include "scenes/BuildSettings.h"
@@ -31,6 +35,7 @@
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
 #include "support/LoopbackServer.h"
+#include "support/RunCommand.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -77,6 +82,8 @@ class FileWindowsTest : public ::testing::Test {
     ADD_FAILURE() << "no shown element " << name;
   }
   bool DialogShown() { return Named("Confirm Dialog")->activeSelf(); }
+  // The save-changes question and its kin.
+  bool QuestionShown() { return Named("Choice Dialog")->activeSelf(); }
   std::string Path(const char* name) const { return (data / name).string(); }
   void Edit(Vector3 p, Color c) {
     Memory::Edit edit(builder(), &memory());
@@ -102,7 +109,7 @@ TEST_F(FileWindowsTest, TabsShowOneWindowAtATimeStartingWithTheModel) {
 }
 
 // Save, New, then the recent row: the model comes back, and neither the new nor the reopened
-// model can be undone into the one before.
+// model can be undone into the one before. Only unsaved work makes them ask first.
 TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
   Edit({0, 1, 0}, Color(0, 0, 1, 1));
@@ -114,10 +121,12 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   EXPECT_TRUE(FileSystem::Exists(Path("tower.project")));
   EXPECT_FALSE(Window("File")->activeSelf());  // back to the model
 
+  Edit({0, 2, 0}, Color(0, 1, 0, 1));
   Press(FileWindows::kFileTab);
   Press("New");
-  ASSERT_TRUE(DialogShown());
-  Press("Yes");
+  ASSERT_TRUE(QuestionShown());
+  Press("Answer: Don't save");
+  EXPECT_FALSE(QuestionShown());
   EXPECT_FALSE(DialogShown());
   EXPECT_EQ(builder().VoxelCount(), 0);
   memory().Undo();
@@ -128,11 +137,12 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
   RecentSlot* first = scene->Find("Recent Slot")->GetComponent<RecentSlot>();
   EXPECT_EQ(first->name->text, "tower.project");
   EXPECT_EQ(first->voxels->text, "Voxels: 2");
+  Edit({5, 0, 0}, Color(0, 1, 0, 1));
   Press("Recent Slot");
-  Press("No");
-  EXPECT_EQ(builder().VoxelCount(), 0);
+  Press("Answer: Cancel");
+  EXPECT_EQ(builder().VoxelCount(), 1);
   Press("Recent Slot");
-  Press("Yes");
+  Press("Answer: Don't save");
   EXPECT_EQ(builder().VoxelCount(), 2);
   EXPECT_EQ(builder().GetVoxel({0, 1, 0})->color, Color(0, 0, 1, 1));
   EXPECT_FALSE(Window("Recent")->activeSelf());
@@ -143,14 +153,16 @@ TEST_F(FileWindowsTest, SaveNewAndReopenFromTheRecentList) {
 // that no other button leaves.
 TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
   Edit({0, 0, 0}, Color(1, 0, 0, 1));
-  const char* kinds[] = {".project", ".stl", ".obj", ".vox"};
+  const char* kinds[] = {".project", ".stl", ".obj", ".glb", ".3mf", ".vox"};
   struct Writer {
     const char* button;
     const char* file;
     const char* kind;
   };
   for (const Writer& w : {Writer{"Save", "w0", ".project"}, Writer{"Export STL", "w1", ".stl"},
-                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"}}) {
+                          Writer{"Export OBJ", "w2", ".obj"}, Writer{"Export .vox", "w3", ".vox"},
+                          Writer{"Save as", "w4", ".project"}, Writer{"Export glTF", "w5", ".glb"},
+                          Writer{"Export 3MF", "w6", ".3mf"}}) {
     SCOPED_TRACE(w.button);
     const std::string stem = Path(w.file);
     Press(FileWindows::kFileTab);
@@ -158,7 +170,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
     ASSERT_TRUE(picker->request);
     EXPECT_EQ(picker->request->title, "Save");
     picker->Choose(stem);
-    engine.Frame(kFrame);
+    scene->FindObjectOfType<ExportJob>(true)->Finish();  // the exports run on a worker
     for (const char* kind : kinds) EXPECT_EQ(FileSystem::Exists(stem + kind), kind == w.kind) << kind;
   }
 
@@ -175,7 +187,7 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
     ASSERT_TRUE(picker->request);
     EXPECT_EQ(picker->request->title, "Load");
     picker->Choose(Path(file));
-    if (DialogShown()) Press("Yes");
+    if (QuestionShown()) Press("Answer: Don't save");
   };
   read("Import palette", "w0.project");
   EXPECT_EQ(palette->Swatch(3)->color, saved);
@@ -187,11 +199,11 @@ TEST_F(FileWindowsTest, EachFileButtonRunsTheCommandItIsNamedFor) {
   EXPECT_EQ(builder().VoxelCount(), 1);
   EXPECT_FALSE(builder().HasVoxel({4, 0, 0}));
 
+  // Nothing unsaved since the import: no question.
   Press(FileWindows::kFileTab);
   Press("New");
   EXPECT_FALSE(picker->request);
-  ASSERT_TRUE(DialogShown());
-  Press("Yes");
+  EXPECT_FALSE(QuestionShown());
   EXPECT_EQ(builder().VoxelCount(), 0);
 }
 
@@ -208,13 +220,13 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Press("Import .vox");
   EXPECT_EQ(picker->request->title, "Load");
   picker->Choose(Path("pair.vox"));
-  EXPECT_TRUE(DialogShown());
-  Press("No");
+  EXPECT_TRUE(QuestionShown());
+  Press("Answer: Cancel");
   EXPECT_TRUE(memory().CanUndo());
   Press("Import .vox");
   picker->Choose(Path("pair.vox"));
   palette->Swatch(0)->color = Color(0, 0, 0, 1);
-  Press("Yes");
+  Press("Answer: Don't save");
   EXPECT_EQ(builder().VoxelCount(), 3);
   EXPECT_EQ(builder().GetVoxel({3, 0, 0})->color, Color(0, 1, 0, 1));
   EXPECT_FALSE(memory().CanUndo());
@@ -234,7 +246,7 @@ TEST_F(FileWindowsTest, VoxExportAndImportWithConfirmationAndAFreshHistory) {
   Press(FileWindows::kFileTab);
   Press("Import .vox");
   picker->Choose(lossy);
-  Press("Yes");
+  EXPECT_FALSE(QuestionShown());  // nothing unsaved since the last import
   EXPECT_EQ(builder().VoxelCount(), 1);
   std::vector<std::string> warnings;
   for (const Message& m : messages.entries())
@@ -252,10 +264,13 @@ TEST_F(FileWindowsTest, ExportsAndPaletteImportGoThroughThePicker) {
   Press(FileWindows::kFileTab);
   Press("Export STL");
   picker->Choose(Path("cube.project"));
-  engine.Frame(kFrame);  // the STL is written by the next frame's check
+  ExportJob& job = *scene->FindObjectOfType<ExportJob>(true);
+  job.Finish();  // the exports run on a worker
   EXPECT_EQ(std::filesystem::file_size(Path("cube.stl")), 84u + 50u * 12u);
+  EXPECT_EQ(engine.services().messages.LatestText(), "Exported " + Path("cube.stl"));
   Press("Export OBJ");
   picker->Choose(Path("cube"));
+  job.Finish();
   for (const char* f : {"cube.obj", "cube.mtl", "cube.png"}) EXPECT_TRUE(FileSystem::Exists(Path(f))) << f;
   Press("Save");
   picker->Choose(Path("colours"));
@@ -291,6 +306,52 @@ TEST_F(FileWindowsTest, PrintWindowShowsTheTurningModel) {
   EXPECT_FALSE(camera->enabled());  // nothing to draw for while the window is closed
   Press(FileWindows::kPrintTab);
   EXPECT_TRUE(camera->enabled());
+}
+
+// Two voxels touching along an edge: the Print window's check marks the contact and the
+// loose voxel; Join contacts fills the lower bridge as one undo step, and PrusaSlicer then
+// reads the model's STL as one manifold part. Export 3MF writes through the export job.
+TEST_F(FileWindowsTest, PrintWindowChecksAndJoinsContacts) {
+  Edit({0, 0, 0}, Color(1, 0, 0, 1));
+  Edit({1, 1, 0}, Color(0, 0, 1, 1));
+  Press(FileWindows::kPrintTab);
+  PrintReadiness& check = *scene->FindObjectOfType<PrintReadiness>();
+  Text* summary = check.summary;
+  EXPECT_EQ(summary->text, "2 voxels, 2 x 1 x 2 mm\n2 parts (1 loose), 1 contact to join\nNot manifold");
+  ASSERT_TRUE(check.contacts->mesh && check.loose->mesh);
+  EXPECT_EQ(check.contacts->mesh->vertices.size(), 24u);  // one block at the edge
+  EXPECT_EQ(check.contacts->mesh->GetBounds().center, Vector3(0.5f, 0.5f, 0));
+  EXPECT_EQ(check.loose->mesh->GetBounds().center, Vector3(1, 1, 0));  // over the upper voxel
+  // Marks on the preview object, so that they turn with the model.
+  EXPECT_EQ(check.contacts->transform().parent(), &scene->FindObjectOfType<PrintPreviewMesh>()->transform());
+
+  const int steps = static_cast<int>(memory().steps.size());
+  Press("Join Contacts");
+  EXPECT_EQ(builder().VoxelCount(), 3);
+  ASSERT_TRUE(builder().HasVoxel({1, 0, 0}));
+  EXPECT_EQ(builder().GetVoxel({1, 0, 0})->color, Color(1, 0, 0, 1));  // the lower voxel's
+  EXPECT_EQ(summary->text, "3 voxels, 2 x 1 x 2 mm\n1 part\nReady to print");
+  EXPECT_TRUE(check.contacts->mesh->vertices.empty());
+  EXPECT_EQ(engine.services().messages.LatestText(), "Joined the contacts with 1 voxel");
+  EXPECT_EQ(static_cast<int>(memory().steps.size()), steps + 1);
+
+  const std::string stl = Path("joined.stl");
+  ASSERT_TRUE(ModelExport::Write(ModelSnapshot::Of(builder()), ExportFormat::kStl, stl, {}));
+  CommandResult r = RunCommand("prusa-slicer --info '" + stl + "'");
+  EXPECT_NE(r.output.find("number_of_parts =  1"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("manifold = yes"), std::string::npos) << r.output;
+
+  memory().Undo();
+  EXPECT_EQ(builder().VoxelCount(), 2);
+  Press("Join Contacts");
+  Press("Print Export 3MF");
+  ASSERT_TRUE(picker->request);
+  picker->Choose(Path("print"));
+  scene->FindObjectOfType<ExportJob>(true)->Finish();
+  EXPECT_TRUE(FileSystem::Exists(Path("print.3mf")));
+  Press("Join Contacts");
+  EXPECT_EQ(engine.services().messages.LatestText(),
+            "Nothing to join: no voxels touch only along an edge or at a corner");
 }
 
 // The print button's press starts the upload; while it is on its way the button does

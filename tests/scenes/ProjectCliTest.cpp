@@ -3,25 +3,96 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <tuple>
 
 #include "CliFixture.h"
 #include "engine/FileSystem.h"
+#include "engine/Settings.h"
 #include "projects/ProjectCodec.h"
 #include "projects/RecentsCodec.h"
 #include "projects/VoxFile.h"
 #include "projects/VoxTestFiles.h"
 #include "scenes/ProjectCli.h"
+#include "shell/SettingsFile.h"
+#include "support/RunCommand.h"
 #include "uniteditor/UnitProjectCodec.h"
 
 namespace vw {
 namespace {
+
+// The vertex positions of a mesh file as assimp reads it, in the file's own frame.
+std::vector<Vector3> AssimpPositions(const std::string& file, const std::string& dump) {
+  CommandResult r = RunCommand("assimp dump '" + file + "' '" + dump + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dump);
+  std::string line;
+  std::vector<Vector3> points;
+  while (std::getline(in, line)) {
+    if (line.find("<Positions") == std::string::npos) continue;
+    const size_t n = std::stoul(line.substr(line.find("num=\"") + 5));
+    for (size_t i = 0; i < n; ++i) {
+      Vector3 p;
+      in >> p.x >> p.y >> p.z;
+      points.push_back(p);
+    }
+  }
+  return points;
+}
+
+// +1 when the arms of a tripod (arms of 1, 2 and 3 voxels from one corner voxel) run along a
+// right-handed set of directions in the file's frame, -1 for a mirror image.
+int TripodHandedness(const std::vector<Vector3>& points) {
+  if (points.empty()) return 0;
+  int axisOfArm[4] = {-1, -1, -1, -1}, sign[3] = {0, 0, 0};
+  for (int a = 0; a < 3; ++a) {
+    float lo = points[0][a], hi = lo;
+    for (const Vector3& p : points) lo = std::min(lo, p[a]), hi = std::max(hi, p[a]);
+    // The corner voxel's end is where the other two arms lie too: most points are near it.
+    int nearLo = 0, nearHi = 0;
+    for (const Vector3& p : points) {
+      nearLo += p[a] <= lo + 1.01f;
+      nearHi += p[a] >= hi - 1.01f;
+    }
+    sign[a] = nearLo > nearHi ? 1 : -1;
+    const int arm = static_cast<int>(std::lround(hi - lo)) - 1;
+    if (arm < 1 || arm > 3) return 0;
+    axisOfArm[arm] = a;
+  }
+  int m[3][3] = {};
+  for (int arm = 1; arm <= 3; ++arm) {
+    if (axisOfArm[arm] < 0) return 0;
+    m[axisOfArm[arm]][arm - 1] = sign[axisOfArm[arm]];
+  }
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// A statistic of `prusa-slicer --info` ("manifold = yes", "volume = 24.000000").
+std::string SlicerInfo(const std::string& report, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(key + R"(\s*=\s*(\S+))"))) return "";
+  return m[1];
+}
+
+// A project of the given voxels, all in the chunk at the origin.
+void WriteProject(const std::string& path, const std::vector<std::array<float, 3>>& cells) {
+  ProjectFile p;
+  ProjectFile::Chunk chunk{{}, 0, 0, 0, false};
+  for (const auto& c : cells) chunk.voxels.push_back({c[0], c[1], c[2], 0.9f, 0.4f, 0.1f});
+  p.chunks.push_back(chunk);
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(path, ProjectCodec::Write(p, "x")));
+}
 
 class ProjectCliTest : public CliFixture {
  protected:
@@ -64,18 +135,91 @@ TEST_F(ProjectCliTest, ConvertResavesAndListsTheProject) {
   EXPECT_EQ(list[0].voxels, 3);
 }
 
-// The STL and the textured export of a model over three chunks, byte for byte as recorded
-// in the fixtures: chunk order, joining and every number's text stay as they are.
+// Every export of a model over three chunks, byte for byte as recorded in the fixtures: chunk
+// order, joining, every number's text and the glTF and 3MF layouts stay as they are.
 TEST_F(ProjectCliTest, ExportsKeepTheirRecordedBytes) {
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("model.stl")}), 0) << err.str();
-  ASSERT_EQ(Run({"convert", Path("model.project"), Path("model.obj")}), 0) << err.str();
-  for (const char* name : {"model.stl", "model.obj", "model.mtl", "model.png"}) {
+  for (const char* name : {"model.stl", "model.obj", "model.glb", "model.3mf"})
+    ASSERT_EQ(Run({"convert", Path("model.project"), Path(name)}), 0) << name << ": " << err.str();
+  for (const char* name : {"model.stl", "model.obj", "model.mtl", "model.png", "model.glb", "model.3mf"}) {
     std::vector<uint8_t> written, recorded;
     ASSERT_TRUE(FileSystem::ReadFile(Path(name), written)) << name;
     ASSERT_TRUE(FileSystem::ReadFile(std::string(VW_FIXTURES_DIR "/export/three-chunks/") + name, recorded))
         << name;
     EXPECT_EQ(written, recorded) << name;
   }
+}
+
+// A tripod with arms of 1, 2 and 3 voxels along +x, +y and +z of a .vox file (right-handed)
+// keeps its handedness in every mesh file, as assimp reads them: the OBJ is turned into its
+// reader's frame, never mirrored.
+TEST_F(ProjectCliTest, ExportsKeepTheModelsHandedness) {
+  ASSERT_TRUE(
+      FileSystem::WriteFileAtomic(Path("tripod.vox"), voxtest::File({voxtest::Model(4, 4, 4,
+                                                                                    {{0, 0, 0, 1},
+                                                                                     {1, 0, 0, 1},
+                                                                                     {0, 1, 0, 1},
+                                                                                     {0, 2, 0, 1},
+                                                                                     {0, 0, 1, 1},
+                                                                                     {0, 0, 2, 1},
+                                                                                     {0, 0, 3, 1}})})));
+  for (const char* out : {"tripod.stl", "tripod.obj"}) {
+    SCOPED_TRACE(out);
+    ASSERT_EQ(Run({"convert", Path("tripod.vox"), Path(out)}), 0) << err.str();
+    const std::vector<Vector3> points = AssimpPositions(Path(out), Path("tripod.assxml"));
+    EXPECT_EQ(points.size(), 3u * 2 * (7 * 6 - 2 * 6));  // a point per triangle corner
+    EXPECT_EQ(TripodHandedness(points), 1);
+  }
+}
+
+// PrusaSlicer reads the STL and the 3MF of a box as one closed part of the box's volume (the
+// 3MF at the settings' voxel size), and slices it to G-code.
+TEST_F(ProjectCliTest, PrusaSlicerReadsTheStlAnd3mf) {
+  std::vector<std::array<float, 3>> box;
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 2; ++y)
+      for (int z = 0; z < 4; ++z) box.push_back({float(x), float(y), float(z)});
+  WriteProject(Path("box.project"), box);
+  Settings settings;
+  settings.printVoxelSize = 2;
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(Path("data/.settings"), SettingsFile::Format(settings)));
+  const struct {
+    const char* file;
+    double volume;
+  } cases[] = {{"box.stl", 24}, {"box.3mf", 24 * 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(Run({"convert", Path("box.project"), Path(c.file)}), 0) << err.str();
+    CommandResult r = RunCommand("prusa-slicer --info '" + Path(c.file) + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(SlicerInfo(r.output, "manifold"), "yes") << r.output;
+    EXPECT_EQ(SlicerInfo(r.output, "number_of_parts"), "1") << r.output;
+    EXPECT_NEAR(std::stod(SlicerInfo(r.output, "volume")), c.volume, 1e-3) << r.output;
+  }
+  CommandResult slice = RunCommand("prusa-slicer --export-gcode --output '" + Path("box.gcode") + "' '" +
+                                   Path("box.3mf") + "'");
+  ASSERT_EQ(slice.status, 0) << slice.output;
+  std::string gcode;
+  ASSERT_TRUE(FileSystem::ReadTextFile(Path("box.gcode"), gcode));
+  EXPECT_NE(gcode.find("\nG1 "), std::string::npos);
+}
+
+// Two voxels that share only an edge: check names the contact and the loose part, and
+// PrusaSlicer reads the STL in as many parts as check counts.
+TEST_F(ProjectCliTest, CheckReportsContactsAndLooseParts) {
+  WriteProject(Path("edge.project"), {{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 1, 1}, {4, 2, 1}});
+  ASSERT_EQ(Run({"check", Path("edge.project")}), 0) << err.str();
+  EXPECT_EQ(
+      out.str(),
+      "{\"voxels\": 5, \"voxel_size_mm\": 1, \"size_mm\": [5, 2, 3], \"parts\": 4, "
+      "\"loose_parts\": [{\"voxels\": 1, \"lowest\": [1, 1, 0]}, {\"voxels\": 2, \"lowest\": [4, 1, 1]}], "
+      "\"edge_contacts\": [{\"at\": [0.5, 0.5, 0], \"voxels\": [[0, 0, 0], [1, 1, 0]]}], "
+      "\"corner_contacts\": [{\"at\": [3.5, 0.5, 0.5], \"voxels\": [[3, 0, 0], [4, 1, 1]]}], "
+      "\"pinches\": [], \"closed\": true, \"manifold\": false, \"warnings\": []}\n");
+  EXPECT_TRUE(nlohmann::json::accept(out.str()));
+  ASSERT_EQ(Run({"convert", Path("edge.project"), Path("edge.stl")}), 0) << err.str();
+  CommandResult r = RunCommand("prusa-slicer --info '" + Path("edge.stl") + "'");
+  EXPECT_EQ(SlicerInfo(r.output, "number_of_parts"), "4") << r.output;
+  EXPECT_EQ(Run({"check", Path("missing.project")}), 1);
 }
 
 TEST_F(ProjectCliTest, FailuresGiveAMessageAndAStatus) {
@@ -111,8 +255,8 @@ TEST_F(ProjectCliTest, UnknownKindsAreRefusedWithTheKnownOnes) {
   };
   const Case cases[] = {
       {"unknown output",
-       {"convert", Path("model.project"), Path("x.glb")},
-       "it writes .project, .vox, .stl, .obj\n"},
+       {"convert", Path("model.project"), Path("x.fbx")},
+       "it writes .project, .vox, .stl, .obj, .glb, .3mf\n"},
       {"an extension of no kind", {"convert", Path("model.project"), Path("x.model")}, "not a kind of file"},
       {"an input of no kind", {"convert", Path("model.txt"), Path("x.project")}, "it reads .project, .vox\n"},
       {"a written-only input", {"info", Path("model.stl")}, "it reads .project, .vox\n"},
@@ -127,7 +271,7 @@ TEST_F(ProjectCliTest, UnknownKindsAreRefusedWithTheKnownOnes) {
     EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
-  for (const char* name : {"x.glb", "x.model", "x.project", "x.obj", "x.stl", "data/recent.dat"})
+  for (const char* name : {"x.fbx", "x.model", "x.project", "x.obj", "x.stl", "data/recent.dat"})
     EXPECT_FALSE(std::filesystem::exists(Path(name))) << name;
 }
 

@@ -31,6 +31,8 @@ class SettingsManagerTest : public test::ShellFixture {
     manager->antiAliasingSlider = slider("aa", 0, 3);
     manager->fpsSlider = slider("fps", 15, 120);
     manager->volumeSlider = slider("volume", 0, 100);
+    manager->gltfSizeSlider = slider("gltf", 0.01f, 1);
+    manager->printSizeSlider = slider("print", 0.1f, 10);
     manager->pathInputField = &Object("path", &window->transform()).AddComponent<InputField>();
   }
   std::string FileText() {
@@ -66,12 +68,14 @@ TEST_F(SettingsManagerTest, SaveTruncatesAppliesWritesAndCloses) {
   manager->antiAliasingSlider->SetValue(2.5f);
   manager->panSlider->SetValue(3.25f);
   manager->pathInputField->SetText("/some/folder");
+  manager->gltfSizeSlider->SetValue(0.25f);
+  manager->printSizeSlider->SetValue(2.5f);
   manager->SaveSettings();
   EXPECT_EQ(settings.volume, 55);
   EXPECT_FLOAT_EQ(engine.services().volume, 0.55f);
   EXPECT_EQ(engine.services().targetFrameRate, 30);
   EXPECT_EQ(engine.services().antiAliasing, 4);
-  EXPECT_EQ(FileText(), "3.25\n1.85\n2\n30\n55\n/some/folder\n");
+  EXPECT_EQ(FileText(), "3.25\n1.85\n2\n30\n55\n/some/folder\n30\n0.25\n2.5\n");
   EXPECT_FALSE(window->activeSelf());
 }
 
@@ -194,6 +198,9 @@ TEST_F(SettingsManagerTest, UnwritableFolderKeepsTheWindowOpenAndTheOldFile) {
   LogCapture log;
   manager->SaveSettings();
   EXPECT_EQ(log.ErrorCount(), 1);
+  const std::string shown = engine.services().messages.LatestText();
+  EXPECT_TRUE(shown.starts_with("Cannot save the settings: ") && shown.find("a-file") != std::string::npos)
+      << shown;
   EXPECT_TRUE(window->activeSelf());
   EXPECT_FLOAT_EQ(engine.services().volume, 0.1f);  // applied values hold
 }
@@ -205,9 +212,14 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
     float pan, look;
     int aa, fps, volume;
     const char* path;
+    float gltf = 1, print = 1;
+    int autosave = Settings::kDefaultAutosave;
   };
   const Case cases[] = {
-      {"complete", "1.5\n2\n1\n60\n10\n/p\n", 1.5f, 2, 1, 60, 10, "/p"},
+      {"complete", "1.5\n2\n1\n60\n10\n/p\n30\n0.05\n0.4\n", 1.5f, 2, 1, 60, 10, "/p", 0.05f, 0.4f},
+      {"autosave only", "1.5\n2\n1\n60\n10\n/p\n90\n", 1.5f, 2, 1, 60, 10, "/p", 1, 1, 90},
+      {"before the voxel sizes", "1.5\n2\n1\n60\n10\n/p\n", 1.5f, 2, 1, 60, 10, "/p"},
+      {"voxel sizes not above zero", "1.5\n2\n1\n60\n10\n/p\n30\n0\n-2\n", 1.5f, 2, 1, 60, 10, "/p"},
       {"carriage returns", "1.5\r\n2\r\n1\r\n60\r\n10\r\n/p\r\n", 1.5f, 2, 1, 60, 10, "/p"},
       {"empty", "", 2.2f, 1.85f, Settings::kDefaultAntiAliasing, 45, 80, nullptr},
       {"three lines", "1\n1\n3", 1, 1, 3, 45, 80, nullptr},
@@ -225,7 +237,21 @@ TEST(SettingsFile, MissingOrUnparsableLinesKeepTheirValues) {
     EXPECT_EQ(s.fps, c.fps);
     EXPECT_EQ(s.volume, c.volume);
     EXPECT_EQ(s.filepath, c.path ? c.path : defaultPath);
+    EXPECT_FLOAT_EQ(s.gltfVoxelSize, c.gltf);
+    EXPECT_FLOAT_EQ(s.printVoxelSize, c.print);
+    EXPECT_EQ(s.autosave, c.autosave);
   }
+}
+
+// Defaults keep the six-line layout that earlier versions read; any later value written
+// brings all three after it.
+TEST(SettingsFile, LinesAfterTheSixthOnlyWhenOneIsNotItsDefault) {
+  Settings s;
+  s.filepath = "/p";
+  EXPECT_EQ(SettingsFile::Format(s, '.'), "2.2\n1.85\n" + std::to_string(s.antiAliasing) + "\n45\n80\n/p\n");
+  s.printVoxelSize = 0.5f;
+  EXPECT_EQ(SettingsFile::Format(s, '.'),
+            "2.2\n1.85\n" + std::to_string(s.antiAliasing) + "\n45\n80\n/p\n30\n1\n0.5\n");
 }
 
 TEST(SettingsFile, FloatsInGeneralFormat) {

@@ -287,3 +287,82 @@ TEST(Memory, KeysUndoAndRedo) {
 
 }  // namespace
 }  // namespace vw
+
+namespace vw {
+namespace {
+
+// Saved or not follows the history's position: back on the saved step is saved again, an
+// edit after undoing past it never is, and neither is a change made outside the history.
+TEST(Memory, KnowsWhetherTheModelIsTheSavedOne) {
+  using test::EditingWorld;
+  EditingWorld w;
+  Memory& m = *w.memory;
+  auto add = [&](Vector3 p) {
+    Memory::Edit edit(w.b(), &m);
+    w.b().AddVoxel(p, Color(1, 0, 0, 1), true);
+  };
+  EXPECT_FALSE(m.Unsaved());
+  add({0, 0, 0});
+  EXPECT_TRUE(m.Unsaved());
+  m.Undo();
+  EXPECT_FALSE(m.Unsaved());
+  m.Redo();
+  m.MarkSaved();
+  add({1, 0, 0});
+  EXPECT_TRUE(m.Unsaved());
+  m.Undo();
+  EXPECT_FALSE(m.Unsaved());
+  m.Undo();
+  add({0, 0, 0});  // the same model as the saved one, by another way: not the saved step
+  EXPECT_TRUE(m.Unsaved());
+  m.Undo();
+  EXPECT_TRUE(m.Unsaved());  // the saved step went with the redo it was on
+
+  m.Reset();
+  EXPECT_FALSE(m.Unsaved());
+  w.b().AddVoxel({5, 0, 0}, true);  // outside any edit
+  EXPECT_TRUE(m.Unsaved());
+  m.MarkSaved();
+  EXPECT_FALSE(m.Unsaved());
+  m.MarkUnsaved();
+  EXPECT_TRUE(m.Unsaved());
+}
+
+// A history taken away and given back to another history over the same model undoes, redoes
+// and knows its saved step as the first one would have.
+TEST(Memory, AHistoryHandedOverUndoesAndRemembersItsSavedStep) {
+  using test::EditingWorld;
+  using test::ModelState;
+  EditingWorld w;
+  auto add = [&](Memory& m, Vector3 p) {
+    Memory::Edit edit(w.b(), &m);
+    w.b().AddVoxel(p, Color(0, 0, 1, 1), true);
+  };
+  add(*w.memory, {0, 0, 0});
+  w.memory->MarkSaved();
+  add(*w.memory, {0, 1, 0});
+  add(*w.memory, {0, 2, 0});
+  w.memory->Undo();
+  const ModelState twoVoxels = ModelState::Of(w.b());
+  Memory::State state = w.memory->TakeState();
+  EXPECT_TRUE(state.Unsaved());
+  EXPECT_FALSE(w.memory->Unsaved());
+  EXPECT_FALSE(w.memory->CanUndo());
+
+  Memory& other = w.scene->CreateGameObject("Next History").AddComponent<Memory>();
+  other.Follow(w.b());
+  other.RestoreState(std::move(state));
+  EXPECT_TRUE(other.Unsaved());
+  other.Redo();
+  EXPECT_EQ(w.b().VoxelCount(), 3);
+  other.Undo();
+  EXPECT_EQ(ModelState::Of(w.b()), twoVoxels);
+  other.Undo();
+  EXPECT_EQ(w.b().VoxelCount(), 1);
+  EXPECT_FALSE(other.Unsaved());
+  other.Undo();
+  EXPECT_EQ(w.b().VoxelCount(), 0);
+}
+
+}  // namespace
+}  // namespace vw

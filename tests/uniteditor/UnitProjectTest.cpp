@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -28,7 +29,9 @@ class UnitProject : public UnitScene {
   void SetUp() override {
     UnitScene::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() / (std::string("vw-unit-") + info->name());
+    // The process in the name too: other runs of the suite may share the machine.
+    folder = std::filesystem::temp_directory_path() /
+             ("vw-unit-" + std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     settings.filepath = folder.string();
@@ -122,10 +125,11 @@ TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
     std::vector<uint8_t> bytes;
     const char* why;
   } cases[] = {
-      {"voxel editor project", ProjectCodec::Write(voxels, nrbf::kDefaultLibraryName), "Could not open"},
+      {"voxel editor project", ProjectCodec::Write(voxels, nrbf::kDefaultLibraryName),
+       "Cannot open bad.project: "},
       {"no units", UnitProjectCodec::Write(Data(), nrbf::kDefaultLibraryName), "no units"},
-      {"truncated", truncated, "Could not open"},
-      {"not a stream", {'h', 'e', 'l', 'l', 'o'}, "Could not open"},
+      {"truncated", truncated, "Cannot open bad.project: "},
+      {"not a stream", {'h', 'e', 'l', 'l', 'o'}, "Cannot open bad.project: "},
   };
   holder->Add(Vector3(0, 2, 0));
   auto before = Model();
@@ -135,12 +139,13 @@ TEST_F(UnitProject, ForeignEmptyAndDamagedFilesLeaveTheModelAlone) {
     EXPECT_FALSE(open->LoadProject("bad")) << c.name;
     EXPECT_EQ(Model(), before) << c.name;
     EXPECT_TRUE(log.Contains(c.why)) << c.name;
+    EXPECT_EQ(engine.services().messages.LatestText(), log.Entries().back().message) << c.name;
   }
-  // A missing file does nothing, and says nothing.
+  // A missing file changes nothing either, and says so.
   log.Clear();
   EXPECT_FALSE(open->LoadProject("missing"));
   EXPECT_EQ(Model(), before);
-  EXPECT_EQ(log.ErrorCount(), 0);
+  EXPECT_TRUE(log.Contains("Cannot open missing.project: there is no such file"));
 
   // And the voxel editor refuses a unit project.
   ProjectFile out;

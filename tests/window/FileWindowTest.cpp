@@ -19,18 +19,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 class FileWindowTest : public WindowFixture {
  protected:
-  // Four voxels, flood-painted in the palette's orange so that they read apart from the floor.
-  static void Model(Session& session, HeadlessEditor& editor) {
-    session.Click(editor.Screen({0, -0.5f, 0}));
-    session.Click(editor.Screen({0, 0.5f, 0}));
-    session.Click(editor.Screen({1, -0.5f, 0}));
-    session.Click(editor.Screen({0, -0.5f, -1}));
-    session.Click(editor.ElementCentre("Slot", 1));
-    session.Click(editor.ElementCentre("Bucket"));
-    session.Click(editor.Screen({0, 1.5f, 0}));
-    session.Click(editor.ElementCentre("Add"));
-    ASSERT_EQ(editor.builder().VoxelCount(), 4);
-  }
+  static void Model(Session& session, HeadlessEditor& editor) { BuildTower(session, editor); }
   // Samples of the picture in `r` (every `step` pixels) that read as the model.
   static std::vector<bool> Warm(const Texture2D& image, Rect r, int step = 4) {
     std::vector<bool> out;
@@ -52,16 +41,15 @@ TEST_F(FileWindowTest, SaveNewAndReopenFromTheRecentList) {
   ASSERT_TRUE(FileSystem::Exists(editor.dataPath() + "/projects/tower.project"));
   int saved = session.Screenshot();
 
+  // Saved: New and the recent row ask nothing.
   session.Click(editor.ElementCentre(FileWindows::kFileTab));
   session.Click(editor.ElementCentre("New"));
-  session.Click(editor.ElementCentre("Yes"));
   ASSERT_EQ(editor.builder().VoxelCount(), 0);
   int empty = session.Screenshot();
 
   session.Click(editor.ElementCentre(FileWindows::kRecentTab));
   editor.Frame();  // the list refreshes as it is shown
   session.Click(editor.ElementCentre("Recent Slot"));
-  session.Click(editor.ElementCentre("Yes"));
   ASSERT_EQ(editor.builder().VoxelCount(), 4);
   int reopened = session.Screenshot();
   RunWindow(session);

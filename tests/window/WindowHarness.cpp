@@ -1,5 +1,6 @@
 #include "WindowHarness.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -26,8 +27,16 @@
 
 namespace vw {
 
-HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart) : data_(MakeTempDirectory()) {
+HeadlessEditor::HeadlessEditor(int width, int height, bool firstStart, const std::string& seedFolder)
+    : data_(MakeTempDirectory()) {
   if (!firstStart) MarkTutorialSeen(data_);
+  if (!seedFolder.empty()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(seedFolder, ec))
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(data_) / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+  }
   engine_.services().dpi = 96;  // as in replays
   engine_.services().persistentDataPath = data_;
   // The window's projects folder, which it takes from its data folder (see Session::Run).
@@ -259,25 +268,15 @@ int Session::ScreenshotAt(long frame) {
   return index;
 }
 
-bool Session::Run(std::string& log, int& status) {
-  Line("quit");
-  if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;
-  std::string replay = dir_ + "/replay.txt", logPath = dir_ + "/log.txt";
-  if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
+std::string Session::WindowCommand(const std::string& replay, std::string& error) const {
   // Paths come from the test's own temporary directory; nothing here is outside input.
   std::ostringstream cmd;
-  // Under the sanitizers the window's own leak check stays off: the graphics stack unloads
-  // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
-  // runs under the leak check in every headless test.
-  // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
-  cmd << "timeout 300 ";
   if (const char* state = std::getenv("VW_XSERVER_STATE")) {
     // The suite's shared server (see xserver.sh).
     std::string line, display;
     if (!FileSystem::ReadTextFile(state, line) || !(std::istringstream(line) >> display)) {
-      log = std::string("no shared X server: cannot read ") + state;
-      status = -1;
-      return false;
+      error = std::string("no shared X server: cannot read ") + state;
+      return {};
     }
     cmd << "env DISPLAY='" << display << "'";
   } else {
@@ -285,14 +284,72 @@ bool Session::Run(std::string& log, int& status) {
     cmd << "xvfb-run -a -s '-screen 0 2048x1280x24 -nolisten tcp' env";
   }
   if (gles) cmd << " VOXELWRIGHT_GL=es";
+  // Under the sanitizers the window's own leak check stays off: the graphics stack unloads
+  // its driver before exit and leaves unsymbolised, unsuppressible reports. The editor's code
+  // runs under the leak check in every headless test.
   cmd << " LIBGL_ALWAYS_SOFTWARE=1 "
       << "GALLIUM_DRIVER=llvmpipe ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VOXELWRIGHT_DATA_DIR='"
       << dataDirectory() << "' '" << VW_APP_EXECUTABLE << "' --size " << startWidth_ << "x" << startHeight_
-      << " --replay '" << replay << "' >'" << logPath << "' 2>&1";
-  int raw = std::system(cmd.str().c_str());
+      << " --replay '" << replay << "'";
+  return cmd.str();
+}
+
+bool Session::Run(std::string& log, int& status) {
+  Line("quit");
+  if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;
+  std::string replay = dir_ + "/replay.txt", logPath = dir_ + "/log.txt";
+  if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
+  std::string error;
+  const std::string window = WindowCommand(replay, error);
+  if (window.empty()) {
+    log = error;
+    status = -1;
+    return false;
+  }
+  // A window that hangs is stopped: a stuck run fails instead of blocking the suite.
+  int raw = std::system(("timeout 300 " + window + " >'" + logPath + "' 2>&1").c_str());
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   FileSystem::ReadTextFile(logPath, log);
   return status == 0;
+}
+
+bool Session::RunUntilKilled(const std::string& awaited, std::string& log) {
+  Line("quit");
+  if (!std::getenv("VW_XSERVER_STATE")) {
+    log = "needs the suite's shared X server (run it through ctest)";
+    return false;
+  }
+  if (!firstStart && !MarkTutorialSeen(dataDirectory())) return false;
+  const std::string replay = dir_ + "/replay.txt";
+  if (!FileSystem::WriteTextFileAtomic(replay, script_)) return false;
+  std::string error;
+  const std::string window = WindowCommand(replay, error);
+  if (window.empty()) {
+    log = error;
+    return false;
+  }
+  // The shell says its pid and becomes env, which becomes the editor: one process to kill.
+  FILE* out = ::popen(("echo $$; exec " + window + " 2>&1").c_str(), "r");
+  if (!out) return false;
+  long pid = 0;
+  char line[4096];
+  bool seen = false;
+  if (std::fgets(line, sizeof line, out)) pid = std::strtol(line, nullptr, 10);
+  // Blocking reads: the window's own frames decide when the line comes, not a clock.
+  while (!seen && std::fgets(line, sizeof line, out)) {
+    log += line;
+    seen = std::string(line).find(awaited) != std::string::npos;
+  }
+  if (seen && pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  ::pclose(out);
+  return seen;
+}
+
+void Session::Close() {
+  Line("quit");
+  editor_.engine().services().closeRequested = true;
+  editor_.Frame();
+  frame_ += 2;
 }
 
 bool Session::LoadShot(int index, Texture2D& out) const {
@@ -306,6 +363,18 @@ void Session::Pose(int index) {
   t.SetPosition(s.pose.position);
   t.SetRotation(s.pose.rotation);
   editor_.Resize(s.width, s.height);
+}
+
+void BuildTower(Session& session, HeadlessEditor& editor) {
+  session.Click(editor.Screen({0, -0.5f, 0}));
+  session.Click(editor.Screen({0, 0.5f, 0}));
+  session.Click(editor.Screen({1, -0.5f, 0}));
+  session.Click(editor.Screen({0, -0.5f, -1}));
+  session.Click(editor.ElementCentre("Slot", 1));
+  session.Click(editor.ElementCentre("Bucket"));
+  session.Click(editor.Screen({0, 1.5f, 0}));
+  session.Click(editor.ElementCentre("Add"));
+  ASSERT_EQ(editor.builder().VoxelCount(), 4);
 }
 
 // ---------------------------------------------------------------------------------------

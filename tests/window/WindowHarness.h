@@ -33,10 +33,11 @@ class OrbitCamera;
 
 // The editing scene as the window builds it, at the window's size, with the window's file
 // picker and a persistent data folder of its own (removed with it), in which the tutorial has
-// been seen unless `firstStart`.
+// been seen unless `firstStart`, and which starts with copies of the files in `seedFolder`
+// (none when empty), as a window's folder left by an earlier run would.
 class HeadlessEditor {
  public:
-  HeadlessEditor(int width, int height, bool firstStart = false);
+  HeadlessEditor(int width, int height, bool firstStart = false, const std::string& seedFolder = {});
   ~HeadlessEditor();
   HeadlessEditor(const HeadlessEditor&) = delete;
   HeadlessEditor& operator=(const HeadlessEditor&) = delete;
@@ -131,6 +132,13 @@ class Session {
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
   bool Run(std::string& log, int& status);
+  // Runs the window until it writes a log line containing `awaited`, then kills it (SIGKILL,
+  // as a crash or the system would); the log up to then in `log`. False when the window ended
+  // without writing that line. Needs the suite's shared X server.
+  bool RunUntilKilled(const std::string& awaited, std::string& log);
+  // The window's close button (the replay's quit); the headless editor hears the same close
+  // request.
+  void Close();
   bool LoadShot(int index, Texture2D& out) const;
   // Poses the headless camera as at screenshot `index` (and the headless screen at its size).
   void Pose(int index);
@@ -147,6 +155,9 @@ class Session {
  private:
   void Line(const std::string& text);
   std::string ShotPath(int index) const;
+  // The command that runs the window over the written replay, its output not redirected;
+  // empty, with the reason in `error`, when it cannot be made.
+  std::string WindowCommand(const std::string& replay, std::string& error) const;
 
   HeadlessEditor& editor_;
   std::string dir_;
@@ -160,6 +171,9 @@ class Session {
   int startWidth_, startHeight_, width_, height_;
 };
 
+// Four voxels, flood-painted in the palette's orange so that they read apart from the floor,
+// with the Add tool selected again.
+void BuildTower(Session& session, HeadlessEditor& editor);
 // Samples the picture every `step` pixels (skipping widgets and silhouette edges).
 Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step = 6);
 // A voxel's pixel: warmer than blue by a margin (the floor and the background are blue-grey).

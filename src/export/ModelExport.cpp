@@ -1,0 +1,89 @@
+#include "export/ModelExport.h"
+
+#include "engine/Log.h"
+#include "export/ExportPath.h"
+#include "export/ModelSnapshot.h"
+#include "meshfiles/GltfWriter.h"
+#include "meshfiles/ObjWriter.h"
+#include "meshfiles/StlWriter.h"
+#include "meshfiles/ThreeMfWriter.h"
+
+namespace vw {
+
+const char* ModelExport::Extension(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kStl:
+      return ".stl";
+    case ExportFormat::kObj:
+      return ".obj";
+    case ExportFormat::kGltf:
+      return ".glb";
+    case ExportFormat::k3mf:
+      return ".3mf";
+  }
+  return "";
+}
+
+const char* ModelExport::Name(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kStl:
+      return "STL";
+    case ExportFormat::kObj:
+      return "OBJ";
+    case ExportFormat::kGltf:
+      return "glTF";
+    case ExportFormat::k3mf:
+      return "3MF";
+  }
+  return "";
+}
+
+std::string ModelExport::OutputPath(ExportFormat format, const std::string& chosen) {
+  return ExportPath::WithExtension(chosen, Extension(format));
+}
+
+bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const std::string& chosen,
+                        const ExportOptions& options, const std::function<void(float)>& progress,
+                        std::string* failure) {
+  const std::string output = OutputPath(format, chosen);
+  if (model.empty() && format != ExportFormat::kStl) {
+    const std::string text =
+        std::string(Name(format)) + " export to " + output + ": the model has no voxels; nothing written";
+    Log::Error(text);
+    if (failure) *failure = text;
+    return false;
+  }
+  // Building the mesh takes about a third of the time, writing it the rest.
+  auto report = [&](float f) {
+    if (progress) progress(f);
+  };
+  auto writing = [&](float f) { report(0.3f + 0.7f * f); };
+  switch (format) {
+    case ExportFormat::kStl: {
+      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
+      report(0.3f);
+      return StlWriter::WriteBinaryFile(output, *mesh, failure) && (report(1), true);
+    }
+    case ExportFormat::kObj: {
+      std::vector<Color> colors;
+      const auto mesh = model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
+      report(0.3f);
+      return ObjWriter::Export(*mesh, ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
+                               ObjWriter::ColorStrip(colors), failure) &&
+             (report(1), true);
+    }
+    case ExportFormat::kGltf: {
+      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
+      report(0.3f);
+      return GltfWriter::WriteFile(output, *mesh, options.metresPerVoxel, writing, failure);
+    }
+    case ExportFormat::k3mf: {
+      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
+      report(0.3f);
+      return ThreeMfWriter::WriteFile(output, *mesh, options.mmPerVoxel, writing, failure);
+    }
+  }
+  return false;
+}
+
+}  // namespace vw

@@ -1,0 +1,38 @@
+// A copy of the editing scene's model for an export to work on away from the world: every
+// voxel as a flat record (cell, colour, face flags), chunk by chunk in chunk set order and
+// each chunk's voxels in list order, which is the order the world's own export meshes follow.
+//
+// Taken on the main thread; afterwards it shares nothing with the world, so any one thread
+// may read it while the editor goes on changing the model. Its meshes are built by a mesher
+// of its own, so two snapshots mesh on two threads at once.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Mesh.h"
+#include "meshing/MeshVoxel.h"
+#include "meshing/SurfaceMesher.h"
+
+namespace vw {
+
+class MeshBuilder;
+
+class ModelSnapshot {
+ public:
+  ModelSnapshot() = default;
+  static ModelSnapshot Of(const MeshBuilder& world);
+
+  const std::vector<MeshVoxel>& voxels() const { return voxels_; }
+  bool empty() const { return voxels_.empty(); }
+
+  // The model's surface in one mesh: the faces, vertices and triangles of the world's export
+  // meshes joined in chunk set order (SurfaceMesher), with the attributes of `mode`.
+  // `distinctColors` receives the model's colours in order of first occurrence.
+  std::shared_ptr<Mesh> Surface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors = nullptr) const;
+
+ private:
+  std::vector<MeshVoxel> voxels_;
+};
+
+}  // namespace vw
