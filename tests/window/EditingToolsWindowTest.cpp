@@ -81,7 +81,8 @@ TEST_F(EditingToolsWindowTest, MirroredAddByMouseWithThePlanesGrid) {
   ExpectMatches(session, editor, plain, 200);
   // Both columns' front faces, and the floor seen through the plane (x > 0 from this camera,
   // which stands at negative x) against the floor on the near side of it.
-  const Vector3 points[] = {{3, 0, 0.5f}, {-3, 0, 0.5f}, {3, 1, 0.5f}, {-3, 1, 0.5f}, {2, -0.5f, -5}, {-2, -0.5f, -5}};
+  const Vector3 points[] = {{3, 0, 0.5f},  {-3, 0, 0.5f},  {3, 1, 0.5f},
+                            {-3, 1, 0.5f}, {2, -0.5f, -5}, {-2, -0.5f, -5}};
   Color seen[2][6];
   for (int shot : {mirrored, plain}) {
     Texture2D image(1, 1);
