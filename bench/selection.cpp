@@ -79,19 +79,15 @@ struct Case {
   Action prepare;
   Action act;
   Check done;
+  bool undoable = true;  // a selection alone is no undo step
 };
 
 const Case kCases[] = {
     {"SelectBox", [](Scene1M& s) { s.actions().ClearSelection(); },
      [](Scene1M& s) {
-       std::vector<Vector3> cells;
-       cells.reserve(1000000);
-       for (float x = 0; x < 100; ++x)
-         for (float y = 0; y < 100; ++y)
-           for (float z = 0; z < 100; ++z) cells.emplace_back(x, y, z);
-       s.actions().Select(std::move(cells), SelectionActions::Mode::kReplace);
+       s.actions().Select(test::BoxCells({0, 0, 0}, {99, 99, 99}), SelectionActions::Mode::kReplace);
      },
-     [](Scene1M& s) { return s.actions().selection().size() == 1000000; }},
+     [](Scene1M& s) { return s.actions().selection().size() == 1000000; }, false},
     {"Delete", nullptr, [](Scene1M& s) { s.actions().Delete(); },
      [](Scene1M& s) { return s.w.builder->VoxelCount() == 0; }},
     {"Move", nullptr,
@@ -141,6 +137,7 @@ const Case kCases[] = {
 void RegisterActions() {
   for (const Case& c : kCases)
     for (bool undo : {false, true}) {
+      if (undo && !c.undoable) continue;
       const std::string name = std::string("BM_Selection1M/") + c.name + (undo ? "/Undo" : "");
       benchmark::RegisterBenchmark(
           name.c_str(),

@@ -16,18 +16,7 @@ void Bucket::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  const std::vector<Vector3> seeds = Symmetry::ImagesOf(symmetry, TouchedCell(hit));
-  if (seeds.size() == 1) {
-    builder->PaintVoxels(seeds[0], *color);
-    return;
-  }
-  // Every region is found before any is painted, so each flood sees the colours of the touch.
-  std::vector<Vector3> cells;
-  for (Vector3 seed : seeds) {
-    std::vector<Vector3> region = builder->FloodRegion(seed, false);
-    cells.insert(cells.end(), region.begin(), region.end());
-  }
-  builder->PaintCells(cells, *color);
+  Symmetry::FloodPaint(symmetry, *builder, TouchedCell(hit), *color, false);
 }
 
 ToolTarget Bucket::Aim(Vector3 input) {

@@ -111,6 +111,24 @@ std::vector<std::array<Vector3, 2>> Symmetry::BoxImages(Vector3 a, Vector3 b) co
   return out;
 }
 
+void Symmetry::FloodPaint(const Symmetry* symmetry, MeshBuilder& builder, Vector3 cell, Color color,
+                          bool byColor) {
+  const std::vector<Vector3> seeds = ImagesOf(symmetry, cell);
+  if (seeds.size() == 1) {
+    if (byColor)
+      builder.PaintVoxelsByColor(seeds[0], color);
+    else
+      builder.PaintVoxels(seeds[0], color);
+    return;
+  }
+  std::vector<Vector3> cells;
+  for (Vector3 seed : seeds) {
+    std::vector<Vector3> region = builder.FloodRegion(seed, byColor);
+    cells.insert(cells.end(), region.begin(), region.end());
+  }
+  builder.PaintCells(cells, color);
+}
+
 std::vector<std::array<Vector3, 2>> Symmetry::BoxImagesOf(const Symmetry* symmetry, Vector3 a, Vector3 b) {
   return symmetry ? symmetry->BoxImages(a, b) : std::vector<std::array<Vector3, 2>>{{a, b}};
 }

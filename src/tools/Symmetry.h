@@ -55,6 +55,11 @@ class Symmetry : public Component {
   std::vector<Vector3> Images(Vector3 cell) const;
   // The same with no symmetry at all where `symmetry` is null.
   static std::vector<Vector3> ImagesOf(const Symmetry* symmetry, Vector3 cell);
+  // Paints in `color` the region a flood from `cell` reaches (by colour: through voxels of its
+  // colour) and that of each of its images; all regions are found before any is painted, so
+  // every flood sees the colours as they were at the touch.
+  static void FloodPaint(const Symmetry* symmetry, MeshBuilder& builder, Vector3 cell, Color color,
+                         bool byColor);
   // The distinct images of the box between two corner cells, as pairs of corners, the box
   // itself first.
   std::vector<std::array<Vector3, 2>> BoxImages(Vector3 a, Vector3 b) const;

@@ -16,7 +16,9 @@ namespace vw {
 namespace {
 
 using test::EditingWorld;
+using test::Minus;
 using test::ModelState;
+using test::Sorted;
 
 constexpr int kFaceTool = 9;
 const Vector3 kUp{0, 1, 0}, kLeftN{-1, 0, 0};
@@ -28,33 +30,15 @@ struct Box {
 
 std::vector<Vector3> Cells(const std::vector<Box>& boxes) {
   std::vector<Vector3> out;
-  for (const Box& b : boxes)
-    for (float x = b.lo.x; x <= b.hi.x; ++x)
-      for (float y = b.lo.y; y <= b.hi.y; ++y)
-        for (float z = b.lo.z; z <= b.hi.z; ++z) out.emplace_back(x, y, z);
+  for (const Box& b : boxes) test::AppendBoxCells(out, b.lo, b.hi);
   return out;
 }
-
-bool Less(Vector3 a, Vector3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
 
 std::vector<Vector3> AllCells(const MeshBuilder& b) {
   std::vector<Vector3> out;
   for (const Chunk& c : b.chunks)
     for (const Voxel& v : c.voxels) out.push_back(v.position);
-  std::sort(out.begin(), out.end(), Less);
-  return out;
-}
-
-// Cells in `a` and not in `b`, both sorted.
-std::vector<Vector3> Minus(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
-  std::vector<Vector3> out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), Less);
-  return out;
-}
-
-std::vector<Vector3> Sorted(std::vector<Vector3> v) {
-  std::sort(v.begin(), v.end(), Less);
-  return v;
+  return Sorted(std::move(out));
 }
 
 // Presses the face of `voxel` facing `normal` with the mouse, seen from the side so that the

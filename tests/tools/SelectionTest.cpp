@@ -24,33 +24,15 @@
 namespace vw {
 namespace {
 
+using test::BoxCells;
 using test::EditingWorld;
+using test::Minus;
 using test::ModelState;
+using test::Sorted;
 
 constexpr int kSelectTool = 8;
 const Vector3 kUp{0, 1, 0};
 const Color kGrey = Voxel::kDefaultColor, kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
-
-std::vector<Vector3> BoxCells(Vector3 lo, Vector3 hi) {
-  std::vector<Vector3> out;
-  for (float x = lo.x; x <= hi.x; ++x)
-    for (float y = lo.y; y <= hi.y; ++y)
-      for (float z = lo.z; z <= hi.z; ++z) out.emplace_back(x, y, z);
-  return out;
-}
-
-std::vector<Vector3> Sorted(std::vector<Vector3> cells) {
-  std::sort(cells.begin(), cells.end(), Selection::Less);
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-  return cells;
-}
-
-std::vector<Vector3> Minus(std::vector<Vector3> a, const std::vector<Vector3>& b) {
-  a.erase(std::remove_if(a.begin(), a.end(),
-                         [&](Vector3 c) { return std::find(b.begin(), b.end(), c) != b.end(); }),
-          a.end());
-  return Sorted(a);
-}
 
 // An editing scene with its interface, and the ways a person acts on it.
 struct Editor {

@@ -49,20 +49,13 @@ std::vector<Vector3> Changed(const Cells& before, const Cells& after) {
       out.emplace_back(std::get<0>(k), std::get<1>(k), std::get<2>(k));
   for (const auto& [k, c] : after)
     if (!before.count(k)) out.emplace_back(std::get<0>(k), std::get<1>(k), std::get<2>(k));
-  std::sort(out.begin(), out.end(),
-            [](Vector3 a, Vector3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
-  return out;
+  return test::Sorted(std::move(out));
 }
 
 std::vector<Vector3> Expand(const std::vector<Box>& boxes) {
   std::vector<Vector3> out;
-  for (const Box& b : boxes)
-    for (float x = b.lo.x; x <= b.hi.x; ++x)
-      for (float y = b.lo.y; y <= b.hi.y; ++y)
-        for (float z = b.lo.z; z <= b.hi.z; ++z) out.emplace_back(x, y, z);
-  std::sort(out.begin(), out.end(),
-            [](Vector3 a, Vector3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
-  return out;
+  for (const Box& b : boxes) test::AppendBoxCells(out, b.lo, b.hi);
+  return test::Sorted(std::move(out));
 }
 
 std::string Show(const std::vector<Vector3>& cells) {

@@ -1,7 +1,7 @@
-// The mirror planes, the selection and the Face tool in the real window: a mirrored Add by
-// mouse with the plane's grid drawn, a box selection moved by the arrow keys and Page Up,
-// and a top pulled in and a side pushed out by mouse drags; each screenshot checked against
-// the headless scene that took the same input.
+// The mirror planes, the selection and the Face tool in the real window: a mirrored Add and
+// flood by mouse with the plane's grid drawn (and gone after Alt+X), a box selection moved by
+// the arrow keys and Page Up, and a top pulled in and a side pushed out by mouse drags; each
+// screenshot checked against the headless scene that took the same input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,7 +73,7 @@ TEST_F(EditingToolsWindowTest, MirroredAddByMouseWithThePlanesGrid) {
   ASSERT_EQ(editor.builder().GetVoxel({-3, 0, 1})->color, editor.builder().GetVoxel({3, 1, 1})->color);
   session.Hover(editor.ElementCentre("Add"));
   const int mirrored = session.Screenshot();
-  session.Click(editor.ElementCentre("Mirror X"));
+  session.Chord(KeyCode::X, "X", KeyCode::LeftAlt, "Left Alt");  // off again by the desktop key
   session.Hover(editor.ElementCentre("Add"));
   const int plain = session.Screenshot();
   RunWindow(session);
