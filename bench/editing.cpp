@@ -1,5 +1,5 @@
-// Speed of the editing operations on large models: a box fill of 100 x 100 x 100 cells on an
-// empty world and its unfill, a flood over that million-voxel region, undo and redo of the
+// Speed of the editing operations on large models: box fills of 100^3, 128^3 and 256^3 cells
+// on an empty world and the unfill of the first, floods over such boxes, undo and redo of the
 // fill, all recorded by the undo history as the tools record them; and the history's memory.
 #include <benchmark/benchmark.h>
 
@@ -31,18 +31,22 @@ struct World {
 
 const Vector3 kLow{0, 0, 0}, kHigh{99, 99, 99};
 
-void Fill(World& w) {
+// The box 0..side-1 on every axis.
+void Fill(World& w, int side = 100) {
+  const float hi = static_cast<float>(side - 1);
   Memory::Edit edit(*w.builder, w.memory);
-  w.builder->AddVoxels(kLow, kHigh);
+  w.builder->AddVoxels(kLow, Vector3(hi, hi, hi));
 }
 
-void BM_Fill100(benchmark::State& state) {
+// A fill of a box of the given side on an empty world, with its meshes and its undo step.
+void BM_Fill(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
   double historyBytes = 0, voxels = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<World>();
     state.ResumeTiming();
-    Fill(*w);
+    Fill(*w, side);
     state.PauseTiming();
     voxels = w->builder->VoxelCount();
     historyBytes = static_cast<double>(w->memory->MemoryBytes());
@@ -53,7 +57,7 @@ void BM_Fill100(benchmark::State& state) {
   state.counters["history_MB"] = historyBytes / 1e6;
   state.counters["history_B_per_voxel"] = historyBytes / voxels;
 }
-BENCHMARK(BM_Fill100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Fill)->Arg(100)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Unfill100(benchmark::State& state) {
   double historyBytes = 0;
@@ -76,32 +80,32 @@ void BM_Unfill100(benchmark::State& state) {
 }
 BENCHMARK(BM_Unfill100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_BucketMillion(benchmark::State& state) {
+// Flood painting of a solid box of the given side from its centre, all of it one region;
+// voxels_per_s should not fall with the side.
+void Bucket(benchmark::State& state, bool byColor) {
+  const int side = static_cast<int>(state.range(0));
   World w;
-  Fill(w);
+  Fill(w, side);
   const Color colors[] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+  const float mid = static_cast<float>(side / 2), hi = static_cast<float>(side - 1);
   int i = 0;
   for (auto _ : state) {
     Memory::Edit edit(*w.builder, w.memory);
-    w.builder->PaintVoxels({50, 50, 50}, colors[i++ & 1]);
+    if (byColor)
+      w.builder->PaintVoxelsByColor({mid, mid, mid}, colors[i++ & 1]);
+    else
+      w.builder->PaintVoxels({mid, mid, mid}, colors[i++ & 1]);
   }
-  if (w.builder->GetVoxel(kHigh)->color != colors[(i - 1) & 1]) state.SkipWithError("region not painted");
-  state.counters["voxels"] = w.builder->VoxelCount();
+  if (w.builder->GetVoxel({hi, hi, hi})->color != colors[(i - 1) & 1])
+    state.SkipWithError("region not painted");
+  const double voxels = w.builder->VoxelCount();
+  state.counters["voxels"] = voxels;
+  state.counters["voxels_per_s"] = benchmark::Counter(voxels, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_BucketMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_BucketByColorMillion(benchmark::State& state) {
-  World w;
-  Fill(w);
-  const Color colors[] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
-  int i = 0;
-  for (auto _ : state) {
-    Memory::Edit edit(*w.builder, w.memory);
-    w.builder->PaintVoxelsByColor({50, 50, 50}, colors[i++ & 1]);
-  }
-  if (w.builder->GetVoxel(kHigh)->color != colors[(i - 1) & 1]) state.SkipWithError("region not painted");
-}
-BENCHMARK(BM_BucketByColorMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Bucket(benchmark::State& state) { Bucket(state, false); }
+void BM_BucketByColor(benchmark::State& state) { Bucket(state, true); }
+BENCHMARK(BM_Bucket)->Arg(64)->Arg(100)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BucketByColor)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoFill100(benchmark::State& state) {
   for (auto _ : state) {

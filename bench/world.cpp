@@ -1,5 +1,7 @@
 // Speed of the voxel world: bulk fills, single edits on a million-voxel model, chunk
-// rebuilds, ray casts through the chunk colliders, and the world's memory per voxel.
+// rebuilds, ray casts through the chunk colliders, and the world's memory per voxel; the same
+// for the scattered million (1M voxels at random through 256^3: thousands of small chunks,
+// most faces open), built as opening a project builds it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -8,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "ScatteredModel.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Rendering.h"
@@ -131,18 +134,25 @@ void BM_RemoveVoxelOnMillionModel(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveVoxelOnMillionModel)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Rays from all around the model towards points spread over it, up to 1000 units.
-void BM_RaycastMillionModel(benchmark::State& state) {
-  World& w = MillionModel();
+// 1024 rays from all around a cube of the given side towards points spread over it, from
+// `back` units away from them.
+std::vector<Ray> RaysAt(float side, float back) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> unit(0, 1);
   std::vector<Ray> rays;
   for (int i = 0; i < 1024; ++i) {
     float a = unit(rng) * 6.2831853f, e = (unit(rng) - 0.3f) * 2.5f;
     Vector3 dir(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));
-    Vector3 target(unit(rng) * kBox, unit(rng) * kBox, unit(rng) * kBox);
-    rays.emplace_back(target - dir * 200.0f, dir);
+    Vector3 target(unit(rng) * side, unit(rng) * side, unit(rng) * side);
+    rays.emplace_back(target - dir * back, dir);
   }
+  return rays;
+}
+
+// Rays from all around the model towards points spread over it, up to 1000 units.
+void BM_RaycastMillionModel(benchmark::State& state) {
+  World& w = MillionModel();
+  const std::vector<Ray> rays = RaysAt(kBox, 200);
   size_t i = 0, hits = 0, casts = 0;
   for (auto _ : state) {
     RaycastHit hit;
@@ -155,6 +165,115 @@ void BM_RaycastMillionModel(benchmark::State& state) {
   state.counters["colliders"] = static_cast<double>(w.scene->physics().colliders().size());
 }
 BENCHMARK(BM_RaycastMillionModel)->Unit(benchmark::kMicrosecond);
+
+// The scattered million as opening its project adds it (one bulk addition in the file's
+// order, chunk by chunk, then every chunk's mesh; with range 1 in random order instead): the
+// time of each half, the world's bytes a voxel and the meshes' bytes a voxel.
+void BM_OpenScatteredWorld(benchmark::State& state) {
+  std::vector<bench::ModelVoxel> model = bench::ScatteredModel(20, 1000000, 256);
+  if (state.range(0) == 0)
+    model = bench::InChunkOrder(model, [](Vector3 p) {
+      return Vector3(MeshBuilder::ChunkCoordinate(p.x, 14), MeshBuilder::ChunkCoordinate(p.y, 14),
+                     MeshBuilder::ChunkCoordinate(p.z, 14));
+    });
+  state.SetLabel(state.range(0) == 0 ? "file order" : "random order");
+  double voxelsMs = 0, meshesMs = 0, worldBytes = 0, meshBytes = 0;
+  for (auto _ : state) {
+    auto w = std::make_unique<World>();
+    MeshBuilder& b = *w->builder;
+    auto t0 = std::chrono::steady_clock::now(), t1 = t0;
+    {
+      MeshBuilder::Batch batch(b);
+      {
+        MeshBuilder::Bulk bulk(b);
+        for (const bench::ModelVoxel& v : model) bulk.Add(v.position, v.color);
+      }
+      t1 = std::chrono::steady_clock::now();
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    voxelsMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    meshesMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    worldBytes = static_cast<double>(b.MemoryBytes());
+    meshBytes = static_cast<double>(MeshBytes(b));
+  }
+  state.counters["voxels_ms"] = voxelsMs;
+  state.counters["meshes_ms"] = meshesMs;
+  state.counters["world_B_per_voxel"] = worldBytes / 1e6;
+  state.counters["mesh_B_per_voxel"] = meshBytes / 1e6;
+}
+BENCHMARK(BM_OpenScatteredWorld)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The solid 256^3 (16.7M voxels) in file order into a world the command line reads (not
+// drawn: no meshes): the world's part of `info` and `convert`.
+void BM_OpenSolidWorld(benchmark::State& state) {
+  const std::vector<bench::ModelVoxel> model = bench::InChunkOrder(bench::SolidModel(256), [](Vector3 p) {
+    return Vector3(MeshBuilder::ChunkCoordinate(p.x, 14), MeshBuilder::ChunkCoordinate(p.y, 14),
+                   MeshBuilder::ChunkCoordinate(p.z, 14));
+  });
+  double worldBytes = 0;
+  for (auto _ : state) {
+    auto w = std::make_unique<World>();
+    MeshBuilder& b = *w->builder;
+    b.drawn = false;
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      MeshBuilder::Bulk bulk(b);
+      for (const bench::ModelVoxel& v : model) bulk.Add(v.position, v.color);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    worldBytes = static_cast<double>(b.MemoryBytes());
+  }
+  state.counters["world_B_per_voxel"] = worldBytes / static_cast<double>(model.size());
+}
+BENCHMARK(BM_OpenSolidWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+World& ScatteredModel() {
+  static std::unique_ptr<World> model = [] {
+    auto w = std::make_unique<World>();
+    MeshBuilder::Bulk bulk(*w->builder);
+    for (const bench::ModelVoxel& v : bench::ScatteredModel(20, 1000000, 256)) bulk.Add(v.position, v.color);
+    return w;
+  }();
+  return *model;
+}
+
+// A single edit on the scattered million: a voxel added beside one of the model and taken
+// away again.
+void BM_AddVoxelOnScatteredModel(benchmark::State& state) {
+  MeshBuilder& b = *ScatteredModel().builder;
+  const Vector3 next(128, 128, 128);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    b.AddVoxel(next, true);
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    b.RemoveVoxel(next);
+  }
+  state.counters["chunks"] = static_cast<double>(b.chunks.size());
+}
+BENCHMARK(BM_AddVoxelOnScatteredModel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Rays from all around the scattered model towards points spread over it.
+void BM_RaycastScatteredModel(benchmark::State& state) {
+  World& w = ScatteredModel();
+  const std::vector<Ray> rays = RaysAt(256, 400);
+  size_t i = 0, hits = 0, casts = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    hits += w.scene->physics().Raycast(rays[i++ & 1023], hit, 1000);
+    ++casts;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(casts);
+  state.counters["colliders"] = static_cast<double>(w.scene->physics().colliders().size());
+}
+BENCHMARK(BM_RaycastScatteredModel)->Unit(benchmark::kMicrosecond);
 
 // One chunk at the origin (cells -7..7 with chunk size 14), full or every other cell.
 void RecalculateChunk(benchmark::State& state, bool checkerboard) {

@@ -52,6 +52,12 @@ bool Collider::OverlapsSphere(Vector3 center, float radius) const {
 void Collider::OnEnable() { scene().physics().Register(this); }
 void Collider::OnDisable() { scene().physics().Unregister(this); }
 
+void Collider::SetGroup(const RayGroup* group) {
+  if (group == group_) return;
+  group_ = group;
+  if (registered_) scene().physics().GroupsChanged();
+}
+
 Bounds BoxCollider::WorldBounds() const { return TransformBounds(transform(), Bounds(center, size)); }
 
 bool BoxCollider::RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const {
@@ -124,9 +130,24 @@ bool SphereCollider::OverlapsSphere(Vector3 c, float r) const {
   return (c - b.center).SqrMagnitude() <= rr * rr;
 }
 
-void MeshCollider::SetSharedMesh(MeshPtr mesh) {
+void MeshCollider::SetSharedMesh(MeshPtr mesh, const Tracer* tracer) {
   mesh_ = std::move(mesh);
+  tracer_ = tracer;
+  built_ = false;
+  tri_.clear();
+  triIndex_.clear();
+  nodes_.clear();
+  localBounds_ = Bounds();
+  if (tracer_) {
+    // What the hierarchy's root would hold: an empty mesh has the default bounds.
+    if (mesh_ && mesh_->TriangleIndexCount() > 0) localBounds_ = mesh_->GetBounds();
+    return;
+  }
   Build();
+  if (nodes_.empty()) return;
+  const Node& root = nodes_[0];
+  localBounds_ = Bounds::FromMinMax(Vector3(root.mn[0], root.mn[1], root.mn[2]),
+                                    Vector3(root.mx[0], root.mx[1], root.mx[2]));
 }
 
 Bounds MeshCollider::WorldBounds() const { return TransformBounds(transform(), localBounds_); }
@@ -149,11 +170,11 @@ uint32_t Spread10(uint32_t v) {
 // the highest differing code bit (at the middle where codes are equal), leaves of up to four.
 // Linear in the triangle count apart from the tree itself, so that a chunk rebuilt after an
 // edit is ready for the next ray cast at once.
-void MeshCollider::Build() {
+void MeshCollider::Build() const {
+  built_ = true;
   tri_.clear();
   triIndex_.clear();
   nodes_.clear();
-  localBounds_ = Bounds();
   if (!mesh_) return;
   const auto& v = mesh_->vertices;
   std::vector<int32_t> joined;
@@ -294,9 +315,6 @@ void MeshCollider::Build() {
     nodes_[node] = out;
   };
   build(build, 0, 0, static_cast<int32_t>(n), 0);
-  const Node& root = nodes_[0];
-  localBounds_ = Bounds::FromMinMax(Vector3(root.mn[0], root.mn[1], root.mn[2]),
-                                    Vector3(root.mx[0], root.mx[1], root.mx[2]));
 }
 
 bool MeshCollider::RaycastLocal(const Vector3& o, const Vector3& d, float maxT, float& bestT,
@@ -347,19 +365,11 @@ bool MeshCollider::RaycastLocal(const Vector3& o, const Vector3& d, float maxT, 
     for (int32_t i = nd.first; i < nd.first + nd.count; ++i) {
       const float* p = &tri_[9 * i];
       Vector3 a(p[0], p[1], p[2]), b(p[3], p[4], p[5]), c(p[6], p[7], p[8]);
-      Vector3 e1 = b - a, e2 = c - a;
-      Vector3 pv = Vector3::Cross(d, e2);
-      float det = Vector3::Dot(e1, pv);
-      if (det <= 1e-12f) continue;  // back face or parallel
-      float invDet = 1.0f / det;
-      Vector3 tv = o - a;
-      float u = Vector3::Dot(tv, pv) * invDet;
-      if (u < 0 || u > 1) continue;
-      Vector3 qv = Vector3::Cross(tv, e1);
-      float w = Vector3::Dot(d, qv) * invDet;
-      if (w < 0 || u + w > 1) continue;
-      float t = Vector3::Dot(e2, qv) * invDet;
-      if (t >= 0 && t < bestT) {
+      float t;
+      if (!RayHitsTriangle(o, d, a, b, c, t)) continue;
+      // At the very same distance (an edge two triangles share) the lower index wins, so the
+      // answer does not hang on the order of the hierarchy.
+      if (t < bestT || (t == bestT && bestTri >= 0 && triIndex_[i] < triIndex_[bestTri])) {
         bestT = t;
         bestTri = i;
       }
@@ -371,33 +381,78 @@ bool MeshCollider::RaycastLocal(const Vector3& o, const Vector3& d, float maxT, 
 bool MeshCollider::RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const {
   LocalRay lr = ToLocal(transform(), ray);
   float t;
-  int tri;
-  if (!RaycastLocal(lr.o, lr.d, maxDistance, t, tri)) return false;
-  const float* p = &tri_[9 * tri];
-  Vector3 a(p[0], p[1], p[2]), b(p[3], p[4], p[5]), c(p[6], p[7], p[8]);
+  int triangle;
+  Vector3 corner[3];
+  Tracer::Answer answer =
+      tracer_ ? tracer_->Trace(lr.o, lr.d, maxDistance, t, triangle, corner) : Tracer::Answer::kCannot;
+  if (answer == Tracer::Answer::kMiss) return false;
+  if (answer == Tracer::Answer::kCannot) {
+    if (!built_) Build();
+    int tri;
+    if (!RaycastLocal(lr.o, lr.d, maxDistance, t, tri)) return false;
+    const float* p = &tri_[9 * tri];
+    corner[0] = Vector3(p[0], p[1], p[2]);
+    corner[1] = Vector3(p[3], p[4], p[5]);
+    corner[2] = Vector3(p[6], p[7], p[8]);
+    triangle = triIndex_[tri];
+  }
   hit.distance = t;
   hit.point = ray.GetPoint(t);
-  hit.normal = NormalToWorld(transform(), Vector3::Cross(b - a, c - a).Normalized());
+  hit.normal =
+      NormalToWorld(transform(), Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]).Normalized());
   hit.collider = const_cast<MeshCollider*>(this);
-  hit.triangleIndex = triIndex_[tri];
+  hit.triangleIndex = triangle;
   return true;
 }
 
+bool RayHitsTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c,
+                     float& t) {
+  Vector3 e1 = b - a, e2 = c - a;
+  Vector3 pv = Vector3::Cross(d, e2);
+  float det = Vector3::Dot(e1, pv);
+  if (det <= 1e-12f) return false;  // back face or parallel
+  float invDet = 1.0f / det;
+  Vector3 tv = o - a;
+  float u = Vector3::Dot(tv, pv) * invDet;
+  if (u < 0 || u > 1) return false;
+  Vector3 qv = Vector3::Cross(tv, e1);
+  float w = Vector3::Dot(d, qv) * invDet;
+  if (w < 0 || u + w > 1) return false;
+  t = Vector3::Dot(e2, qv) * invDet;
+  return t >= 0;
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const {
+  if (walkStale_) {
+    walk_.clear();
+    // A collider whose group takes no part in ray casts is walked like any other.
+    for (Collider* c : colliders_)
+      if (!c->group_ || std::find(groups_.begin(), groups_.end(), c->group_) == groups_.end())
+        walk_.push_back(c);
+    walkStale_ = false;
+  }
   bool any = false;
   float best = maxDistance;
-  for (Collider* c : colliders_) {
-    const GameObject& go = c->gameObject();
-    if (go.IsDestroyed() || !((1 << go.layer) & layerMask)) continue;
+  auto consider = [&](Collider& c) {
+    const GameObject& go = c.gameObject();
+    if (go.IsDestroyed() || !((1 << go.layer) & layerMask)) return;
     float enter;
-    if (!c->WorldBounds().IntersectRay(ray, enter) || enter > best) continue;
+    if (!c.WorldBounds().IntersectRay(ray, enter) || enter > best) return;
     RaycastHit h;
-    if (c->RaycastShape(ray, best, h) && h.distance <= best) {
+    if (c.RaycastShape(ray, best, h) && h.distance <= best) {
       best = h.distance;
       hit = h;
       any = true;
     }
-  }
+  };
+  for (Collider* c : walk_) consider(*c);
+  for (const RayGroup* group : groups_)
+    group->Walk(ray, best, [&](Collider& c, float enter) {
+      // A little past the best hit still counts: `enter` may be a rounding away from a hit.
+      if (enter > best + 1e-4f * (1 + std::fabs(best))) return false;
+      if (c.registered_ && c.group_ == group) consider(c);
+      return true;
+    });
   return any;
 }
 
@@ -412,11 +467,27 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 }
 
 void Physics::Register(Collider* c) {
-  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+  if (c->registered_) return;
+  c->registered_ = true;
+  colliders_.push_back(c);
+  walkStale_ = true;
 }
 
 void Physics::Unregister(Collider* c) {
+  if (!c->registered_) return;
+  c->registered_ = false;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  walkStale_ = true;
+}
+
+void Physics::AddGroup(const RayGroup* group) {
+  if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) groups_.push_back(group);
+  walkStale_ = true;
+}
+
+void Physics::RemoveGroup(const RayGroup* group) {
+  groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
+  walkStale_ = true;
 }
 
 }  // namespace vw

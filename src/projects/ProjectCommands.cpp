@@ -90,8 +90,8 @@ ModelCopy ProjectCommands::Copy() {
 void ProjectCommands::Restore(const ModelCopy& copy) {
   MeshBuilder* world = Builder();
   if (!world) return;
-  Rebuild([&] {
-    for (const NativeVoxel& v : copy.voxels) world->AddVoxel(v.position, v.color, false);
+  Rebuild([&](MeshBuilder::Bulk& bulk) {
+    for (const NativeVoxel& v : copy.voxels) bulk.Add(v.position, v.color);
   });
   SetPalette(copy.palette);
 }
@@ -217,17 +217,20 @@ void ProjectCommands::Rebuild(Add add) {
   old.reserve(world->chunks.size());
   for (Chunk& chunk : world->chunks) old.push_back(&chunk);
   for (Chunk* chunk : old) world->RemoveChunk(*chunk);
-  add();
+  {
+    MeshBuilder::Bulk bulk(*world);
+    add(bulk);
+  }
   world->Recalculate();  // recorded: each chunk is rebuilt once when the batch ends
 }
 
 void ProjectCommands::Replace(const ProjectFile& project) {
   MeshBuilder* world = Builder();
   if (!world) return;
-  Rebuild([&] {
+  Rebuild([&](MeshBuilder::Bulk& bulk) {
     for (const ProjectFile::Chunk& chunk : project.chunks)
       for (const ProjectFile::Voxel& v : chunk.voxels)
-        world->AddVoxel(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f), false);
+        bulk.Add(Vector3(v.x, v.y, v.z), Color(v.r, v.g, v.b, 1.0f));
   });
   ResetUndo();
 }

@@ -93,7 +93,8 @@ class ProjectCommands : public Component {
  private:
   MeshBuilder* Builder();
   void Replace(const ProjectFile& project);
-  // Empties the world and adds what `add` adds, in one batch.
+  // Empties the world and adds what `add` adds through the bulk addition it is given, in
+  // one batch.
   template <class Add>
   void Rebuild(Add add);
   // Warns of the voxels of `project` that the world did not take (positions that are not

@@ -286,7 +286,7 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   bool any = false;
   Vector3 lo, hi;
   for (const Chunk& chunk : world.chunks)
-    for (const NativeVoxel& v : chunk.GetNativeVoxels()) {
+    for (const Voxel& v : chunk.voxels) {
       lo = any ? Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
                          std::min(lo.z, v.position.z))
                : v.position;

@@ -1,7 +1,9 @@
 // The ray of a touch on the 3D view, shared by every editing tool: from the scene's main
 // camera through the touch's screen point, against every collider on a layer that takes ray
-// hits, up to 100 units. The cell in front of the touched face is the hit point plus half the
-// hit normal, the touched voxel the hit point minus it, each rounded to the voxel grid.
+// hits, as far as the camera shows (to its far clip plane), so that whatever is in view can be
+// edited however far the camera has backed off. The cell in front of the touched face is the
+// hit point plus half the hit normal, the touched voxel the hit point minus it, each rounded
+// to the voxel grid.
 #pragma once
 
 #include "engine/Math.h"
@@ -10,9 +12,11 @@
 
 namespace vw {
 
+class Camera;
 class Scene;
 
-constexpr float kTouchRayLength = 100;
+// The length of `ray` (from `camera`'s ScreenPointToRay) from its start to the far clip plane.
+float TouchRayLength(const Camera& camera, const Ray& ray);
 
 // False, leaving `hit` alone, without a main camera or when nothing is hit.
 bool CastTouchRay(Scene& scene, Vector3 input, RaycastHit& hit);

@@ -13,14 +13,20 @@ namespace vw {
 
 namespace {
 
-std::vector<float> AlphaOf(const Chunk& chunk) {
-  std::vector<float> alpha;
-  bool allOne = true;
-  for (const Voxel& v : chunk.voxels) allOne = allOne && v.color.a == 1.0f;
-  if (allOne) return alpha;
+// The chunk's record and its voxels' alpha (empty when every alpha is 1), in one walk.
+ChunkData RecordOf(const Chunk& chunk, std::vector<float>& alpha) {
+  ChunkData data(chunk.position, {}, false);
+  data.voxels.reserve(chunk.voxels.size());
+  alpha.clear();
   alpha.reserve(chunk.voxels.size());
-  for (const Voxel& v : chunk.voxels) alpha.push_back(v.color.a);
-  return alpha;
+  bool allOne = true;
+  for (const Voxel& v : chunk.voxels) {
+    data.voxels.emplace_back(v.position, v.color);
+    alpha.push_back(v.color.a);
+    allOne = allOne && v.color.a == 1.0f;
+  }
+  if (allOne) std::vector<float>().swap(alpha);
+  return data;
 }
 
 // Whether restoring `data` would leave `chunk` (null: no chunk there) exactly as it is.
@@ -252,8 +258,7 @@ ChunkData Memory::Snapshot(Vector3 chunkPosition, std::vector<float>& alpha) con
   alpha.clear();
   const Chunk* chunk = builder ? builder->chunks.Find(chunkPosition) : nullptr;
   if (!chunk) return ChunkData(chunkPosition, {}, true);
-  alpha = AlphaOf(*chunk);
-  return chunk->GetData();
+  return RecordOf(*chunk, alpha);
 }
 
 void Memory::Follow(MeshBuilder& world) {
@@ -288,8 +293,7 @@ void Memory::ChunkChanging(Vector3 p, const Chunk* chunk) {
   if (!inserted) return;
   touched_.push_back(p);
   if (chunk) {
-    it->second.data = chunk->GetData();
-    it->second.alpha = AlphaOf(*chunk);
+    it->second.data = RecordOf(*chunk, it->second.alpha);
   } else {
     it->second.data = ChunkData(p, {}, true);
   }
@@ -325,11 +329,28 @@ void Memory::EndEdit() {
   NewStep();
   info_.back().recorded = true;
   const size_t prev = static_cast<size_t>(index - 1), cur = static_cast<size_t>(index);
+  // The previous step's records by position, so that an edit of many chunks replaces them
+  // without a search each; a step given records off the chunk grid is searched as Put does.
+  std::unordered_map<Key, size_t, KeyHash> prevRecords;
+  bool onGrid = true;
+  for (size_t j = 0; j < steps[prev].size() && onGrid; ++j) {
+    const Vector3 p = steps[prev][j].position();
+    onGrid = p.x == std::trunc(p.x) && p.y == std::trunc(p.y) && p.z == std::trunc(p.z);
+    prevRecords.try_emplace(Key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}, j);
+  }
   for (Change& c : changes) {
     // The previous step may hold an older record of this chunk; the one just taken is the
     // chunk as it really was before this edit.
-    Put(prev, std::move(c.was.data), std::move(c.was.alpha), true, false);
-    Put(cur, std::move(c.now), std::move(c.nowAlpha), true, true);
+    const Vector3 p = c.was.data.position();
+    auto it = prevRecords.find(Key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f});
+    if (!onGrid || it == prevRecords.end()) {
+      Put(prev, std::move(c.was.data), std::move(c.was.alpha), !onGrid, false);
+    } else {
+      steps[prev][it->second] = std::move(c.was.data);
+      info_[prev].records[it->second].alpha = std::move(c.was.alpha);
+    }
+    // The step is new and holds each chunk once.
+    Put(cur, std::move(c.now), std::move(c.nowAlpha), false, true);
   }
 }
 

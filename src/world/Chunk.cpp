@@ -26,6 +26,18 @@ bool Whole(float f, int32_t& out) {
   return static_cast<float>(out) == f;
 }
 
+// The direction back from each neighbour: kDirectionOffsets[kOpposite[i]] = -kDirectionOffsets[i].
+constexpr std::array<int, kDirectionCount> kOpposite = [] {
+  std::array<int, kDirectionCount> back{};
+  for (int i = 0; i < kDirectionCount; ++i)
+    for (int j = 0; j < kDirectionCount; ++j)
+      if (kDirectionOffsets[j][0] == -kDirectionOffsets[i][0] &&
+          kDirectionOffsets[j][1] == -kDirectionOffsets[i][1] &&
+          kDirectionOffsets[j][2] == -kDirectionOffsets[i][2])
+        back[static_cast<size_t>(i)] = j;
+  return back;
+}();
+
 bool Whole(Vector3 p, int32_t& x, int32_t& y, int32_t& z) {
   return Whole(p.x, x) && Whole(p.y, y) && Whole(p.z, z);
 }
@@ -57,6 +69,8 @@ Chunk::Chunk(Vector3 p, Vector3 firstVoxel, Color color, MeshBuilder& b) : posit
 Chunk::~Chunk() = default;
 
 void Chunk::Delete() {
+  // The collider may outlive this chunk for the rest of the frame.
+  if (meshCollider) meshCollider->SetSharedMesh(nullptr);
   if (meshFilter) {
     GameObject& object = meshFilter->gameObject();
     object.scene().Destroy(object);
@@ -114,14 +128,14 @@ void Chunk::Reindex() {
     const int* o = kDirectionOffsets[i];
     neighbourStep_[i] = o[0] * stride_[0] + o[1] * stride_[1] + o[2] * stride_[2];
   }
-  cells_.assign(static_cast<size_t>(cells), VoxelList::kNone);
+  table_.Reset(static_cast<int32_t>(cells));
   const size_t straysBefore = strays_.size();
   strays_.clear();
   for (auto it = voxels.begin(); it != voxels.end(); ++it) {
     int32_t x, y, z, cell = -1;
     if (Whole(it->position, x, y, z)) cell = CellIndex(x, y, z);
     if (cell >= 0)
-      cells_[cell] = it.handle();
+      table_.Set(cell, it.handle());
     else
       strays_.push_back(it.handle());
   }
@@ -133,34 +147,63 @@ void Chunk::NoteStrays(int64_t delta) {
 }
 
 void Chunk::FillHalo() {
+  // The table is fresh: only the cells of adjacent chunks that hold voxels need marks.
   haloFilled_ = false;
   if (!tiled_ || !TableCurrent()) return;
-  for (int32_t pz = 0; pz < dim_[2] + 2; ++pz)
-    for (int32_t py = 0; py < dim_[1] + 2; ++py)
-      for (int32_t px = 0; px < dim_[0] + 2; ++px) {
-        const int sx = px == 0 ? 0 : px <= dim_[0] ? 1 : 2;
-        const int sy = py == 0 ? 0 : py <= dim_[1] ? 1 : 2;
-        const int sz = pz == 0 ? 0 : pz <= dim_[2] ? 1 : 2;
-        const int slot = sx + 3 * sy + 9 * sz;
-        if (slot == 13) {
-          px = dim_[0];  // the span itself: on to its far side
-          continue;
-        }
-        const int32_t x = lo_[0] - 1 + px, y = lo_[1] - 1 + py, z = lo_[2] - 1 + pz;
-        Handle mark = VoxelList::kNone;
-        if (const Chunk* owner = Adjacent(slot)) {
-          if (!owner->TableCurrent()) return;
-          const int32_t cell = owner->CellIndex(x, y, z);
-          if (cell < 0) return;
-          if (owner->cells_[cell] != VoxelList::kNone) mark = kElsewhere;
-        }
-        cells_[static_cast<size_t>(px + py * stride_[1] + pz * stride_[2])] = mark;
+  for (int slot = 0; slot < 27; ++slot) {
+    if (slot == 13) continue;
+    const Chunk* owner = Adjacent(slot);
+    if (!owner) continue;
+    if (!owner->TableCurrent()) return;
+    int32_t from[3], to[3];
+    HaloRegion(slot, from, to);
+    // The region lies in the owner's span (or the spans do not tile, and nothing is marked).
+    if (owner->CellIndex(from[0], from[1], from[2]) < 0 || owner->CellIndex(to[0], to[1], to[2]) < 0) return;
+    for (int32_t z = from[2]; z <= to[2]; ++z)
+      for (int32_t y = from[1]; y <= to[1]; ++y) {
+        const int32_t theirs = owner->CellIndex(from[0], y, z), mine = PaddedIndex(from[0], y, z);
+        for (int32_t i = 0; i <= to[0] - from[0]; ++i)
+          if (owner->table_.Occupied(theirs + i)) table_.Mark(mine + i, true);
       }
+  }
   haloFilled_ = true;
 }
 
+void Chunk::HaloRegion(int slot, int32_t from[3], int32_t to[3]) const {
+  const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
+  for (int a = 0; a < 3; ++a) {
+    from[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] : lo_[a] + dim_[a];
+    to[a] = s[a] == 0 ? lo_[a] - 1 : s[a] == 1 ? lo_[a] + dim_[a] - 1 : lo_[a] + dim_[a];
+  }
+}
+
+void Chunk::MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]) {
+  for (int slot = 0; slot < 27; ++slot) {
+    if (slot == 13) continue;
+    Chunk* other = Adjacent(slot);
+    if (!other || !other->TableCurrent()) continue;
+    // This chunk's cells in the other's halo: the layer of the span facing it.
+    const int s[3] = {slot % 3, slot / 3 % 3, slot / 9};
+    int32_t from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+      const int32_t last = lo_[a] + dim_[a] - 1;
+      from[a] = std::max(lo[a], s[a] == 2 ? last : lo_[a]);
+      to[a] = std::min(hi[a], s[a] == 0 ? lo_[a] : last);
+    }
+    if (from[0] > to[0] || from[1] > to[1] || from[2] > to[2]) continue;
+    if (other->PaddedIndex(from[0], from[1], from[2]) < 0 || other->PaddedIndex(to[0], to[1], to[2]) < 0)
+      continue;
+    for (int32_t z = from[2]; z <= to[2]; ++z)
+      for (int32_t y = from[1]; y <= to[1]; ++y) {
+        const int32_t mine = CellIndex(from[0], y, z), theirs = other->PaddedIndex(from[0], y, z);
+        for (int32_t i = 0; i <= to[0] - from[0]; ++i)
+          if (table_.Occupied(mine + i)) other->table_.Mark(theirs + i, true);
+      }
+  }
+}
+
 void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
-  cells_[cell] = h;
+  table_.Set(cell, h);
   // Adjacent chunks whose halo holds this cell: across each side of the span it touches.
   int lowSlot[3], highSlot[3];
   const int32_t c[3] = {x, y, z};
@@ -170,7 +213,7 @@ void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
     highSlot[a] = d == dim_[a] - 1 ? 2 : 1;
   }
   if (lowSlot[0] + lowSlot[1] + lowSlot[2] == 3 && highSlot[0] + highSlot[1] + highSlot[2] == 3) return;
-  const Handle mark = h == VoxelList::kNone ? VoxelList::kNone : kElsewhere;
+  const bool mark = h != VoxelList::kNone;
   for (int sz = lowSlot[2]; sz <= highSlot[2]; ++sz)
     for (int sy = lowSlot[1]; sy <= highSlot[1]; ++sy)
       for (int sx = lowSlot[0]; sx <= highSlot[0]; ++sx) {
@@ -179,8 +222,30 @@ void Chunk::SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h) {
         Chunk* other = Adjacent(slot);
         if (!other || !other->TableCurrent()) continue;
         const int32_t at = other->PaddedIndex(x, y, z);
-        if (at >= 0) other->cells_[at] = mark;
+        if (at >= 0) other->table_.Mark(at, mark);
       }
+}
+
+void Chunk::FillCells(const int32_t lo[3], const int32_t hi[3], Color color, const int64_t boxLo[3],
+                      const int64_t boxHi[3]) {
+  meshCurrent_ = false;
+  const Directions enclosed = Directions::FromBits(Directions::kEdgeMask);
+  for (int32_t x = lo[0]; x <= hi[0]; ++x)
+    for (int32_t y = lo[1]; y <= hi[1]; ++y) {
+      const bool innerRow = x > boxLo[0] && x < boxHi[0] && y > boxLo[1] && y < boxHi[1];
+      int32_t cell = CellIndex(x, y, lo[2]);
+      for (int32_t z = lo[2]; z <= hi[2]; ++z, cell += stride_[2]) {
+        const bool inner = innerRow && z > boxLo[2] && z < boxHi[2];
+        if (table_.Occupied(cell)) {
+          if (inner) SetFlags(voxels.at(table_.At(cell)), enclosed);
+          continue;
+        }
+        Voxel v(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)), this, color);
+        if (inner) v.directions = enclosed;
+        table_.Set(cell, voxels.PushBack(v));
+      }
+    }
+  MirrorIntoHalos(lo, hi);
 }
 
 void Chunk::ClearHaloMarks() {
@@ -189,6 +254,16 @@ void Chunk::ClearHaloMarks() {
     if (Whole(it->position, x, y, z)) cell = CellIndex(x, y, z);
     if (cell >= 0) SetCell(x, y, z, cell, VoxelList::kNone);
   }
+}
+
+void Chunk::SpanBits(std::vector<uint64_t>& out) const {
+  out.assign(table_.bits().size(), 0);
+  for (int32_t pz = 1; pz <= dim_[2]; ++pz)
+    for (int32_t py = 1; py <= dim_[1]; ++py) {
+      const int32_t first = 1 + py * stride_[1] + pz * stride_[2];
+      for (int32_t cell = first; cell < first + dim_[0]; ++cell)
+        out[static_cast<size_t>(cell) >> 6] |= uint64_t{1} << (cell & 63);
+    }
 }
 
 int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
@@ -204,7 +279,7 @@ int32_t Chunk::CellIndex(int32_t x, int32_t y, int32_t z) const {
 int32_t Chunk::PaddedIndex(int32_t x, int32_t y, int32_t z) const {
   uint32_t dx = static_cast<uint32_t>(x - lo_[0] + 1), dy = static_cast<uint32_t>(y - lo_[1] + 1),
            dz = static_cast<uint32_t>(z - lo_[2] + 1);
-  if (cells_.empty() || dx >= static_cast<uint32_t>(dim_[0] + 2) ||
+  if (table_.empty() || dx >= static_cast<uint32_t>(dim_[0] + 2) ||
       dy >= static_cast<uint32_t>(dim_[1] + 2) || dz >= static_cast<uint32_t>(dim_[2] + 2))
     return -1;
   return static_cast<int32_t>(dx) + static_cast<int32_t>(dy) * stride_[1] +
@@ -212,7 +287,7 @@ int32_t Chunk::PaddedIndex(int32_t x, int32_t y, int32_t z) const {
 }
 
 bool Chunk::TableCurrent() const {
-  return !cells_.empty() && indexedChunkSize_ == builder->chunkSize && indexedPosition_ == position;
+  return !table_.empty() && indexedChunkSize_ == builder->chunkSize && indexedPosition_ == position;
 }
 
 bool Chunk::OwnsCellsDirectly() const { return setPlace_ >= 0 && strays_.empty() && TableCurrent(); }
@@ -222,8 +297,10 @@ bool Chunk::HaloReady() const {
 }
 
 Voxel& Chunk::Append(const Voxel& voxel) {
+  meshCurrent_ = false;
   Handle h = voxels.PushBack(voxel);
   Voxel& v = voxels.at(h);
+  openVoxels_ += (v.directions.bits() & Directions::kFaceMask) != 0;
   int32_t x, y, z, cell = -1;
   if (Whole(v.position, x, y, z)) cell = CellIndex(x, y, z);
   if (cell >= 0) {
@@ -240,15 +317,14 @@ Chunk::Handle Chunk::FindLocal(Vector3 p) const {
   int32_t x, y, z;
   if (Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) found = cells_[cell];
-  } else if (!cells_.empty() && std::fabs(p.x) < kWholeLimit && std::fabs(p.y) < kWholeLimit &&
+    if (cell >= 0) found = table_.At(cell);
+  } else if (!table_.empty() && std::fabs(p.x) < kWholeLimit && std::fabs(p.y) < kWholeLimit &&
              std::fabs(p.z) < kWholeLimit) {
     // Only the nearest whole cell can lie within the equality tolerance.
     int32_t cell = CellIndex(static_cast<int32_t>(std::round(p.x)), static_cast<int32_t>(std::round(p.y)),
                              static_cast<int32_t>(std::round(p.z)));
-    if (cell >= 0 && cells_[cell] != VoxelList::kNone &&
-        Vector3::ApproxEqual(voxels.at(cells_[cell]).position, p))
-      found = cells_[cell];
+    const Handle h = cell >= 0 ? table_.At(cell) : VoxelList::kNone;
+    if (h != VoxelList::kNone && Vector3::ApproxEqual(voxels.at(h).position, p)) found = h;
   }
   for (Handle h : strays_) {
     if (!Vector3::ApproxEqual(voxels.at(h).position, p)) continue;
@@ -264,7 +340,10 @@ Voxel* Chunk::FindInWorld(Vector3 p) const {
   int32_t x, y, z;
   if (OwnsCellsDirectly() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) return cells_[cell] == VoxelList::kNone ? nullptr : &voxels.at(cells_[cell]);
+    if (cell >= 0) {
+      const Handle h = table_.At(cell);
+      return h == VoxelList::kNone ? nullptr : &voxels.at(h);
+    }
   }
   return builder->GetVoxel(p);
 }
@@ -307,7 +386,7 @@ Voxel* Chunk::NearCell(int32_t x, int32_t y, int32_t z) const {
   const int32_t cell = owner->OwnsCellsDirectly() ? owner->CellIndex(x, y, z) : -1;
   if (cell < 0)
     return builder->GetVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
-  const Handle h = owner->cells_[cell];
+  const Handle h = owner->table_.At(cell);
   return h == VoxelList::kNone ? nullptr : &owner->voxels.at(h);
 }
 
@@ -336,21 +415,20 @@ uint32_t Chunk::Surroundings(Vector3 p) const {
       for (int dx = -1; dx <= 1; ++dx, bit <<= 1) {
         if (dx == 0 && dy == 0 && dz == 0) continue;
         // Every cell around is in the table or its halo; off it, the world answers.
-        const bool occupied =
-            cell >= 0 ? cells_[static_cast<size_t>(cell + dx + dy * stride_[1] + dz * stride_[2])] !=
-                            VoxelList::kNone
-                      : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
-                                                static_cast<float>(dz))) != nullptr;
+        const bool occupied = cell >= 0
+                                  ? table_.Occupied(cell + dx + dy * stride_[1] + dz * stride_[2])
+                                  : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
+                                                            static_cast<float>(dz))) != nullptr;
         if (occupied) around |= bit;
       }
   return around;
 }
 
-Directions Chunk::FlagsAt(const Handle* at) const {
+Directions Chunk::FlagsAt(int32_t cell) const {
   // Every neighbour cell is in the table or its halo.
   uint32_t occupied = 0;
   for (int i = 0; i < kDirectionCount; ++i)
-    occupied |= static_cast<uint32_t>(at[neighbourStep_[i]] != VoxelList::kNone) << i;
+    occupied |= static_cast<uint32_t>(table_.Occupied(cell + neighbourStep_[i])) << i;
   return Directions::FromBits(
       static_cast<uint16_t>((~occupied & Directions::kFaceMask) | (occupied & Directions::kEdgeMask)));
 }
@@ -360,18 +438,15 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
   int32_t x, y, z;
   if (HaloReady() && Whole(p, x, y, z)) {
     const int32_t cell = CellIndex(x, y, z);
-    if (cell >= 0) {
-      return FlagsAt(cells_.data() + cell);
-    }
+    if (cell >= 0) return FlagsAt(cell);
   }
   if (FastCells() && Whole(p, x, y, z)) {
     int32_t cell = CellIndex(x, y, z);
     bool interior = cell >= 0 && x > lo_[0] && x < lo_[0] + dim_[0] - 1 && y > lo_[1] &&
                     y < lo_[1] + dim_[1] - 1 && z > lo_[2] && z < lo_[2] + dim_[2] - 1;
     if (interior) {
-      const Handle* at = cells_.data() + cell;
       for (int i = 0; i < kDirectionCount; ++i) {
-        bool occupied = at[neighbourStep_[i]] != VoxelList::kNone;
+        bool occupied = table_.Occupied(cell + neighbourStep_[i]);
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
       }
       return Directions::FromBits(bits);
@@ -387,7 +462,7 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
         if (d[0] + static_cast<uint32_t>(o[0]) < static_cast<uint32_t>(dim_[0]) &&
             d[1] + static_cast<uint32_t>(o[1]) < static_cast<uint32_t>(dim_[1]) &&
             d[2] + static_cast<uint32_t>(o[2]) < static_cast<uint32_t>(dim_[2]))
-          occupied = cells_[cell + neighbourStep_[i]] != VoxelList::kNone;
+          occupied = table_.Occupied(cell + neighbourStep_[i]);
         else
           occupied = NearCell(x + o[0], y + o[1], z + o[2]) != nullptr;
         if (occupied != (i < kUpFront)) bits |= static_cast<uint16_t>(1u << i);
@@ -405,19 +480,25 @@ Directions Chunk::ComputeDirections(Vector3 p) const {
 void Chunk::RefreshNeighbours(Vector3 p) {
   int32_t x = 0, y = 0, z = 0;
   const bool near = FastCells() && Whole(p, x, y, z) && CellIndex(x, y, z) >= 0;
-  const Handle* at = near && HaloReady() ? cells_.data() + CellIndex(x, y, z) : nullptr;
+  const int32_t at = near && HaloReady() ? CellIndex(x, y, z) : -1;
   for (int i = 0; i < kDirectionCount; ++i) {
     const Vector3 q = p + DirectionOffset(i);
     const int* o = kDirectionOffsets[i];
     Voxel* n;
-    if (at) {
+    if (at >= 0) {
       // Empty cells are skipped without a lookup; voxels of this chunk come straight from
       // the table, the others (marked in the halo) from their chunk.
-      const Handle h = at[neighbourStep_[i]];
-      if (h == VoxelList::kNone) continue;
-      if (h >= 0) {
-        // In this chunk: new flags only, straight from the neighbour's cell.
-        voxels.at(h).directions = FlagsAt(at + neighbourStep_[i]);
+      const int32_t cell = at + neighbourStep_[i];
+      if (!table_.Occupied(cell)) continue;
+      const Handle h = table_.At(cell);
+      if (h != VoxelList::kNone) {
+        // In this chunk: new flags only. Of the neighbour's, only the one towards this cell
+        // can have changed (the others describe cells that did not).
+        Voxel& n = voxels.at(h);
+        Directions d = n.directions;
+        const int back = kOpposite[i];
+        d.Set(back, table_.Occupied(at) != (back < kUpFront));
+        SetFlags(n, d);
         continue;
       }
       n = NearCell(x + o[0], y + o[1], z + o[2]);
@@ -437,7 +518,10 @@ void Chunk::RefreshNeighbours(Vector3 p) {
     for (int dz : {-1, 1})
       for (int dy = -1; dy <= 1; ++dy) {
         // As above: the table tells empty cells and this chunk's own voxels apart at once.
-        if (at && at[dx * stride_[0] + dy * stride_[1] + dz * stride_[2]] != kElsewhere) continue;
+        if (at >= 0) {
+          const int32_t cell = at + dx * stride_[0] + dy * stride_[1] + dz * stride_[2];
+          if (!table_.Occupied(cell) || table_.At(cell) != VoxelList::kNone) continue;
+        }
         Voxel* n = near ? NearCell(x + dx, y + dy, z + dz)
                         : FindInWorld(p + Vector3(static_cast<float>(dx), static_cast<float>(dy),
                                                   static_cast<float>(dz)));
@@ -485,7 +569,9 @@ bool Chunk::RemoveVoxel(Vector3 p, bool recalculate) {
 void Chunk::Detach(Handle h) {
   int32_t x, y, z, cell = -1;
   if (Whole(voxels.at(h).position, x, y, z)) cell = CellIndex(x, y, z);
-  if (cell >= 0 && cells_[cell] == h) {
+  meshCurrent_ = false;
+  openVoxels_ -= (voxels.at(h).directions.bits() & Directions::kFaceMask) != 0;
+  if (cell >= 0 && table_.At(cell) == h) {
     SetCell(x, y, z, cell, VoxelList::kNone);
   } else {
     strays_.erase(std::find(strays_.begin(), strays_.end(), h));
@@ -550,12 +636,87 @@ void Chunk::Search(Voxel::Slots start, std::vector<Voxel*>& found, std::vector<C
   }
 }
 
+bool Chunk::FloodOnTables(Handle seed, Color color, const Color* baseColor) {
+  // Every voxel on its chunk's table: visited marks are bits in flat tables per chunk.
+  ChunkSet& set = builder->chunks;
+  if (set.strayCount() != 0) return false;
+  std::vector<std::vector<uint64_t>> visited(static_cast<size_t>(set.PlaceCount()));
+  std::vector<Chunk*> touched;
+  struct Item {
+    int32_t place;
+    Handle voxel;
+  };
+  std::vector<Item> work;
+  // The same search as Search: a voxel is taken (and now painted at once, which the search
+  // cannot see, as it never looks at a taken voxel again) when first found through a closed
+  // face of a taken one, the seed first; the last taken is looked from first.
+  auto take = [&](Chunk& owner, uint64_t& word, uint64_t bit, Handle h) {
+    word |= bit;
+    if (!owner.floodTouched_) {
+      owner.floodTouched_ = true;
+      touched.push_back(&owner);
+      builder->NoteChange(owner);
+    }
+    owner.voxels.at(h).SetColor(color);
+    work.push_back({owner.setPlace_, h});
+  };
+  auto marksOf = [&](const Chunk& owner) -> std::vector<uint64_t>& {
+    std::vector<uint64_t>& marks = visited[static_cast<size_t>(owner.setPlace_)];
+    if (marks.empty()) marks.assign(owner.table_.bits().size(), 0);
+    return marks;
+  };
+  auto visit = [&](const Voxel& v) {
+    Chunk& chunk = *v.chunk;
+    const int32_t x = static_cast<int32_t>(v.position.x), y = static_cast<int32_t>(v.position.y),
+                  z = static_cast<int32_t>(v.position.z);
+    for (int i = 0; i < kUpFront; ++i) {
+      if (v.directions[i]) continue;  // open: nothing there
+      const int* o = kDirectionOffsets[i];
+      const int32_t qx = x + o[0], qy = y + o[1], qz = z + o[2];
+      Chunk* owner = &chunk;
+      int32_t cell = chunk.CellIndex(qx, qy, qz);
+      if (cell < 0) {
+        Voxel* n = chunk.FastCells()
+                       ? chunk.NearCell(qx, qy, qz)
+                       : builder->GetVoxel(
+                             Vector3(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz)));
+        if (!n) continue;
+        owner = n->chunk;
+        cell = owner->CellIndex(qx, qy, qz);
+      } else if (!chunk.table_.Occupied(cell)) {
+        continue;
+      }
+      uint64_t& word = marksOf(*owner)[static_cast<size_t>(cell) >> 6];
+      const uint64_t bit = uint64_t{1} << (cell & 63);
+      if (word & bit) continue;
+      const Handle h = owner->table_.At(cell);
+      if (baseColor && !Voxel::SameColor(owner->voxels.at(h).color, *baseColor)) continue;
+      take(*owner, word, bit, h);
+    }
+  };
+  const int32_t seedCell = CellIndex(static_cast<int32_t>(voxels.at(seed).position.x),
+                                     static_cast<int32_t>(voxels.at(seed).position.y),
+                                     static_cast<int32_t>(voxels.at(seed).position.z));
+  take(*this, marksOf(*this)[static_cast<size_t>(seedCell) >> 6], uint64_t{1} << (seedCell & 63), seed);
+  while (!work.empty()) {
+    const Item item = work.back();
+    work.pop_back();
+    visit(set.At(item.place)->voxels.at(item.voxel));
+  }
+  for (Chunk* c : touched) {
+    c->floodTouched_ = false;
+    c->RecalculateMesh();
+  }
+  return true;
+}
+
 void Chunk::Flood(Vector3 p, Color color, const Color* baseColor) {
   MeshBuilder::Batch batch(*builder);
   // The seed is the touched voxel itself. Where the chunk has none there (the touch met the
   // floor inside the chunk's span), nothing was touched and nothing is painted.
   Handle h = FindLocal(p);
   if (h == VoxelList::kNone) return;
+  if (FloodOnTables(h, color, baseColor)) return;
   // The seed opens the search, so a voxel with no joined neighbour is a region of its own.
   Voxel::Slots start{};
   start[0] = &voxels.at(h);
@@ -596,6 +757,8 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
   // The old voxels leave the adjacent chunks' halos with the list.
   ClearHaloMarks();
   voxels.Clear();
+  meshCurrent_ = false;
+  openVoxels_ = 0;
   Reindex();
   FillHalo();
 
@@ -634,14 +797,40 @@ void Chunk::SetData(const ChunkData& data, const std::vector<float>& alpha) {
 // ---------------------------------------------------------------------------------------
 // Meshes
 
-void Chunk::RecalculateMesh() { builder->RequestRebuild(*this); }
+void Chunk::RecalculateMesh() {
+  // Asked for because something the mesh shows changed: until it is built, it lags.
+  meshCurrent_ = false;
+  builder->RequestRebuild(*this);
+}
 
 void Chunk::BuildMeshNow() {
   if (!builder->drawn) return;
-  std::shared_ptr<Mesh> mesh = builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing);
+  // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
+  std::shared_ptr<Mesh> mesh = openVoxels_ > 0
+                                   ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)
+                                   : builder->BuildSurface(VoxelList(), SurfaceMesher::Mode::kEditing);
   ++rebuildCount_;
+  meshCurrent_ = true;
   if (meshFilter) meshFilter->mesh = mesh;
-  if (meshCollider) meshCollider->SetSharedMesh(mesh);
+  if (meshCollider) meshCollider->SetSharedMesh(mesh, &tracer_);
+}
+
+bool Chunk::SettleCell(int32_t cell, bool halo) {
+  Voxel& v = voxels.at(table_.At(cell));
+  const Directions d = halo ? FlagsAt(cell) : ComputeDirections(v.position);
+  if (d == v.directions) return false;
+  SetFlags(v, d);
+  return true;
+}
+
+void Chunk::SetFlags(Voxel& voxel, Directions flags) {
+  const uint16_t was = voxel.directions.bits() & Directions::kFaceMask,
+                 now = flags.bits() & Directions::kFaceMask;
+  if (was != now) {
+    meshCurrent_ = false;
+    openVoxels_ += (now != 0) - (was != 0);
+  }
+  voxel.directions = flags;
 }
 
 void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel) {
@@ -657,8 +846,7 @@ void Chunk::RecalculatePerfectMesh(const MeshCallback& callback, bool wholeModel
 }
 
 size_t Chunk::MemoryBytes() const {
-  return sizeof(Chunk) + voxels.MemoryBytes() + cells_.capacity() * sizeof(Handle) +
-         strays_.capacity() * sizeof(Handle);
+  return sizeof(Chunk) + voxels.MemoryBytes() + table_.MemoryBytes() + strays_.capacity() * sizeof(Handle);
 }
 
 }  // namespace vw

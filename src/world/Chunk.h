@@ -1,13 +1,17 @@
 // One span of the chunk grid: the voxels whose chunk position is `position`, and the scene
 // object ("Chunk") that draws them and that the tools' ray casts hit.
 //
-// Lookups inside a chunk go through a dense table of the cells of its span (cell -> voxel);
-// voxels outside the span (the placeholder) or at positions that are not whole numbers are
-// kept in a short side list that is searched in list order. Results are those of a walk of
-// `voxels` with the world's position equality. A one-cell halo around the table marks the
-// occupied cells of the adjacent chunks, so that a voxel's fourteen flags are fourteen reads
-// of one table; it is kept in step on every table write and used only while no chunk of
-// the world has a voxel in its side list.
+// Lookups inside a chunk go through a table of the cells of its span (CellTable: a bit a cell,
+// and cell -> voxel for the occupied ones, sparse while the chunk holds few); voxels outside
+// the span (the placeholder) or at positions that are not whole numbers are kept in a short
+// side list that is searched in list order. Results are those of a walk of `voxels` with the
+// world's position equality. A one-cell halo around the table marks the occupied cells of the
+// adjacent chunks, so that a voxel's fourteen flags are fourteen bits of one table; it is kept
+// in step on every table write and used only while no chunk of the world has a voxel in its
+// side list.
+//
+// Ray casts at the chunk's collider are answered from the table (ChunkTracer) while the mesh
+// is the one its voxels and flags give; otherwise the collider traces the mesh's triangles.
 //
 // Validity of references:
 // - A Voxel& / Voxel* stays valid until that voxel is removed from its chunk (RemoveVoxel,
@@ -27,7 +31,9 @@
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "meshing/Directions.h"
+#include "world/CellTable.h"
 #include "world/ChunkData.h"
+#include "world/ChunkTracer.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
 
@@ -137,6 +143,7 @@ class Chunk {
 
  private:
   friend class ChunkSet;
+  friend class ChunkTracer;
   friend class MeshBuilder;
   friend class Voxel;
 
@@ -144,6 +151,9 @@ class Chunk {
 
   void AddNewVoxel(Vector3 position, Color color, bool recalculate);
   void Flood(Vector3 position, Color color, const Color* baseColor);
+  // Flood's search and painting on the cell tables; false (nothing done) where a voxel of the
+  // world is off its table.
+  bool FloodOnTables(Handle seed, Color color, const Color* baseColor);
   void Search(Voxel::Slots voxels, std::vector<Voxel*>& found, std::vector<Chunk*>& chunks,
               PositionSet& exclude, const Color* baseColor);
   // Appends without bookkeeping and files the voxel in the index.
@@ -157,8 +167,13 @@ class Chunk {
   Voxel* FindInWorld(Vector3 position) const;
   // Flags of the voxel or cell at `position`, from the world.
   Directions ComputeDirections(Vector3 position) const;
-  // Flags of the span cell at `at` in cells_, from the table and its halo (HaloReady()).
-  Directions FlagsAt(const Handle* at) const;
+  // Flags of the span cell `cell` of the table, from the table and its halo (HaloReady()).
+  Directions FlagsAt(int32_t cell) const;
+  // Recomputes the flags of the voxel in span cell `cell` (occupied), from the table and halo
+  // when `halo` (HaloReady()) or else from the world; true when they changed.
+  bool SettleCell(int32_t cell, bool halo);
+  // Gives a voxel of this chunk new flags; a change of its open faces leaves the mesh behind.
+  void SetFlags(Voxel& voxel, Directions flags);
   // True when whole cells of the span and next to it can be looked up through the cell
   // tables of this chunk and its adjacent chunks (see NearCell).
   bool FastCells() const { return tiled_ && OwnsCellsDirectly(); }
@@ -178,6 +193,15 @@ class Chunk {
   void FillHalo();
   // Writes a table cell of the span and mirrors it into the adjacent chunks' halos.
   void SetCell(int32_t x, int32_t y, int32_t z, int32_t cell, Handle h);
+  // Appends a voxel of `color` at every empty cell of lo..hi (cells of the span) in the box
+  // edits' order, z innermost, without bookkeeping, as part of filling the box boxLo..boxHi:
+  // voxels whose neighbours all lie in that box get their flags at once, the others later.
+  void FillCells(const int32_t lo[3], const int32_t hi[3], Color color, const int64_t boxLo[3],
+                 const int64_t boxHi[3]);
+  // The halo cells towards the adjacent chunk at `slot` (see Adjacent), a box from..to.
+  void HaloRegion(int slot, int32_t from[3], int32_t to[3]) const;
+  // Marks the voxels of this chunk in cells lo..hi in the adjacent chunks' halos.
+  void MirrorIntoHalos(const int32_t lo[3], const int32_t hi[3]);
   // Takes this chunk's voxels out of the adjacent chunks' halos (a chunk leaving the set).
   void ClearHaloMarks();
   void NoteStrays(int64_t delta);
@@ -186,17 +210,16 @@ class Chunk {
   // The table and its halo answer every neighbour of a cell in the span: the halo is filled,
   // the span tiles with its neighbours and no chunk has a voxel off its table.
   bool HaloReady() const;
+  // The span's cells among the table's (halo aside), a bit each as in CellTable::bits().
+  void SpanBits(std::vector<uint64_t>& out) const;
   // Index of a whole-number cell of the span in the table, or -1 outside it.
   int32_t CellIndex(int32_t x, int32_t y, int32_t z) const;
   // Index of a cell of the span or of its halo, or -1 outside both.
   int32_t PaddedIndex(int32_t x, int32_t y, int32_t z) const;
 
-  // Halo mark: a voxel of an adjacent chunk lies in this cell.
-  static constexpr Handle kElsewhere = -2;
-  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it. Span
-  // cells hold a voxel handle or kNone; halo cells kElsewhere or kNone, kept in step with
-  // the adjacent chunks' tables by SetCell.
-  std::vector<Handle> cells_;
+  // Cell table over the span lo_ .. lo_ + dim_ - 1 and a halo one cell wide around it; the
+  // halo is kept in step with the adjacent chunks' tables by SetCell.
+  CellTable table_;
   int32_t lo_[3] = {0, 0, 0};
   int32_t dim_[3] = {0, 0, 0};
   int32_t stride_[3] = {0, 0, 0};
@@ -220,6 +243,13 @@ class Chunk {
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;
   int rebuildCount_ = 0;
+  // The installed mesh is the surface of the voxels and flags as they are.
+  bool meshCurrent_ = false;
+  // Voxels with an open face.
+  int32_t openVoxels_ = 0;
+  // Holds a voxel painted by the flood under way.
+  bool floodTouched_ = false;
+  ChunkTracer tracer_{*this};
 };
 
 }  // namespace vw

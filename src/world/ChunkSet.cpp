@@ -26,6 +26,9 @@ void ChunkSet::TakeFrom(ChunkSet& other) noexcept {
   free_ = std::exchange(other.free_, -1);
   count_ = std::exchange(other.count_, 0);
   strayCount_ = std::exchange(other.strayCount_, 0);
+  lo_ = other.lo_;
+  hi_ = other.hi_;
+  everHeld_ = std::exchange(other.everHeld_, false);
   // Both sets change: each moves past every value either has had, so neither repeats one.
   version_ = other.version_ = std::max(version_, other.version_) + 1;
 }
@@ -37,9 +40,25 @@ size_t ChunkSet::KeyHash::operator()(const Key& k) const {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
+size_t ChunkSet::SlotOf(const Key& key) const {
+  const size_t mask = index_.size() - 1;
+  size_t i = KeyHash()(key) & mask;
+  while (index_[i] != 0 && !(places_[static_cast<size_t>(index_[i] - 1)].key == key)) i = (i + 1) & mask;
+  return i;
+}
+
+void ChunkSet::GrowIndex() {
+  std::vector<int32_t> old;
+  old.swap(index_);
+  index_.assign(old.empty() ? 16 : old.size() * 2, 0);
+  for (int32_t entry : old)
+    if (entry != 0) index_[SlotOf(places_[static_cast<size_t>(entry - 1)].key)] = entry;
+}
+
 Chunk* ChunkSet::Find(Vector3 chunkPosition) const {
-  auto it = index_.find(KeyOf(chunkPosition));
-  return it == index_.end() ? nullptr : places_[it->second].chunk.get();
+  if (index_.empty()) return nullptr;
+  const int32_t entry = index_[SlotOf(KeyOf(chunkPosition))];
+  return entry == 0 ? nullptr : places_[static_cast<size_t>(entry - 1)].chunk.get();
 }
 
 int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
@@ -53,10 +72,15 @@ int32_t ChunkSet::Add(std::unique_ptr<Chunk> chunk) {
   }
   Place& p = places_[place];
   p.key = KeyOf(chunk->position);
+  const Vector3 at(p.key.x, p.key.y, p.key.z);
+  lo_ = everHeld_ ? Vector3::Min(lo_, at) : at;
+  hi_ = everHeld_ ? Vector3::Max(hi_, at) : at;
+  everHeld_ = true;
   p.nextFree = -1;
   chunk->setPlace_ = place;
   p.chunk = std::move(chunk);
-  index_.emplace(p.key, place);
+  if ((count_ + 1) * 2 > index_.size()) GrowIndex();
+  index_[SlotOf(p.key)] = place + 1;
   ++count_;
   strayCount_ += static_cast<int64_t>(p.chunk->strays_.size());
   ++version_;
@@ -67,7 +91,19 @@ std::unique_ptr<Chunk> ChunkSet::Remove(Chunk& chunk) {
   if (!Contains(chunk)) return nullptr;
   int32_t place = chunk.setPlace_;
   Place& p = places_[place];
-  index_.erase(p.key);
+  // Backward-shift deletion: later entries of the probe run move up into the hole.
+  const size_t mask = index_.size() - 1;
+  size_t hole = SlotOf(p.key);
+  index_[hole] = 0;
+  for (size_t j = (hole + 1) & mask; index_[j] != 0; j = (j + 1) & mask) {
+    const size_t home = KeyHash()(places_[static_cast<size_t>(index_[j] - 1)].key) & mask;
+    // The entry may fill the hole unless its home lies cyclically in (hole, j].
+    const bool stays = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+    if (stays) continue;
+    index_[hole] = index_[j];
+    index_[j] = 0;
+    hole = j;
+  }
   std::unique_ptr<Chunk> out = std::move(p.chunk);
   out->setPlace_ = -1;
   strayCount_ -= static_cast<int64_t>(out->strays_.size());
@@ -95,9 +131,7 @@ int32_t ChunkSet::NextOccupied(int32_t place) const {
 }
 
 size_t ChunkSet::MemoryBytes() const {
-  // Node-based index: one node (key, place, hash link) per chunk plus the bucket array.
-  size_t node = sizeof(Key) + sizeof(int32_t) + 2 * sizeof(void*);
-  return places_.capacity() * sizeof(Place) + index_.size() * node + index_.bucket_count() * sizeof(void*);
+  return places_.capacity() * sizeof(Place) + index_.capacity() * sizeof(int32_t);
 }
 
 }  // namespace vw

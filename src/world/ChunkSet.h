@@ -12,7 +12,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -77,6 +76,16 @@ class ChunkSet {
   // with it stays valid exactly while the value is the same.
   uint64_t version() const { return version_; }
 
+  // Voxels of the set's chunks kept off their cell tables (see Chunk).
+  int64_t strayCount() const { return strayCount_; }
+  // The least and greatest chunk position on each axis of every chunk the set has held since
+  // it was made; false while it has held none.
+  bool PositionRange(Vector3& lo, Vector3& hi) const {
+    lo = lo_;
+    hi = hi_;
+    return everHeld_;
+  }
+
   // Bytes of the set's own bookkeeping (places and index), not of the chunks.
   size_t MemoryBytes() const;
 
@@ -96,14 +105,22 @@ class ChunkSet {
   static Key KeyOf(Vector3 p) { return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f}; }
   int32_t NextOccupied(int32_t place) const;
 
+  // The index slot holding `key`, or the empty slot where it would go.
+  size_t SlotOf(const Key& key) const;
+  void GrowIndex();
+
   friend class Chunk;
   std::vector<Place> places_;
-  std::unordered_map<Key, int32_t, KeyHash> index_;
+  // Open addressing by key hash, linear probing: place + 1 per slot, 0 for an empty slot;
+  // at most half full.
+  std::vector<int32_t> index_;
   int32_t free_ = -1;  // most recently freed place first
   size_t count_ = 0;
   uint64_t version_ = 1;
   // Voxels of the set's chunks kept off their cell tables.
   int64_t strayCount_ = 0;
+  Vector3 lo_, hi_;
+  bool everHeld_ = false;
 
   void TakeFrom(ChunkSet& other) noexcept;
 };

@@ -22,6 +22,7 @@
 // such a follower: it restores chunks through the operations here like any other caller.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/Math.h"
 #include "meshing/SurfaceMesher.h"
 #include "world/Chunk.h"
+#include "world/ChunkGrid.h"
 #include "world/ChunkSet.h"
 #include "world/NativeVoxel.h"
 #include "world/WorldListener.h"
@@ -65,6 +67,25 @@ class MeshBuilder : public Component {
 
    private:
     MeshBuilder& builder_;
+  };
+
+  // Adds many voxels as AddVoxel(position, color, false) would one after another (the same
+  // chunks in the same order, the same lists; a cell that holds a voxel keeps it), but settles
+  // the neighbour flags once, when it ends, instead of around every voxel: while it lives the
+  // flags may be stale, and nothing else may edit the world. Every chunk it changes, and every
+  // chunk whose flags it changes, is rebuilt when the outermost batch (it opens one) ends.
+  class Bulk {
+   public:
+    explicit Bulk(MeshBuilder& builder);
+    ~Bulk();
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+    void Add(Vector3 position, Color color);
+
+   private:
+    MeshBuilder& builder_;
+    Batch batch_;
   };
 
   // Drawn on every chunk; has the float property "_VertexColorInfluence". Set in the scene.
@@ -163,6 +184,8 @@ class MeshBuilder : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class Chunk;
@@ -170,14 +193,36 @@ class MeshBuilder : public Component {
   void EndBatch();
   // Rebuilds at once, or records the request inside a batch.
   void RequestRebuild(Chunk& chunk);
-  // Puts a new chunk into the set, runs its first voxel's bookkeeping, asks for its mesh.
-  Chunk& InsertChunk(std::unique_ptr<Chunk> chunk);
+  // Puts a new chunk into the set, runs its first voxel's bookkeeping unless `quiet` (a bulk
+  // edit settles it later), asks for its mesh.
+  Chunk& InsertChunk(std::unique_ptr<Chunk> chunk, bool quiet = false);
   // Recomputes the flags of every voxel in the box of cells lo..hi (whole numbers, inclusive)
   // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
   // bulk edit, run once after its voxels went in or out.
   void RefreshFlags(Vector3 lo, Vector3 hi);
   // The same for every marked cell, for the bulk edits of cell lists.
   void RefreshMarked(const CellMarks& marks);
+  // True when the box of whole cells lo..hi, widened by one, lies where every chunk has a
+  // cell table that agrees with the chunk rounding, and no chunk holds voxels off its table:
+  // box edits may then work chunk by chunk on the tables.
+  bool OnTables(const int64_t lo[3], const int64_t hi[3]) const;
+  // The part of the box lo..hi in each chunk of it, in chunk position order (x outermost).
+  struct BoxPart {
+    Vector3 chunkPosition;
+    int32_t lo[3], hi[3];
+  };
+  void PartsOf(const int64_t lo[3], const int64_t hi[3], std::vector<BoxPart>& out) const;
+  // Calls f(x, y, z) for the cells of `part` in the box edits' order (z innermost) until it
+  // returns false.
+  template <class F>
+  static void ForCells(const BoxPart& part, F&& f);
+  // The flags of the voxels in lo..hi widened by one (OnTables), settled from the tables;
+  // `filled` when every cell of lo..hi holds a voxel.
+  void RefreshFlagsOnTables(const int64_t lo[3], const int64_t hi[3], bool filled = false);
+  // Notes a cell of `chunk`'s span that a Bulk filled: SettleMarks recomputes the flags of
+  // its voxel and of the voxels around it.
+  void MarkAdded(Chunk& chunk, int32_t cell);
+  void SettleMarks();
   // Tells the listener, if any, that `chunk` is about to change.
   void NoteChange(Chunk& chunk);
 
@@ -185,6 +230,8 @@ class MeshBuilder : public Component {
   // `chunk`, checked without touching a chunk that may have left the set).
   bool InTableOf(int32_t place, const Chunk* chunk, Vector3 p) const;
 
+  // Answers the ray casts at the chunks' colliders, chunk by chunk along the ray.
+  ChunkGrid rayGrid_;
   SurfaceMesher mesher_;
   // The mesher's input, refilled for every surface built.
   std::vector<MeshVoxel> meshInput_;
@@ -199,6 +246,10 @@ class MeshBuilder : public Component {
   std::vector<int32_t> pendingPlaces_;
   // Chunks that left the set during the last operation; freed when the next one begins.
   std::vector<std::unique_ptr<Chunk>> dropped_;
+  // Cells a Bulk filled, whose neighbourhoods' flags it still has to settle: per chunk set
+  // place a bit per cell of the chunk's table, and the places that have any.
+  std::vector<std::vector<uint64_t>> marks_;
+  std::vector<int32_t> markedPlaces_;
 };
 
 }  // namespace vw

@@ -14,7 +14,7 @@ NativeVoxel Voxel::nativeCopy() const {
 
 void Voxel::CalculateDirectionsMaster() {
   MeshBuilder::Batch batch(*chunk->builder);
-  directions = chunk->ComputeDirections(position);
+  chunk->SetFlags(*this, chunk->ComputeDirections(position));
   chunk->RefreshNeighbours(position);
 }
 
@@ -24,7 +24,7 @@ void Voxel::CalculateDirectionsMaster(Vector3 position, Chunk& chunk) {
 }
 
 void Voxel::CalculateDirectionsSub(bool fromNeighbour) {
-  directions = chunk->ComputeDirections(position);
+  chunk->SetFlags(*this, chunk->ComputeDirections(position));
   if (fromNeighbour) chunk->RecalculateMesh();
 }
 

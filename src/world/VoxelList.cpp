@@ -9,7 +9,8 @@ VoxelList::Handle VoxelList::PushBack(const Voxel& voxel) {
     free_ = LinkAt(h).next;
   } else {
     if ((unused_ >> kBlockShift) >= static_cast<Handle>(blocks_.size()))
-      blocks_.push_back(std::make_unique<Block>());
+      blocks_.push_back(
+          std::make_unique_for_overwrite<Block>());  // places are written as they are handed out
     h = unused_++;
   }
   ::new (VoxelAt(h)) Voxel(voxel);

@@ -85,7 +85,7 @@ class VoxelList {
   size_t MemoryBytes() const;
 
  private:
-  static constexpr int kBlockShift = 6;
+  static constexpr int kBlockShift = 4;
   static constexpr int kBlockSize = 1 << kBlockShift;
   struct Link {
     Handle prev, next;  // neighbours in list order; `next` chains free places too

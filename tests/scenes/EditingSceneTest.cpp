@@ -206,6 +206,22 @@ TEST_F(EditingSceneTest, PressesOnTheViewAddVoxelsInFrontOfTheTouchedFace) {
   EXPECT_EQ(scene->FindObjectOfType<Memory>()->index, 3);
 }
 
+// A tool reaches whatever the camera shows: backed off as far as the camera goes from a
+// 100^3 model, a tap on the model still adds in front of the touched face.
+TEST_F(EditingSceneTest, ATapReachesTheModelFromTheFarthestZoom) {
+  Open();
+  builder().AddVoxels({0, 0, 0}, {99, 99, 99});
+  const Vector3 onFace(2, 2, -0.5f);  // on the face towards the camera, below it
+  const Vector2 tap = Screen(onFace);
+  OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
+  for (int i = 0; i < 3; ++i) orbit.ZoomAt(tap, -20);
+  EXPECT_NEAR(Vector3::Distance(camera().transform().position(), onFace), orbit.maxDistance, 0.5f);
+  EXPECT_LT((Screen(onFace) - tap).Magnitude(), 0.5f);  // the face stayed under the pointer
+  Press(tap);
+  EXPECT_TRUE(builder().HasVoxel({2, 2, -1}));
+  EXPECT_EQ(builder().VoxelCount(), 1000001);
+}
+
 TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
   Open();
   Transform& t = camera().transform();

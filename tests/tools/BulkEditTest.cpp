@@ -120,9 +120,12 @@ TEST(BulkEdit, CellEditsLeaveTheModelOfOneByOneEdits) {
     const char* name;
     std::vector<Vector3> removed;
     std::vector<Cell> placed;
+    std::vector<Vector3> thenRemoved = {};  // a second edit, after the first has settled
   };
   std::vector<Vector3> row;
   std::vector<Cell> movedRow;
+  std::vector<Cell> block;
+  for (Vector3 p : test::BoxCells({-12, 0, -12}, {-10, 2, -10})) block.push_back({p, blue});
   for (float x = 3; x <= 10; ++x) {
     row.push_back({x, 1, 0});
     movedRow.push_back({{x + 4, 1, 0}, blue});  // lands partly on voxels, partly in the air
@@ -137,12 +140,18 @@ TEST(BulkEdit, CellEditsLeaveTheModelOfOneByOneEdits) {
       {"a cell placed twice keeps its last colour", {}, {{{0, 5, 0}, blue}, {{0, 5, 0}, red}}},
       {"a move: out of its cells, into the next ones", row, movedRow},
       {"positions off the grid are skipped", {{3.5f, 0, 0}}, {{{0.5f, 9, 0}, blue}}},
+      // The chunk must still know its voxels with open faces, or its surface goes undrawn.
+      {"a block placed in a new chunk, then two of its corners taken",
+       {},
+       block,
+       {{-12, 0, -12}, {-10, 2, -10}}},
   };
   for (const Case& c : cases) {
     EditingWorld bulk, reference;
     model(bulk);
     model(reference);
     bulk.b().EditCells(c.removed, c.placed);
+    if (!c.thenRemoved.empty()) bulk.b().EditCells(c.thenRemoved, {});
     {
       MeshBuilder::Batch batch(reference.b());
       for (Vector3 p : c.removed)
@@ -155,6 +164,7 @@ TEST(BulkEdit, CellEditsLeaveTheModelOfOneByOneEdits) {
           reference.b().AddVoxel(p.position, p.color, true);
       }
     }
+    for (Vector3 p : c.thenRemoved) reference.b().RemoveVoxel(p);
     EXPECT_EQ(bulk.State(), reference.State()) << c.name;
     EXPECT_EQ(ChunkOrder(bulk.b()), ChunkOrder(reference.b())) << c.name;
   }

@@ -8,6 +8,7 @@
 #include "engine/Collider.h"
 #include "world/MeshBuilder.h"
 #include "world/WorldFixture.h"
+#include "world/WorldListener.h"
 
 namespace vw {
 namespace {
@@ -198,6 +199,93 @@ TEST(Batch, BoxWithoutRebuildsThenEachTouchedChunk) {
   }
   EXPECT_LT(oneByOne.b().chunks.size(), chunksBefore);
   ExpectSameWorlds(oneByOne, batched);
+}
+
+// The world hears of the same chunks in the same order.
+struct Notices : WorldListener {
+  std::vector<std::pair<Vector3, bool>> heard;
+  void WorldBegan(MeshBuilder&) override {}
+  void ChunkChanging(Vector3 p, const Chunk* chunk) override { heard.emplace_back(p, chunk != nullptr); }
+};
+
+// Voxels in random order (repeated cells, cells already taken, new chunks, positions off the
+// grid) added in bulk leave the world that adding them one by one leaves, also while a
+// placeholder voxel sits off the tables.
+TEST(Batch, BulkAdditionsLeaveTheOneByOneWorld) {
+  for (bool placeholder : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "placeholder " << placeholder);
+    World oneByOne, bulk;
+    Notices heardOneByOne, heardBulk;
+    for (World* w : {&oneByOne, &bulk}) {
+      for (int i = -14; i <= 16; i += 3) w->b().AddVoxel({static_cast<float>(i), 4, -1}, Color::Red(), true);
+      if (placeholder) w->b().AddChunk({40, 0, 0}, false);
+    }
+    oneByOne.b().listener = &heardOneByOne;
+    bulk.b().listener = &heardBulk;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coord(-12, 12), channel(0, 4);
+    std::vector<std::pair<Vector3, Color>> adds;
+    for (int i = 0; i < 2500; ++i) {
+      Vector3 p(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)),
+                static_cast<float>(coord(rng)));
+      if (i % 500 == 7) p.x += 0.25f;
+      adds.emplace_back(p, Color(channel(rng) * 0.25f, channel(rng) * 0.25f, 0.5f, 1));
+    }
+    {
+      MeshBuilder::Batch batch(oneByOne.b());
+      for (const auto& [p, c] : adds) oneByOne.b().AddVoxel(p, c, true);
+    }
+    {
+      MeshBuilder::Bulk add(bulk.b());
+      for (const auto& [p, c] : adds) add.Add(p, c);
+    }
+    ExpectSameWorlds(oneByOne, bulk);
+    std::vector<Chunk*> ca = oneByOne.Chunks(), cb = bulk.Chunks();
+    for (size_t i = 0; i < ca.size() && i < cb.size(); ++i) EXPECT_EQ(ca[i]->GetData(), cb[i]->GetData());
+    EXPECT_EQ(heardOneByOne.heard, heardBulk.heard);
+    oneByOne.b().listener = bulk.b().listener = nullptr;
+  }
+}
+
+// Floods search the cell tables unless a voxel of the world lies off them (a placeholder
+// here), where they search by position; both must paint the same voxels and tell the world
+// of the same chunks in the same order.
+TEST(Batch, FloodsOnTheTablesPaintWhatThePositionSearchPaints) {
+  World tables, positions;
+  Notices heardTables, heardPositions;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> coord(-12, 12), channel(0, 2);
+  std::vector<std::pair<Vector3, Color>> adds;
+  for (int i = 0; i < 9000; ++i)
+    adds.emplace_back(Vector3(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)),
+                              static_cast<float>(coord(rng))),
+                      Color(0.5f, channel(rng) * 0.5f, 0.5f, 1));
+  for (World* w : {&tables, &positions}) {
+    MeshBuilder::Batch batch(w->b());
+    for (const auto& [p, c] : adds) w->b().AddVoxel(p, c, true);
+  }
+  positions.b().AddChunk({40, 0, 0}, false);
+  tables.b().listener = &heardTables;
+  positions.b().listener = &heardPositions;
+  for (int i = 0; i < 12; ++i) {
+    const Vector3 seed = adds[static_cast<size_t>(i) * 700].first;
+    const Color paint(0.1f * static_cast<float>(i), 0.3f, 0.9f, 1);
+    for (World* w : {&tables, &positions}) {
+      if (i < 10)  // by colour first: a plain flood paints the whole of its region alike
+        w->b().PaintVoxelsByColor(seed, paint);
+      else
+        w->b().PaintVoxels(seed, paint);
+    }
+  }
+  std::vector<Chunk*> ct = tables.Chunks(), cp = positions.Chunks();
+  ASSERT_EQ(ct.size() + 1, cp.size());
+  for (size_t i = 0; i < ct.size(); ++i) EXPECT_EQ(ct[i]->GetData(), cp[i]->GetData());
+  EXPECT_GT(heardTables.heard.size(), 12u);
+  EXPECT_EQ(heardTables.heard, heardPositions.heard);
+  for (Chunk* c : ct)  // painted chunks were rebuilt
+    EXPECT_EQ(c->meshFilter->mesh->colors,
+              tables.b().BuildSurface(c->voxels, SurfaceMesher::Mode::kEditing)->colors);
+  tables.b().listener = positions.b().listener = nullptr;
 }
 
 // Box edits and replaced chunks (the way the undo history goes back) reach every chunk whose
