@@ -1,5 +1,5 @@
-// Speed of the actions on a selection of a million voxels (a 100 x 100 x 100 block, all of it
-// selected), each through the editing scene's own interface and counted up to the end of the
+// Speed of selecting a million voxels (a 100 x 100 x 100 block) by box and by colour, and of
+// the actions on all of them selected, each through the editing scene's own interface and counted up to the end of the
 // frame that follows (the outline and the handles built again), and of their undo; then the
 // frames of a handle drag of 100k voxels: the lift, the frames while they follow the pointer,
 // and the release.
@@ -86,6 +86,11 @@ const Case kCases[] = {
     {"SelectBox", [](Scene1M& s) { s.actions().ClearSelection(); },
      [](Scene1M& s) {
        s.actions().Select(test::BoxCells({0, 0, 0}, {99, 99, 99}), SelectionActions::Mode::kReplace);
+     },
+     [](Scene1M& s) { return s.actions().selection().size() == 1000000; }, false},
+    {"SelectByColour", [](Scene1M& s) { s.actions().ClearSelection(); },
+     [](Scene1M& s) {
+       s.actions().Select(s.w.builder->FloodRegion(kCentre, true), SelectionActions::Mode::kReplace);
      },
      [](Scene1M& s) { return s.actions().selection().size() == 1000000; }, false},
     {"Delete", nullptr, [](Scene1M& s) { s.actions().Delete(); },
