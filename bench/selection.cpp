@@ -1,8 +1,8 @@
 // Speed of selecting a million voxels (a 100 x 100 x 100 block) by box and by colour, and of
-// the actions on all of them selected, each through the editing scene's own interface and counted up to the end of the
-// frame that follows (the outline and the handles built again), and of their undo; then the
-// frames of a handle drag of 100k voxels: the lift, the frames while they follow the pointer,
-// and the release.
+// the actions on all of them selected, each through the editing scene's own interface and
+// counted up to the end of the frame that follows (the outline and the handles built again),
+// and of their undo; then the frames of a handle drag of 100k voxels: the lift, the frames
+// while they follow the pointer, and the release.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
