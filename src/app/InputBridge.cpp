@@ -51,6 +51,10 @@ KeyCode Key(SDL_Keycode k) {
       return KeyCode::LeftArrow;
     case SDLK_RIGHT:
       return KeyCode::RightArrow;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
     default:
       return KeyCode::None;
   }

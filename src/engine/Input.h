@@ -26,6 +26,8 @@ enum class KeyCode {
   DownArrow,
   LeftArrow,
   RightArrow,
+  PageUp,
+  PageDown,
   A,
   B,
   C,

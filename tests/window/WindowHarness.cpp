@@ -169,6 +169,44 @@ void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool s
   }
 }
 
+void Session::LeftDrag(Vector2 from, Vector2 to, int steps) {
+  Line("down " + At(from));
+  editor_.events().PointerDown(-1, from);
+  ++frame_;
+  Vector2 p = from;
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    p = Vector2(std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t));
+    Line("move " + At(p));
+    editor_.events().PointerMove(-1, p);
+    ++frame_;
+  }
+  Line("up " + At(p));
+  editor_.events().PointerUp(-1, p);
+  frame_ += 2;
+}
+
+void Session::Chord(KeyCode key, const std::string& name, KeyCode modifier, const std::string& modifierName) {
+  Input& input = editor_.engine().input();
+  if (modifier != KeyCode::None) {
+    Line("key " + modifierName);
+    input.SetKey(modifier, true);
+    ++frame_;
+  }
+  Line("key " + name);
+  input.SetKey(key, true);
+  editor_.Frame();
+  ++frame_;
+  Line("keyup " + name);
+  input.SetKey(key, false);
+  if (modifier != KeyCode::None) {
+    Line("keyup " + modifierName);
+    input.SetKey(modifier, false);
+  }
+  editor_.Frame();
+  frame_ += 2;
+}
+
 void Session::Key(const std::string& name) {
   Line("key " + name);
   ++frame_;

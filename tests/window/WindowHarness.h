@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/Texture2D.h"
@@ -111,6 +112,8 @@ class Session {
   // `shift`, Left Shift is held throughout.
   void MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift = false);
   void Wheel(Vector2 p, float steps);
+  // A left-button drag from `from` to `to` in `steps` equal moves, released at `to`.
+  void LeftDrag(Vector2 from, Vector2 to, int steps);
   // Two fingers from a0, b0 to a1, b1 in `steps` moves of each.
   void TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps);
   // Fingers dragged together, each from `from` to `to` in `steps` moves; no camera gesture
@@ -151,6 +154,10 @@ class Session {
   // The window asks for an OpenGL ES 3.0 context instead of desktop GL.
   bool gles = false;
   void Key(const std::string& name);
+  // `key` (SDL name `name`) pressed and let go with `modifier` (None: none, else SDL name
+  // `modifierName`) held, in the window and in the headless scene alike.
+  void Chord(KeyCode key, const std::string& name, KeyCode modifier = KeyCode::None,
+             const std::string& modifierName = "");
 
  private:
   void Line(const std::string& text);
