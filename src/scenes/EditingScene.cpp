@@ -7,6 +7,7 @@
 #include "camera/Move.h"
 #include "camera/OrbitCamera.h"
 #include "camera/Rotate.h"
+#include "camera/RotateButton.h"
 #include "camera/ZoomIn.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -31,10 +32,12 @@
 #include "scenes/EditingLayout.h"
 #include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
+#include "scenes/ModelFraming.h"
 #include "scenes/ModelKeeper.h"
 #include "scenes/ShellInScene.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
+#include "shell/MenuButton.h"
 #include "shell/MessageStrip.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -51,10 +54,8 @@ Camera& BuildCamera(Scene& scene, const EditorSession& session) {
   camera.backgroundColor = Theme::kBackground;
   // The print preview's turntable stands among the chunks; only its own camera shows it.
   camera.cullingMask = ~(1 << PrintPreview::kPreviewLayer);
-  // Three quarters from the front left and somewhat above: the first voxels show their top
-  // and two sides.
-  o.transform().localPosition = Vector3(-7.5f, 8.0f, -10.5f);
-  o.transform().LookAt(Vector3(0, 0.5f, 0));
+  o.transform().localPosition = ModelFraming::kStartPosition;
+  o.transform().LookAt(ModelFraming::kStartTarget);
   // Back from another scene: where it was, before the camera controls read it at start.
   if (session.kept) {
     o.transform().localPosition = session.kept->cameraPosition;
@@ -106,10 +107,10 @@ Model BuildModel(Scene& scene) {
   return {builder, memory};
 }
 
-// A round thumb pad with its name in the middle.
+// A round thumb pad with its name in the middle, driving `orbit`.
 template <class Control>
-Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset,
-             float size) {
+Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset, float size,
+             OrbitCamera* orbit) {
   RectTransform& e = kit.Element(name);
   e.Place(anchor, offset, {size, size});
   e.sortOrder = 5;
@@ -120,11 +121,14 @@ Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor
   inner.sprite = "circle";
   inner.raycastTarget = false;
   kit.Label(e, label, {Theme::kFontBody, WithAlpha(Theme::kInk, 0.9f)});
-  return e.gameObject().AddComponent<Control>();
+  Control& control = e.gameObject().AddComponent<Control>();
+  control.orbit = orbit;
+  return control;
 }
 
+// Each press steps `orbit` toward its pivot (away, for a negative step).
 ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 offset, float size,
-                   float step) {
+                   float step, OrbitCamera* orbit) {
   RectTransform& e = kit.Element(name);
   e.Place({1, 0}, offset, {size, size});
   e.sortOrder = 5;
@@ -132,23 +136,49 @@ ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 
   kit.Label(e, label, {Theme::kFontSymbol, Theme::kInk, TextAnchor::MiddleCenter, true});
   ZoomIn& zoom = e.gameObject().AddComponent<ZoomIn>();
   zoom.zoomStep = step;
+  zoom.orbit = orbit;
   return zoom;
+}
+
+// A square button of the column beside the Turn pad; `action` runs on release.
+RectTransform& ColumnButton(WidgetKit& kit, const char* name, const char* label, Vector2 offset, float size,
+                            int fontSize, std::function<void()> action) {
+  RectTransform& e = kit.Element(name);
+  e.Place({1, 0}, offset, {size, size});
+  e.sortOrder = 5;
+  kit.HoldButton(e, label, std::move(action), Theme::kOverlayButton,
+                 {fontSize, Theme::kInk, TextAnchor::MiddleCenter, true}, 14);
+  return e;
 }
 
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
-// with the zoom buttons beside it.
-void BuildCameraControls(WidgetKit& kit) {
+// with a column beside it: zoom out and in, a quarter turn around the model, Frame.
+void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& framing) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float pad = kit.Px(150), button = kit.Px(64);
+  const float pad = kit.Px(150), button = kit.Px(64), step = button + m;
   const float bottom = 2 * m + strip;
-  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad);
-  Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad);
+  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, &orbit);
+  Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, &orbit);
   const float column = -2 * m - pad;
-  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + pad - button}, button,
-             EditingScene::kZoomStep);
-  ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep);
+  OrbitCamera* o = &orbit;
+  ModelFraming* f = &framing;
+  ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep, o);
+  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + step}, button, EditingScene::kZoomStep,
+             o);
+  RectTransform& turn = ColumnButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0",
+                                     {column, bottom + 2 * step}, button, Theme::kFontBody, {});
+  // The notch turns with the view, a quarter per press.
+  RectTransform& notch = kit.Element("Notch", &turn);
+  notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
+  kit.Face(notch, Theme::kInk).raycastTarget = false;
+  RotateButton& turner = notch.gameObject().AddComponent<RotateButton>();
+  turner._event.AddListener([o] { o->Turn(EditingScene::kQuarterTurn); });
+  RotateButton* t = &turner;
+  turn.gameObject().GetComponent<MenuButton>()->_event.AddListener([t] { t->Up(); });
+  ColumnButton(kit, EditingScene::kFrameButton, "Frame", {column, bottom + 3 * step}, button,
+               Theme::kFontBody, [f] { f->Frame(); });
 }
 
 // A small panel in the bottom right corner with the view's switches side by side: the
@@ -247,7 +277,12 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   EventSystem::Get(scene);
   const EditingLayout layout = EditingLayout::Build(scene, ui);
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
-  BuildCameraControls(kit);
+  OrbitCamera& orbit = *camera.gameObject().GetComponent<OrbitCamera>();
+  ModelFraming& framing = camera.gameObject().AddComponent<ModelFraming>();
+  framing.orbit = &orbit;
+  framing.builder = &builder;
+  framing.memory = &memory;
+  BuildCameraControls(kit, orbit, framing);
   BuildViewOptions(kit, builder);
   ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
@@ -274,7 +309,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.history = &memory;
   keeper.commands = windows.commands;
   keeper.camera = &camera;
-  keeper.orbit = camera.gameObject().GetComponent<OrbitCamera>();
+  keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
   BuildMessages(kit, windows);

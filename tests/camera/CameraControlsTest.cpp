@@ -310,6 +310,7 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
 
   float dist = Vector3::Distance(camera->position(), orbit->pivot);
   orbit->Orbit({120, 40});
+  orbit->Settle();
   EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), dist, 1e-3);
   Vector3 toPivot = (orbit->pivot - camera->position()).Normalized();
   EXPECT_NEAR(Vector3::Dot(toPivot, camera->forward()), 1, 1e-5);
@@ -321,6 +322,7 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
   Vector3 grabbed = orbit->pivot;
   Vector3 before = cam->WorldToScreenPoint(grabbed);
   orbit->Pan({25, -10});
+  orbit->Settle();
   Vector3 after = cam->WorldToScreenPoint(grabbed);
   EXPECT_NEAR(after.x - before.x, 25, 1e-2);
   EXPECT_NEAR(after.y - before.y, -10, 1e-2);
@@ -328,12 +330,14 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
   RaycastHit hit;
   ASSERT_TRUE(scene->physics().Raycast(through, hit, 1000));
   orbit->ZoomAt({300, 200}, 2);
+  orbit->Settle();
   Vector3 screen = cam->WorldToScreenPoint(hit.point);
   EXPECT_NEAR(screen.x, 300, 0.05);
   EXPECT_NEAR(screen.y, 200, 0.05);
   float closer = Vector3::Distance(camera->position(), hit.point);
   EXPECT_LT(closer, hit.distance);
   for (int i = 0; i < 200; ++i) orbit->ZoomAt({300, 200}, 1);
+  orbit->Settle();
   EXPECT_GE(Vector3::Distance(camera->position(), hit.point), orbit->minDistance - 1e-3);
 }
 

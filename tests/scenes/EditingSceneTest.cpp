@@ -214,10 +214,13 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
     Rect r = RectOf(name);
     return Vector2(r.x + r.width / 2, r.y + r.height / 2);
   };
+  OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
   Press(centre(EditingScene::kZoomInButton));
+  orbit.Settle();
   EXPECT_LT((t.position() - (start + forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
   Press(centre(EditingScene::kZoomOutButton));
   Press(centre(EditingScene::kZoomOutButton));
+  orbit.Settle();
   EXPECT_LT((t.position() - (start - forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
   ZoomIn* in = scene->Find(EditingScene::kZoomInButton)->GetComponent<ZoomIn>();
   ZoomIn* out = scene->Find(EditingScene::kZoomOutButton)->GetComponent<ZoomIn>();
@@ -229,6 +232,7 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
   events().PointerDown(0, move);
   for (int i = 1; i <= 10; ++i) events().PointerMove(0, move + Vector2(6.0f * i, 0));
   events().PointerUp(0, move + Vector2(60, 0));
+  orbit.Settle();
   EXPECT_LT(Vector3::Dot(t.position() - before, t.right()), -0.1f);  // the scene follows the finger
 
   float yaw = t.eulerAngles().y;
@@ -236,6 +240,7 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
   events().PointerDown(1, turn);
   for (int i = 1; i <= 10; ++i) events().PointerMove(1, turn + Vector2(6.0f * i, 0));
   events().PointerUp(1, turn + Vector2(60, 0));
+  orbit.Settle();
   EXPECT_GT(std::fmod(t.eulerAngles().y - yaw + 360.0f, 360.0f), 1.0f);  // turned right
   EXPECT_EQ(builder().VoxelCount(), 0);
 }

@@ -129,6 +129,9 @@ class Session {
   // pose kept with it is the editing camera's and means nothing then).
   int ScreenshotAt(long frame);
   void Wait(int frames) { frame_ += frames; }
+  // Headless scene and window as many frames on as a camera ease takes, the headless camera
+  // at its goal (every gesture and screenshot ends so).
+  void Settle();
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
   bool Run(std::string& log, int& status);
@@ -153,7 +156,10 @@ class Session {
   void Key(const std::string& name);
 
  private:
+  // Frames of the window's replay step that a camera ease takes, and some.
+  static constexpr int kSettleFrames = 14;
   void Line(const std::string& text);
+  int Shoot();
   std::string ShotPath(int index) const;
   // The command that runs the window over the written replay, its output not redirected;
   // empty, with the reason in `error`, when it cannot be made.
