@@ -41,8 +41,10 @@ bool OrbitCamera::MovedElsewhere() const {
   if (!placed_ || !camera_) return true;
   const Transform& t = camera_->transform();
   const Quaternion r = t.rotation();
-  return !(t.position() == placedPosition_) || r.x != placedRotation_.x || r.y != placedRotation_.y ||
-         r.z != placedRotation_.z || r.w != placedRotation_.w;
+  // Within rounding: the touch turn re-applies the rotation it was given every frame.
+  const float dot =
+      r.x * placedRotation_.x + r.y * placedRotation_.y + r.z * placedRotation_.z + r.w * placedRotation_.w;
+  return Vector3::Distance(t.position(), placedPosition_) > 1e-4f || std::fabs(dot) < 1 - 1e-6f;
 }
 
 OrbitCamera::Pose& OrbitCamera::Goal() {
@@ -74,7 +76,6 @@ OrbitCamera::Pose& OrbitCamera::Goal() {
 void OrbitCamera::Aim(const Pose& goal) {
   goal_ = goal;
   pivot = goal.pivot;
-  SyncControls();
   if (easeSeconds <= 0) {
     Show(goal_);
     easing_ = false;
@@ -93,6 +94,7 @@ void OrbitCamera::Show(const Pose& pose) {
   placedPosition_ = t.position();
   placedRotation_ = t.rotation();
   placed_ = true;
+  SyncControls();
 }
 
 void OrbitCamera::Update() {
@@ -238,9 +240,9 @@ void OrbitCamera::LookFrom(Vector3 position, Vector3 target) {
 }
 
 void OrbitCamera::SyncControls() {
-  const Quaternion r = goal_.Rotation();
+  const Quaternion r = shown_.Rotation();
   for (look* l : scene().FindObjectsOfType<look>(true)) l->rot = r;
-  for (Rotate* p : scene().FindObjectsOfType<Rotate>(true)) p->mouseLook = Vector2(goal_.yaw, -goal_.pitch);
+  for (Rotate* p : scene().FindObjectsOfType<Rotate>(true)) p->mouseLook = Vector2(shown_.yaw, -shown_.pitch);
 }
 
 }  // namespace vw

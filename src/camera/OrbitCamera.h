@@ -80,7 +80,8 @@ class OrbitCamera : public Component {
   void Aim(const Pose& goal);
   void Show(const Pose& pose);
   bool MovedElsewhere() const;
-  // Keeps the other camera controls' own orientation records in step with the goal.
+  // Keeps the other camera controls' own orientation records in step with the camera as
+  // shown, so that the touch turn does not pull it elsewhere.
   void SyncControls();
 
   Camera* camera_ = nullptr;
