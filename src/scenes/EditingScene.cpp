@@ -37,8 +37,14 @@
 #include "scenes/ShellInScene.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
+#include "shell/ChoicePrompt.h"
 #include "shell/MenuButton.h"
 #include "shell/MessageStrip.h"
+#include "shell/Shortcuts.h"
+#include "shell/Tooltip.h"
+#include "shell/UIButton.h"
+#include "shell/UIPrompt.h"
+#include "tools/ToolSelection.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -252,6 +258,67 @@ void BuildMessages(WidgetKit& kit, const FileWindows& windows) {
     if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
 
+// The keyboard: 1 to 8 choose the tool bar's first tools in its order; Ctrl+O, Ctrl+N and
+// Ctrl+E run the File window's Open, New and Export STL; F frames the model along the view,
+// Home from the start's view; Escape closes the open window. (Save and Save as belong to the
+// project document.) Nothing runs while a dialog or the file picker is open: those take
+// Escape themselves. Hovering a tool, Frame, Undo or Redo shows its name and key.
+void BuildShortcuts(WidgetKit& kit, const EditingInterface& tools, const FileWindows& windows,
+                    ModelFraming& framing, const ChoicePrompt& question) {
+  GameObject& o = kit.scene().CreateGameObject("Shortcuts");
+  Shortcuts& keys = o.AddComponent<Shortcuts>();
+  const ChoicePrompt* q = &question;
+  const FileExplorer* explorer = windows.explorer;
+  const UIPrompt* prompt = windows.prompt;
+  keys.blocked = [q, explorer, prompt] {
+    return q->open() || (explorer && explorer->pending()) || (prompt && prompt->gameObject().activeSelf());
+  };
+  // What a tooltip names, by the element it hovers.
+  std::vector<std::pair<GameObject*, Shortcuts::Row>> hints;
+  ToolSelection* selection = tools.toolSelection;
+  for (size_t i = 0; i < tools.toolButtons.size() && i < 8; ++i) {
+    const int id = static_cast<int>(i);
+    const Shortcuts::Row row{static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + id), false, false,
+                             [selection, id] { selection->SetTool(id); }};
+    keys.rows.push_back(row);
+    hints.emplace_back(&tools.toolButtons[i]->gameObject(), row);
+  }
+  auto fileButton = [&windows](const char* name) -> std::function<void()> {
+    for (Button* b : windows.fileButtons)
+      if (b->gameObject().name == name) return [b] { b->onClick.Invoke(); };
+    return {};
+  };
+  ModelFraming* f = &framing;
+  const Shortcuts::Row frame{KeyCode::F, false, false, [f] { f->Frame(); }};
+  keys.rows.insert(keys.rows.end(), {{KeyCode::O, true, false, fileButton("Open")},
+                                     {KeyCode::N, true, false, fileButton("New")},
+                                     {KeyCode::E, true, false, fileButton("Export STL")},
+                                     frame,
+                                     {KeyCode::Home, false, false, [f] { f->Home(); }},
+                                     {KeyCode::Escape, false, false, windows.closeWindow}});
+  if (GameObject* button = kit.scene().Find(EditingScene::kFrameButton)) hints.emplace_back(button, frame);
+  hints.emplace_back(&tools.undoButton->gameObject(), Shortcuts::Row{KeyCode::Z, true, false, {}});
+  hints.emplace_back(&tools.redoButton->gameObject(), Shortcuts::Row{KeyCode::Y, true, false, {}});
+
+  RectTransform& tip = kit.Element(EditingScene::kTooltip);
+  tip.sortOrder = 90;  // over the windows and the message strip, under the dialogs
+  kit.Face(tip, Theme::kOverlay, Theme::kRadiusSmall).raycastTarget = false;
+  Text& label = kit.Label(tip, "", {Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleCenter});
+  label.raycastTarget = false;
+  for (auto& [element, row] : hints) {
+    Tooltip& hint = element->AddComponent<Tooltip>();
+    const std::string name = element->name == EditingScene::kFrameButton ? "Frame" : element->name;
+    hint.text = name + "  (" + Shortcuts::Describe(row) + ")";
+    hint.tip = &tip;
+    hint.label = &label;
+    hint.gap = kit.Px(hint.gap);
+    hint.charWidth = kit.Px(hint.charWidth);
+    hint.padding = kit.Px(hint.padding);
+    hint.height = kit.Px(hint.height);
+  }
+  tip.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> EditingScene::FloorMesh() {
@@ -313,6 +380,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
   BuildMessages(kit, windows);
+  BuildShortcuts(kit, tools, windows, framing, question);
 }
 
 }  // namespace vw

@@ -44,6 +44,7 @@ class EditingScene {
   static constexpr const char* kZoomOutButton = "ZoomOutButton";
   static constexpr const char* kQuarterTurnButton = "QuarterTurnButton";  // turns the view around the model
   static constexpr const char* kFrameButton = "FrameButton";              // the whole model in view
+  static constexpr const char* kTooltip = "Tooltip";                      // the hover hint's element
   static constexpr const char* kUnitEditorButton = "UnitEditorButton";    // opens the unit editor
   // World units per press of the zoom buttons (the out button steps back by as much).
   static constexpr float kZoomStep = 2;

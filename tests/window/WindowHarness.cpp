@@ -256,6 +256,22 @@ void Session::Resize(int width, int height) {
   frame_ += 2;
 }
 
+void Session::KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys) {
+  Input& input = editor_.engine().input();
+  for (const auto& [key, name] : keys) {
+    Line("key " + name);
+    input.SetKey(key, true);
+    ++frame_;
+  }
+  editor_.Frame();
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+    Line("keyup " + k->second);
+    input.SetKey(k->first, false);
+  }
+  editor_.Frame();
+  frame_ += 2;
+}
+
 void Session::Type(const std::string& text) {
   Line("text " + text);
   editor_.engine().input().AddInputString(text);

@@ -16,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/Texture2D.h"
@@ -121,6 +123,9 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // The keys (SDL names beside them) pressed in order, held together, let go in reverse, in
+  // the window and in the headless scene alike.
+  void KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys);
   // Typed text (into the focused field), then a headless frame.
   void Type(const std::string& text);
   // Returns the index of the screenshot.
