@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "camera/Move.h"
 #include "camera/OrbitCamera.h"
@@ -16,6 +17,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/Messages.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
@@ -44,6 +46,10 @@
 #include "shell/Tooltip.h"
 #include "shell/UIButton.h"
 #include "shell/UIPrompt.h"
+#include "tools/Bucket.h"
+#include "tools/BucketByColor.h"
+#include "tools/Paint.h"
+#include "tools/Pipette.h"
 #include "tools/ToolSelection.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -258,6 +264,30 @@ void BuildMessages(WidgetKit& kit, const FileWindows& windows) {
     if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
 
+// Choosing a tool that works with the model's colours (Paint, Pipette, Bucket, By colour)
+// while they are hidden offers "Show colours" in the message strip, once until it is
+// answered, dismissed or the colours are shown.
+void BuildColourHint(WidgetKit& kit, const EditingInterface& tools) {
+  GameObject* switchObject = kit.scene().Find(EditingScene::kColoursToggle);
+  Toggle* colours = switchObject ? switchObject->GetComponent<Toggle>() : nullptr;
+  if (!colours || !tools.toolSelection) return;
+  const std::vector<Component*> colourTools = {tools.paint, tools.pipette, tools.bucket, tools.bucketByColor};
+  Messages* messages = &kit.scene().engine().services().messages;
+  auto posted = std::make_shared<uint64_t>(0);
+  const ToolSelection* selection = tools.toolSelection;
+  tools.toolSelection->onSelect.AddListener([=](int id) {
+    if (id < 0 || static_cast<size_t>(id) >= selection->tools.size() || colours->isOn()) return;
+    const Component* tool = selection->tools[static_cast<size_t>(id)];
+    if (std::find(colourTools.begin(), colourTools.end(), tool) == colourTools.end()) return;
+    if (*posted && messages->Find(*posted)) return;
+    *posted = messages->Post(MessageKind::Note, EditingScene::kColoursHidden, "Show colours",
+                             [colours] { colours->SetIsOn(true); });
+  });
+  colours->onValueChanged.AddListener([messages, posted](bool on) {
+    if (on && *posted) messages->Dismiss(*posted);
+  });
+}
+
 // The keyboard: 1 to 8 choose the tool bar's first tools in its order; Ctrl+O, Ctrl+N and
 // Ctrl+E run the File window's Open, New and Export STL; F frames the model along the view,
 // Home from the start's view; Escape closes the open window. (Save and Save as belong to the
@@ -381,6 +411,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   BuildUnitEditorButton(kit, keeper);
   BuildMessages(kit, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
+  BuildColourHint(kit, tools);
 }
 
 }  // namespace vw

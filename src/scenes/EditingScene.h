@@ -38,6 +38,9 @@ class EditingScene {
   static constexpr const char* kColoursToggle = "ColoursToggle";
   static constexpr const char* kEdgesToggle = "EdgesToggle";
   static constexpr const char* kEdgeLines = "_EdgeLines";
+  // The note offered (with "Show colours") when a colour tool is chosen while they are hidden.
+  static constexpr const char* kColoursHidden =
+      "The model's colours are hidden: painting shows once they are on.";
   static constexpr const char* kMovePad = "MovePad";
   static constexpr const char* kRotatePad = "RotatePad";
   static constexpr const char* kZoomInButton = "ZoomInButton";

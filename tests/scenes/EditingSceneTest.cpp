@@ -18,6 +18,7 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"
+#include "engine/Messages.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
@@ -165,6 +166,41 @@ TEST_F(EditingSceneTest, TheViewSwitchesSetTheVoxelLook) {
     EXPECT_GE(RectOf(name).height, 44);
   }
   EXPECT_FALSE(Overlap(RectOf(EditingScene::kColoursToggle), RectOf(EditingScene::kEdgesToggle)));
+}
+
+// A colour tool chosen while the model's colours are hidden offers them in one tap, once; the
+// other tools and a shown model say nothing.
+TEST_F(EditingSceneTest, AColourToolOffersShowColoursWhileTheyAreHidden) {
+  Open();
+  Messages& messages = engine().services().messages;
+  messages.Clear();
+  auto press = [&](const char* tool) { Press(RectOf(tool).center()); };
+  auto offers = [&] {
+    int n = 0;
+    for (const Message& m : messages.entries()) n += m.actionLabel == "Show colours";
+    return n;
+  };
+  press("Remove");
+  press("Fill");
+  EXPECT_EQ(offers(), 0);
+  for (const char* tool : {"Paint", "Pipette", "Bucket", "By colour"}) {
+    SCOPED_TRACE(tool);
+    press(tool);
+    EXPECT_EQ(offers(), 1);
+  }
+  const uint64_t id = messages.entries().back().id;
+  ASSERT_TRUE(messages.RunAction(id));
+  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 1);
+  EXPECT_TRUE(scene->Find(EditingScene::kColoursToggle)->GetComponent<Toggle>()->isOn());
+  press("Paint");
+  EXPECT_EQ(offers(), 0);
+  // Hidden again by its switch, and offered again; showing them by the switch takes the
+  // offer away.
+  Press(RectOf(EditingScene::kColoursToggle).center());
+  press("Bucket");
+  EXPECT_EQ(offers(), 1);
+  Press(RectOf(EditingScene::kColoursToggle).center());
+  EXPECT_EQ(offers(), 0);
 }
 
 // The six directions of a voxel's faces take six shades of the scene's light, brightest on
