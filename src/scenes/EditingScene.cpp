@@ -152,11 +152,11 @@ ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 
   return zoom;
 }
 
-// A square button of the column beside the Turn pad; `action` runs on release.
-RectTransform& ColumnButton(WidgetKit& kit, const char* name, const char* label, Vector2 offset, float size,
-                            int fontSize, std::function<void()> action) {
+// A square overlay button at `offset` from `anchor`; `action` runs on release.
+RectTransform& ViewButton(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset,
+                          float size, int fontSize, std::function<void()> action) {
   RectTransform& e = kit.Element(name);
-  e.Place({1, 0}, offset, {size, size});
+  e.Place(anchor, offset, {size, size});
   e.sortOrder = 5;
   kit.HoldButton(e, label, std::move(action), Theme::kOverlayButton,
                  {fontSize, Theme::kInk, TextAnchor::MiddleCenter, true}, 14);
@@ -165,7 +165,8 @@ RectTransform& ColumnButton(WidgetKit& kit, const char* name, const char* label,
 
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
-// with a column beside it: zoom out and in, a quarter turn around the model, Frame.
+// with the zoom buttons beside it; above the Move pad, Frame and a quarter turn around the
+// model.
 void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& framing) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
@@ -179,8 +180,11 @@ void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& frami
   ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep, o);
   ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + step}, button, EditingScene::kZoomStep,
              o);
-  RectTransform& turn = ColumnButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0",
-                                     {column, bottom + 2 * step}, button, Theme::kFontBody, {});
+  const Vector2 above(2 * m + bar, bottom + pad + m);
+  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, Theme::kFontBody,
+             [f] { f->Frame(); });
+  RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
+                                   above + Vector2(step, 0), button, Theme::kFontBody, {});
   // The notch turns with the view, a quarter per press.
   RectTransform& notch = kit.Element("Notch", &turn);
   notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
@@ -189,8 +193,6 @@ void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& frami
   turner._event.AddListener([o] { o->Turn(EditingScene::kQuarterTurn); });
   RotateButton* t = &turner;
   turn.gameObject().GetComponent<MenuButton>()->_event.AddListener([t] { t->Up(); });
-  ColumnButton(kit, EditingScene::kFrameButton, "Frame", {column, bottom + 3 * step}, button,
-               Theme::kFontBody, [f] { f->Frame(); });
 }
 
 // A small panel in the bottom right corner with the view's switches side by side: the

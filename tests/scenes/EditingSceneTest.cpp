@@ -299,8 +299,9 @@ TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
       x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
     }
     Rect model{x0, y0, x1 - x0, y1 - y0};
-    const char* controls[] = {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kZoomInButton,
-                              EditingScene::kZoomOutButton};
+    const char* controls[] = {EditingScene::kMovePad,      EditingScene::kRotatePad,
+                              EditingScene::kZoomInButton, EditingScene::kZoomOutButton,
+                              EditingScene::kFrameButton,  EditingScene::kQuarterTurnButton};
     for (const char* name : controls) {
       Rect r = RectOf(name);
       EXPECT_FALSE(Overlap(r, model)) << name;
