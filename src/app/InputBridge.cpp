@@ -31,6 +31,8 @@ KeyCode Key(SDL_Keycode k) {
       return KeyCode::Delete;
     case SDLK_TAB:
       return KeyCode::Tab;
+    case SDLK_HOME:
+      return KeyCode::Home;
     case SDLK_LSHIFT:
       return KeyCode::LeftShift;
     case SDLK_RSHIFT:

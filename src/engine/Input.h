@@ -16,6 +16,7 @@ enum class KeyCode {
   Backspace,
   Delete,
   Tab,
+  Home,
   LeftShift,
   RightShift,
   LeftControl,

@@ -167,6 +167,7 @@ void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool s
     Line("keyup Left Shift");
     ++frame_;
   }
+  Settle();
 }
 
 void Session::LeftDrag(Vector2 from, Vector2 to, int steps) {
@@ -218,6 +219,7 @@ void Session::Wheel(Vector2 p, float steps) {
   Line("wheel " + At(p) + " " + Num(steps));
   editor_.orbit().ZoomAt(p, steps);
   ++frame_;
+  Settle();
 }
 
 void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps) {
@@ -249,6 +251,7 @@ void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int ste
   Line("up " + At(a) + " 0");
   Line("up " + At(b) + " 1");
   frame_ += 2;
+  Settle();
 }
 
 void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
@@ -272,6 +275,15 @@ void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
     editor_.events().PointerUp(f.id, f.to);
   }
   frame_ += 2;
+  Settle();
+}
+
+void Session::Settle() {
+  // The headless scene lives through the same frames (messages, timers), and its camera then
+  // stands at the goal even should the frames' sum fall short of the ease.
+  editor_.Frames(kSettleFrames);
+  editor_.orbit().Settle();
+  frame_ += kSettleFrames;
 }
 
 void Session::Resize(int width, int height) {
@@ -279,6 +291,22 @@ void Session::Resize(int width, int height) {
   editor_.Resize(width, height);
   width_ = width;
   height_ = height;
+  frame_ += 2;
+}
+
+void Session::KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys) {
+  Input& input = editor_.engine().input();
+  for (const auto& [key, name] : keys) {
+    Line("key " + name);
+    input.SetKey(key, true);
+    ++frame_;
+  }
+  editor_.Frame();
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+    Line("keyup " + k->second);
+    input.SetKey(k->first, false);
+  }
+  editor_.Frame();
   frame_ += 2;
 }
 
@@ -290,6 +318,11 @@ void Session::Type(const std::string& text) {
 }
 
 int Session::Screenshot() {
+  Settle();
+  return Shoot();
+}
+
+int Session::Shoot() {
   int index = static_cast<int>(shots_.size());
   Line("screenshot " + ShotPath(index));
   const Transform& t = editor_.camera().transform();
@@ -301,7 +334,7 @@ int Session::Screenshot() {
 int Session::ScreenshotAt(long frame) {
   long now = frame_;
   frame_ = frame;
-  int index = Screenshot();
+  int index = Shoot();
   frame_ = now;
   return index;
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -124,6 +125,9 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // The keys (SDL names beside them) pressed in order, held together, let go in reverse, in
+  // the window and in the headless scene alike.
+  void KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys);
   // Typed text (into the focused field), then a headless frame.
   void Type(const std::string& text);
   // Returns the index of the screenshot.
@@ -132,6 +136,9 @@ class Session {
   // pose kept with it is the editing camera's and means nothing then).
   int ScreenshotAt(long frame);
   void Wait(int frames) { frame_ += frames; }
+  // Headless scene and window as many frames on as a camera ease takes, the headless camera
+  // at its goal (every gesture and screenshot ends so).
+  void Settle();
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
   bool Run(std::string& log, int& status);
@@ -160,7 +167,10 @@ class Session {
              const std::string& modifierName = "");
 
  private:
+  // Frames of the window's replay step that a camera ease takes, and some.
+  static constexpr int kSettleFrames = 14;
   void Line(const std::string& text);
+  int Shoot();
   std::string ShotPath(int index) const;
   // The command that runs the window over the written replay, its output not redirected;
   // empty, with the reason in `error`, when it cannot be made.
