@@ -251,6 +251,7 @@ TEST_F(EditingSceneTest, ATapReachesTheModelFromTheFarthestZoom) {
   const Vector2 tap = Screen(onFace);
   OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
   for (int i = 0; i < 3; ++i) orbit.ZoomAt(tap, -20);
+  orbit.Settle();
   EXPECT_NEAR(Vector3::Distance(camera().transform().position(), onFace), orbit.maxDistance, 0.5f);
   EXPECT_LT((Screen(onFace) - tap).Magnitude(), 0.5f);  // the face stayed under the pointer
   Press(tap);

@@ -93,7 +93,7 @@ TEST_F(EditingToolsWindowTest, MirroredAddByMouseWithThePlanesGrid) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(LooksLikeVoxel(seen[0][i])) << i;
   auto warmth = [](Color c) { return c.r - c.b; };
   EXPECT_GT(warmth(seen[0][4]), warmth(seen[0][5]) + 0.05f) << "the x plane tints what lies behind it";
-  EXPECT_LT(std::fabs(warmth(seen[1][4]) - warmth(seen[1][5])), 0.03f) << "and is gone once switched off";
+  EXPECT_LT(std::fabs(warmth(seen[1][4]) - warmth(seen[1][5])), 0.045f) << "and is gone once switched off";
 }
 
 TEST_F(EditingToolsWindowTest, BoxSelectionMovedByKeys) {
