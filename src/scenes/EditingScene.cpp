@@ -46,10 +46,12 @@
 #include "shell/Tooltip.h"
 #include "shell/UIButton.h"
 #include "shell/UIPrompt.h"
+#include "shell/WindowSelection.h"
 #include "tools/Bucket.h"
 #include "tools/BucketByColor.h"
 #include "tools/Paint.h"
 #include "tools/Pipette.h"
+#include "tools/SelectionActions.h"
 #include "tools/ToolSelection.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -305,6 +307,13 @@ void BuildShortcuts(WidgetKit& kit, const EditingInterface& tools, const FileWin
   keys.blocked = [q, explorer, prompt] {
     return q->open() || (explorer && explorer->pending()) || (prompt && prompt->gameObject().activeSelf());
   };
+  // Escape closes a window or dialog before it clears the selection.
+  if (tools.selection) {
+    WindowSelection* bar = windows.bar;
+    tools.selection->escapeTaken = [blocked = keys.blocked, bar] {
+      return blocked() || (bar && bar->current() != FileWindows::kModel);
+    };
+  }
   // What a tooltip names, by the element it hovers.
   std::vector<std::pair<GameObject*, Shortcuts::Row>> hints;
   ToolSelection* selection = tools.toolSelection;

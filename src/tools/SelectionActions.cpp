@@ -488,7 +488,7 @@ void SelectionActions::Update() {
     if (input.ShortcutDown(KeyCode::V)) Paste();
     return;
   }
-  if (input.ShortcutDown(KeyCode::Escape)) {
+  if (input.ShortcutDown(KeyCode::Escape) && !escapeWasTaken_ && !(escapeTaken && escapeTaken())) {
     if (float_)
       DropFloating();
     else
@@ -506,6 +506,7 @@ void SelectionActions::Update() {
 }
 
 void SelectionActions::LateUpdate() {
+  escapeWasTaken_ = escapeTaken && escapeTaken();
   Show(panel, !handleTool || handleTool->enabled());
   // The outline: of the floating voxels while a paste floats, else of the selection (moved
   // along while a handle drag carries it).

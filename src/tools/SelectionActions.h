@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,9 @@ class SelectionActions : public Component, public IPointerHoverHandler {
   GameObject* handles = nullptr;
   const Component* handleTool = nullptr;  // the handles show and take presses while it is enabled
   GameObject* panel = nullptr;            // the actions' buttons; shown while handleTool is enabled
+  // True while Escape belongs to something else (an open window or dialog); Escape then, and
+  // in the frame after it stops holding, leaves the selection alone.
+  std::function<bool()> escapeTaken;
 
   const Selection& selection() const { return selection_; }
   bool isFloating() const { return float_.has_value(); }
@@ -124,6 +128,7 @@ class SelectionActions : public Component, public IPointerHoverHandler {
     Vector3 lo, hi;                        // the bounds of `cells`
     bool fromSelection = false;            // a handle drag of the selection, not a paste
   };
+  bool escapeWasTaken_ = false;
   struct Drag {
     int axis;
     Vector2 press;

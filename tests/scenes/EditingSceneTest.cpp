@@ -27,9 +27,12 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
+#include "scenes/FileWindows.h"
 #include "scenes/UnitEditorScene.h"
 #include "shell/LoadStudio.h"
+#include "shell/WindowSelection.h"
 #include "support/TestFolder.h"
+#include "tools/SelectionActions.h"
 #include "undo/Memory.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/ITool.h"
@@ -367,6 +370,36 @@ TEST_F(EditingSceneTest, TheUnitEditorButtonOpensTheUnitEditorAndItsBackButtonRe
   EXPECT_EQ(engine().activeScene()->buildIndex(), BuildSettings::kUnitEditorScene);
   EXPECT_EQ(session.units.size(), 2u);
   EXPECT_EQ(engine().activeScene()->FindObjectOfType<Holder>()->GetMesh()->SubMeshCount(), 2);
+}
+
+// Escape closes an open window, or the settings, before it clears the selection; the
+// selection's own Escape comes once nothing else takes the key.
+TEST_F(EditingSceneTest, EscapeClosesTheOpenWindowBeforeItClearsTheSelection) {
+  Open();
+  builder().AddVoxels({0, 0, 0}, {2, 0, 2});
+  SelectionActions& actions = *scene->FindObjectOfType<SelectionActions>();
+  auto key = [&](KeyCode k, KeyCode modifier = KeyCode::None) {
+    if (modifier != KeyCode::None) engine().input().SetKey(modifier, true);
+    engine().input().SetKey(k, true);
+    engine().Frame(kFrame);
+    engine().input().SetKey(k, false);
+    if (modifier != KeyCode::None) engine().input().SetKey(modifier, false);
+    engine().Frame(kFrame);
+  };
+  key(KeyCode::A, KeyCode::LeftControl);
+  ASSERT_EQ(actions.selection().size(), 9u);
+  const std::vector<GameObject*>& windows = scene->FindObjectOfType<WindowSelection>()->windows;
+  for (const char* tab : {FileWindows::kFileTab, FileWindows::kSettingsTab}) {
+    Press(RectOf(tab).center());
+    engine().Frame(kFrame);
+    GameObject* window = windows[tab == FileWindows::kFileTab ? FileWindows::kFile : FileWindows::kSettings];
+    ASSERT_TRUE(window->activeInHierarchy()) << tab;
+    key(KeyCode::Escape);
+    EXPECT_FALSE(window->activeInHierarchy()) << tab;
+    EXPECT_EQ(actions.selection().size(), 9u) << tab << ": the window took the Escape";
+  }
+  key(KeyCode::Escape);
+  EXPECT_TRUE(actions.selection().empty());
 }
 
 }  // namespace
