@@ -6,6 +6,7 @@
 namespace vw {
 
 void WindowSelection::SetWindow(int id) {
+  current_ = id;
   for (size_t i = 0; i < buttons.size(); ++i) {
     ButtonState* button = buttons[i];
     GameObject* window = i < windows.size() ? windows[i] : nullptr;

@@ -20,9 +20,14 @@ class WindowSelection : public Component {
 
   // Bound to the bar's buttons; also called with 0 after a project was saved or opened.
   void SetWindow(int id);
+  // The id last passed to SetWindow.
+  int current() const { return current_; }
 
  protected:
   void Start() override { SetWindow(0); }
+
+ private:
+  int current_ = 0;
 };
 
 }  // namespace vw
