@@ -91,7 +91,7 @@ class SceneRenderer {
   };
   // Opaque meshes are drawn in rounds, nearest first, the first this large and each next
   // twice the last, up to kLastRound; meshes of fewer indices are drawn without a test.
-  static constexpr size_t kFirstRound = 64, kLastRound = 256, kTestedIndices = 384;
+  static constexpr size_t kFirstRound = 64, kLastRound = 1024, kTestedIndices = 384;
   // Whether any sample of each box of order[from..to) passes the depth test as it stands
   // (shown[i - from] false where none does); leaves the drawing state as DrawMeshes has it.
   void TestBoxes(const std::vector<const Item*>& order, size_t from, size_t to, const Matrix4x4& viewProj,
