@@ -277,13 +277,14 @@ TEST(ObjExport, WholeModelWithItsColourStrip) {
 }
 
 // A model of many slices and colours whose first colours appear late (so that a slice's own
-// colour order would differ), on both sides of a chunk boundary at y = 0.
+// colour order would differ), on both sides of a chunk boundary at y = 0, and beside it, in
+// the same chunks, hundreds of lone voxels.
 void FillCastle(test::World& w) {
   MeshBuilder::Batch batch(w.b());
-  for (int x = 0; x < 48; ++x)
+  for (int x = 0; x < 49; ++x)
     for (int y = 0; y < 24; ++y)
       for (int z = 0; z < 40; ++z)
-        if ((x * 7 + y * 3 + z * 5) % 4 != 0)
+        if (x < 40 ? (x * 7 + y * 3 + z * 5) % 4 != 0 : x >= 42 && x % 2 == 0 && y % 2 == 0 && z % 2 == 0)
           w.b().AddVoxel(Vector3(x, y - 10, z), Color(0.1f * ((x / 9 + z / 11) % 9), 0.5f, 0.25f, 1), false);
 }
 
@@ -293,7 +294,7 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
   test::World w;
   FillCastle(w);
   const ModelSnapshot model = ModelSnapshot::Of(w.b());
-  ASSERT_GT(model.voxels().size(), 30000u);
+  ASSERT_GT(model.voxels().size(), 25000u);
   TempFolder dir;
   struct Case {
     ExportFormat format;
@@ -328,9 +329,9 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
   EXPECT_EQ(ReadBytes(dir.Path("castle.png")), ObjWriter::ColorStrip(colors).EncodeToPNG());
 }
 
-// The optimised STL welds the surface by position a slice at a time: the same mesh as the
-// chunks' export meshes joined and welded by the optimiser, simplified, and written as the
-// writer writes the flat-shaded whole.
+// The optimised STL welds the surface by position a slice at a time and simplifies its pieces
+// in groups: the same mesh as the chunks' export meshes joined, welded and simplified whole by
+// the optimiser, and written as the writer writes the flat-shaded whole.
 TEST(OptimisedStlExport, WeldsAsTheOptimiserAndStreamsAsTheWhole) {
   test::World w;
   FillCastle(w);
