@@ -51,9 +51,13 @@ class Line {
   }
   Line& Corner(int64_t index) {
     buf_[n_++] = ' ';
-    for (int k = 0; k < 3; ++k) {
-      if (k) buf_[n_++] = '/';
-      n_ = static_cast<size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, index).ptr - buf_);
+    const size_t at = n_;
+    n_ = static_cast<size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, index).ptr - buf_);
+    const size_t digits = n_ - at;
+    for (int k = 1; k < 3; ++k) {
+      buf_[n_++] = '/';
+      std::memcpy(buf_ + n_, buf_ + at, digits);
+      n_ += digits;
     }
     return *this;
   }
