@@ -1,9 +1,9 @@
 // Large models in the editor and on the command line: the scattered million-voxel model (1M
 // voxels at random through 256^3, about 6% of the cells: thousands of chunks, most faces
-// open) opened in the editing scene, and `info` of the solid 256^3 (16.7M voxels) and of the
-// scattered model. Each run happens in a child process, which reports its time and its peak
-// resident memory (peak_MB: the whole process at its peak, the scene or nothing before the
-// work included).
+// open) opened in the editing scene, `info` of the solid 256^3 (16.7M voxels) and of the
+// scattered model, and `convert` of the scattered model to a project and to .vox. Each run
+// happens in a child process, which reports its time and its peak resident memory (peak_MB:
+// the whole process at its peak, the scene or nothing before the work included).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -144,6 +144,25 @@ void BM_InfoSolid256(benchmark::State& state) { Info(state, ModelFile("solid256"
 void BM_InfoScattered(benchmark::State& state) { Info(state, ModelFile("scattered", Scattered)); }
 BENCHMARK(BM_InfoSolid256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_InfoScattered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `convert` of the scattered model to a project and to .vox, the output written beside it.
+void Convert(benchmark::State& state, const std::string& extension) {
+  const std::string file = ModelFile("scattered", Scattered);
+  const std::string output = (Folder() / ("converted" + extension)).string();
+  for (auto _ : state) {
+    bench::ChildResult r = bench::RunInChild([] { return 0; },
+                                             [&](int) {
+                                               std::ostringstream out, err;
+                                               const std::string args[] = {"convert", file, output};
+                                               return ProjectCli::Run(args, out, err) == 0;
+                                             });
+    Report(state, r);
+  }
+}
+void BM_ConvertScatteredToProject(benchmark::State& state) { Convert(state, ".project"); }
+void BM_ConvertScatteredToVox(benchmark::State& state) { Convert(state, ".vox"); }
+BENCHMARK(BM_ConvertScatteredToProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertScatteredToVox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vw

@@ -31,6 +31,8 @@ KeyCode Key(SDL_Keycode k) {
       return KeyCode::Delete;
     case SDLK_TAB:
       return KeyCode::Tab;
+    case SDLK_HOME:
+      return KeyCode::Home;
     case SDLK_LSHIFT:
       return KeyCode::LeftShift;
     case SDLK_RSHIFT:
@@ -51,6 +53,10 @@ KeyCode Key(SDL_Keycode k) {
       return KeyCode::LeftArrow;
     case SDLK_RIGHT:
       return KeyCode::RightArrow;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
     default:
       return KeyCode::None;
   }

@@ -1,5 +1,6 @@
 #include "camera/Move.h"
 
+#include "camera/OrbitCamera.h"
 #include "camera/PadStep.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
@@ -25,6 +26,12 @@ void Move::OnPointerDown(PointerEventData& data) {
 void Move::OnDrag(PointerEventData& data) {
   if (!pressed || data.pointerId != pointer_ || !camera_) return;
   PadStep(smoothV, prevPos, data.position, sensitivity, smoothing);
+  if (orbit) {
+    const Quaternion r = orbit->goalRotation();
+    orbit->Translate(-(r * Vector3::Up() * smoothV.y + r * Vector3::Right() * smoothV.x));
+    prevPos = data.position;
+    return;
+  }
   camera_->SetPosition(camera_->position() - (camera_->up() * smoothV.y + camera_->right() * smoothV.x));
   prevPos = data.position;
 }

@@ -1,5 +1,6 @@
 #include "camera/Rotate.h"
 
+#include "camera/OrbitCamera.h"
 #include "camera/PadStep.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
@@ -27,7 +28,13 @@ void Rotate::OnPointerDown(PointerEventData& data) {
 }
 
 void Rotate::OnDrag(PointerEventData& data) {
-  if (!pressed || data.pointerId != pointer_ || !camera_) return;
+  if (!pressed || data.pointerId != pointer_) return;
+  if (orbit) {
+    orbit->Orbit(data.position - prevPos);
+    prevPos = data.position;
+    return;
+  }
+  if (!camera_) return;
   PadStep(smoothV, prevPos, data.position, sensitivity, smoothing);
   mouseLook += smoothV;
   mouseLook.y = mathf::Clamp(mouseLook.y, -70, 70);

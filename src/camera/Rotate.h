@@ -1,12 +1,18 @@
 // Direct pad: drag to turn the camera in place, pitch limited to ±70 degrees, roll 0.
 // Fixed tuning; ignores the user's sensitivity settings. A second finger on the pad while
 // the first is down is ignored.
+//
+// With an `orbit`, a drag turns the camera around the orbit's pivot instead, as a right-drag
+// does (the same degrees per pixel, the model following the finger), so that the model stays
+// in view.
 #pragma once
 
 #include "engine/Component.h"
 #include "engine/PointerEventData.h"
 
 namespace vw {
+
+class OrbitCamera;
 
 class Rotate : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
  public:
@@ -15,7 +21,8 @@ class Rotate : public Component, public IPointerDownHandler, public IDragHandler
   Vector2 smoothV;
   Vector2 prevPos;
   bool pressed = false;
-  Vector2 mouseLook;  // accumulated yaw (x) and inverted pitch (y), degrees
+  Vector2 mouseLook;             // accumulated yaw (x) and inverted pitch (y), degrees
+  OrbitCamera* orbit = nullptr;  // set in the scene; none: the pad turns the camera in place
 
   void OnPointerDown(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;

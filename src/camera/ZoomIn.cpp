@@ -1,5 +1,6 @@
 #include "camera/ZoomIn.h"
 
+#include "camera/OrbitCamera.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 
@@ -13,7 +14,10 @@ void ZoomIn::OnPointerDown(PointerEventData& data) {
   if (pressed) return;
   pressed = true;
   pointer_ = data.pointerId;
-  if (camera_) camera_->SetPosition(camera_->position() + camera_->forward() * zoomStep);
+  if (orbit)
+    orbit->Dolly(zoomStep);
+  else if (camera_)
+    camera_->SetPosition(camera_->position() + camera_->forward() * zoomStep);
 }
 
 void ZoomIn::OnPointerUp(PointerEventData& data) {

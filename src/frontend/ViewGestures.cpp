@@ -34,18 +34,6 @@ ViewGestures::Finger* ViewGestures::Find(int pointerId) {
   return nullptr;
 }
 
-void ViewGestures::Reanchor(OrbitCamera& orbit) {
-  // The pads and buttons move the camera without telling the orbit helper: put its pivot back
-  // on the view axis at its depth, so that a gesture neither jumps nor crawls.
-  Camera* camera = engine_.activeScene() ? engine_.activeScene()->mainCamera() : nullptr;
-  if (!camera) return;
-  const Transform& t = camera->transform();
-  float depth = Vector3::Dot(orbit.pivot - t.position(), t.forward());
-  if (depth < orbit.minDistance)
-    depth = std::max(orbit.minDistance, Vector3::Distance(orbit.pivot, t.position()));
-  orbit.pivot = t.position() + t.forward() * depth;
-}
-
 // ---------------------------------------------------------------------------------------
 // Mouse
 
@@ -62,7 +50,6 @@ void ViewGestures::MouseDown(PointerButton button, Vector2 position) {
   bool pan = button == PointerButton::Middle || engine_.input().Shift();
   mouseMode_ = pan ? MouseMode::Pan : MouseMode::Orbit;
   mouseButton_ = button;
-  Reanchor(*orbit);
 }
 
 void ViewGestures::MouseMove(Vector2 position, bool leftHeld) {
@@ -97,10 +84,7 @@ void ViewGestures::MouseUp(PointerButton button, Vector2 position) {
 void ViewGestures::Wheel(Vector2 cursor, float steps) {
   cursor_ = cursor;
   if (steps == 0 || !OnView(cursor_)) return;
-  if (OrbitCamera* orbit = Orbit()) {
-    Reanchor(*orbit);
-    orbit->ZoomAt(cursor_, steps);
-  }
+  if (OrbitCamera* orbit = Orbit()) orbit->ZoomAt(cursor_, steps);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -118,7 +102,6 @@ void ViewGestures::BeginPinch(Finger& a, Finger& b) {
   if (a.state == State::Delivered)
     if (EventSystem* events = Events()) events->CancelPointer(a.id);
   a.state = b.state = State::Gesture;
-  if (OrbitCamera* orbit = Orbit()) Reanchor(*orbit);
   pinchCentre_ = (a.position + b.position) * 0.5f;
   pinchSpread_ = (a.position - b.position).Magnitude();
 }

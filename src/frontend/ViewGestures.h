@@ -61,7 +61,6 @@ class ViewGestures {
   OrbitCamera* Orbit() const;
   bool OnView(Vector2 position) const;
   Finger* Find(int pointerId);
-  void Reanchor(OrbitCamera& orbit);
   void Deliver(Finger& f);
   void BeginPinch(Finger& a, Finger& b);
   void ApplyPinch();

@@ -178,6 +178,12 @@ bool ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& 
   const size_t kept = static_cast<size_t>(world->VoxelCount());
   const size_t records = project.VoxelCount();
   if (kept >= records) return false;
+  engine().services().messages.Warning(DroppedWarning(file, records, kept, offGrid));
+  return true;
+}
+
+std::string ProjectCommands::DroppedWarning(const std::string& file, size_t records, size_t kept,
+                                            size_t offGrid) {
   const size_t repeats = records - kept - offGrid;
   std::string text = "Opened ";
   text.append(ProjectPath::LastPart(file));
@@ -187,8 +193,7 @@ bool ProjectCommands::ReportDropped(const std::string& file, const ProjectFile& 
   if (offGrid > 0 && repeats > 0) text.append(",");
   if (repeats > 0)
     text.append(" ").append(std::to_string(repeats)).append(" repeating another voxel's position");
-  engine().services().messages.Warning(text);
-  return true;
+  return text;
 }
 
 void ProjectCommands::LoadPalette(const std::string& path) {

@@ -87,6 +87,10 @@ class ProjectCommands : public Component {
   static bool ReadProject(const std::string& file, ProjectFile& out, std::string& error,
                           uint64_t maxBytes = kMaxProjectBytes);
 
+  // The warning that opening `file` left out `records - kept` of its voxels, `offGrid` of
+  // them at positions that are not numbers and the rest repeating another's.
+  static std::string DroppedWarning(const std::string& file, size_t records, size_t kept, size_t offGrid);
+
   static std::string Today();
   static std::string FormatDate(int year, int month, int day);
 

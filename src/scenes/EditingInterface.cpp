@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "colour/ColorDisplay.h"
 #include "colour/ColorPicker.h"
@@ -24,10 +25,14 @@
 #include "tools/Add.h"
 #include "tools/Bucket.h"
 #include "tools/BucketByColor.h"
+#include "tools/Extrude.h"
 #include "tools/Fill.h"
 #include "tools/Paint.h"
 #include "tools/Pipette.h"
 #include "tools/Remove.h"
+#include "tools/Select.h"
+#include "tools/SelectionActions.h"
+#include "tools/Symmetry.h"
 #include "tools/ToolPreview.h"
 #include "tools/ToolSelection.h"
 #include "tools/Unfill.h"
@@ -58,6 +63,143 @@ GameObject& CellMarker(Scene& s, const char* name) {
   return marker;
 }
 
+// The mirror planes' tints, per axis (alpha below 1: they are drawn see-through).
+constexpr Color kPlaneColors[3] = {
+    {1.0f, 0.45f, 0.40f, 0.9f}, {0.45f, 0.95f, 0.45f, 0.9f}, {0.45f, 0.65f, 1.0f, 0.9f}};
+
+// Along the top of the view, below the window bar: per axis the centre's read-out between
+// a step down and a step up.
+GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry) {
+  const float m = kit.Px(Theme::kMargin), strip = kit.Px(Theme::kStripHeight);
+  const float button = kit.Px(Theme::kTouchTarget), readout = kit.Px(72), group = 2 * button + readout + m;
+  RectTransform& panel = kit.Element(kMirrorPanel);
+  panel.Place({0.5f, 1}, {0, -2 * m - strip}, {3 * group + m, button + m});
+  panel.pivot = {0.5f, 1};
+  panel.sortOrder = 10;
+  kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
+  Symmetry* mirror = &symmetry;
+  for (int a = 0; a < 3; ++a) {
+    const std::string axis(1, "XYZ"[a]);
+    const float left = m * 0.5f + group * static_cast<float>(a) + m * 0.5f;
+    struct Step {
+      const char* suffix;
+      const char* label;
+      int steps;
+      float x;
+    };
+    const Step steps[] = {{" -", "-", -1, left}, {" +", "+", 1, left + button + readout}};
+    for (const Step& st : steps) {
+      RectTransform& e = kit.Element("Mirror " + axis + st.suffix, &panel);
+      e.Place({0, 0.5f}, {st.x, 0}, {button, button});
+      e.pivot = {0, 0.5f};
+      kit.TintButton(
+          e, st.label, [mirror, a, st] { mirror->StepCentre(a, st.steps); }, Theme::kRow,
+          {Theme::kFontSymbol, Theme::kInk, TextAnchor::MiddleCenter, true}, Theme::kRadiusSmall);
+    }
+    RectTransform& value = kit.Element("Mirror " + axis + " Centre", &panel);
+    value.Place({0, 0.5f}, {left + button, 0}, {readout, button});
+    value.pivot = {0, 0.5f};
+    symmetry.readouts[a] = &kit.Label(value, Symmetry::CentreText(a, 0), {Theme::kFontBody, Theme::kInk});
+  }
+  panel.gameObject().SetActive(false);
+  return panel.gameObject();
+}
+
+// Right of the tool bar, at its top: the Select tool's shape and mode, then the actions.
+GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
+              strip = kit.Px(Theme::kStripHeight);
+  const float cell = kit.Px(56), row = kit.Px(40), gap = kit.Px(Theme::kGap);
+  Select* select = ui.select;
+  SelectionActions* actions = ui.selection;
+  // Lamps of the two choices, each lit while its choice holds; the buttons share them.
+  using Group = std::shared_ptr<std::vector<ButtonState*>>;
+  const Group shapes = std::make_shared<std::vector<ButtonState*>>(),
+              modes = std::make_shared<std::vector<ButtonState*>>();
+  auto light = [](const std::vector<ButtonState*>& group, size_t on) {
+    for (size_t i = 0; i < group.size(); ++i)
+      if (i == on)
+        group[i]->SetActive();
+      else
+        group[i]->SetPassive();
+  };
+  using Shape = Select::Shape;
+  using Mode = SelectionActions::Mode;
+  using Step = SelectionActions::Step;
+  struct Row {
+    const char* name;
+    const char* label;
+    std::function<void()> action;
+    Group group = nullptr;  // a choice: lit while chosen
+    bool lit = false;       // chosen at start
+  };
+  const Row rows[] = {
+      {"SelectBox", "Box", [select] { select->SetShape(Shape::kBox); }, shapes, true},
+      {"SelectColour", "Colour", [select] { select->SetShape(Shape::kColour); }, shapes},
+      {"SelectAll", "All", [actions] { actions->SelectAll(); }},
+      {"SelectNew", "New", [select] { select->mode = Mode::kReplace; }, modes, true},
+      {"SelectAdd", "Add", [select] { select->mode = Mode::kAdd; }, modes},
+      {"SelectSubtract", "Take", [select] { select->mode = Mode::kSubtract; }, modes},
+      {"SelectionDelete", "Delete", [actions] { actions->Delete(); }},
+      {"SelectionCopy", "Copy", [actions] { actions->Copy(); }},
+      {"SelectionPaste", "Paste", [actions] { actions->Paste(); }},
+      {"RotateX", "Turn X", [actions] { actions->Rotate(0); }},
+      {"RotateY", "Turn Y", [actions] { actions->Rotate(1); }},
+      {"RotateZ", "Turn Z", [actions] { actions->Rotate(2); }},
+      {"FlipX", "Flip X", [actions] { actions->Flip(0); }},
+      {"FlipY", "Flip Y", [actions] { actions->Flip(1); }},
+      {"FlipZ", "Flip Z", [actions] { actions->Flip(2); }},
+      {"SelectionPaint", "Paint", [actions] { actions->PaintAll(); }},
+      {"SelectionFill", "Fill box", [actions] { actions->FillBox(); }},
+      {"SelectNone", "None", [actions] { actions->ClearSelection(); }},
+      {"MoveLeft", "Left", [actions] { actions->StepMove(Step::kLeft); }},
+      {"MoveAway", "Away", [actions] { actions->StepMove(Step::kAway); }},
+      {"MoveRight", "Right", [actions] { actions->StepMove(Step::kRight); }},
+      {"MoveDown", "Down", [actions] { actions->StepMove(Step::kDown); }},
+      {"MoveNear", "Near", [actions] { actions->StepMove(Step::kNear); }},
+      {"MoveUp", "Up", [actions] { actions->StepMove(Step::kUp); }},
+      {"SelectionPlace", "Place", [actions] { actions->Place(); }},
+      {"SelectionDrop", "Drop", [actions] { actions->DropFloating(); }},
+  };
+  constexpr int kColumns = 3;
+  const float rowsHigh = static_cast<float>((std::size(rows) + kColumns - 1) / kColumns);
+  RectTransform& panel = kit.Element(kSelectionPanel);
+  panel.Place({0, 1}, {2 * m + bar, -2 * m - strip},
+              {kColumns * (cell + gap) + gap, rowsHigh * (row + gap) + gap});
+  panel.sortOrder = 10;
+  kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
+  const TextStyle style{Theme::kFontTiny, Theme::kInk, TextAnchor::MiddleCenter, true, false};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    RectTransform& e = kit.Element(r.name, &panel);
+    const float x = gap + static_cast<float>(i % kColumns) * (cell + gap);
+    const float y = gap + static_cast<float>(i / kColumns) * (row + gap);
+    e.Place({0, 1}, {x, -y}, {cell, row});
+    if (!r.group) {
+      kit.TintButton(e, r.label, r.action, Theme::kBar, style, Theme::kRadiusSmall).multiplier =
+          Theme::kPressTint;
+      continue;
+    }
+    TextStyle lampStyle = style;
+    lampStyle.color = Theme::kUnlit;
+    ButtonState& state = kit.LampButton(e, r.label, 0, Theme::kBar, Theme::kRadiusSmall, lampStyle,
+                                        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
+    state.activeByDefault = r.lit;
+    const Group group = r.group;
+    const size_t index = group->size();
+    group->push_back(&state);
+    auto& button = e.gameObject().AddComponent<UIButton>();
+    button.multiplier = Theme::kPressTint;
+    std::function<void()> act = r.action;
+    button.PointerUp.AddListener([act, group, index, light] {
+      act();
+      light(*group, index);
+    });
+  }
+  panel.gameObject().SetActive(false);
+  return panel.gameObject();
+}
+
 }  // namespace
 
 EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& memory, Color& color,
@@ -79,6 +221,33 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.unfill = &touchSurface->AddComponent<Unfill>();
   ui.bucket = &touchSurface->AddComponent<Bucket>();
   ui.bucketByColor = &touchSurface->AddComponent<BucketByColor>();
+  ui.select = &touchSurface->AddComponent<Select>();
+  ui.face = &touchSurface->AddComponent<Extrude>();
+  ui.symmetry = &touchSurface->AddComponent<Symmetry>();
+  ui.selection = &touchSurface->AddComponent<SelectionActions>();
+  ui.select->builder = ui.face->builder = ui.symmetry->builder = ui.selection->builder = &builder;
+  ui.select->memory = ui.face->memory = ui.selection->memory = &memory;
+  ui.select->actions = ui.selection;
+  ui.select->placeMarker = &CellMarker(s, "Select Marker");
+  ui.selection->color = &color;
+  ui.selection->handleTool = ui.select;
+  ui.selection->outline = &PreviewPart(s, "Selection Outline", nullptr);
+  ui.selection->outline->GetComponent<MeshRenderer>()->material()->color = Theme::kLit;
+  ui.selection->handles = &PreviewPart(s, "Move Handles", nullptr);
+  ui.selection->floating = &PreviewPart(s, "Floating Voxels", nullptr);
+  ui.selection->floating->GetComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>("Standard"));
+  ui.face->preview = &PreviewPart(s, "Face Preview", nullptr);
+  ui.face->pushColor = WithAlpha(Theme::kPreviewAdd, 0.4f);
+  ui.face->pullColor = WithAlpha(Theme::kPreviewRemove, 0.45f);
+  ui.face->regionColor = WithAlpha(Theme::kLit, 0.95f);
+  for (int a = 0; a < 3; ++a) {
+    GameObject& plane = PreviewPart(s, (std::string("Mirror Plane ") + "XYZ"[a]).c_str(), nullptr);
+    plane.GetComponent<MeshRenderer>()->material()->color = kPlaneColors[a];
+    ui.symmetry->planes[a] = &plane;
+  }
+  ui.add->symmetry = ui.remove->symmetry = ui.paint->symmetry = ui.fill->symmetry = ui.unfill->symmetry =
+      ui.symmetry;
+  ui.bucket->symmetry = ui.bucketByColor->symmetry = ui.symmetry;
   ui.add->builder = ui.remove->builder = ui.paint->builder = ui.pipette->builder = &builder;
   ui.fill->builder = ui.unfill->builder = ui.bucket->builder = ui.bucketByColor->builder = &builder;
   ui.add->memory = ui.remove->memory = ui.paint->memory = &memory;
@@ -95,6 +264,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.preview->addColor = Theme::kPreviewAdd;
   ui.preview->removeColor = Theme::kPreviewRemove;
   ui.preview->pickColor = Theme::kPreviewPick;
+  ui.preview->selectColor = Theme::kLit;
 
   // The tool bar: one row of the column per tool, then Undo and Redo, each a share of the
   // column's height so that they follow it. A button selects the tool of its own row.
@@ -103,8 +273,17 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     Component* tool;
   };
   const ToolRow toolRows[] = {
-      {"Add", ui.add},   {"Remove", ui.remove}, {"Paint", ui.paint},   {"Pipette", ui.pipette},
-      {"Fill", ui.fill}, {"Unfill", ui.unfill}, {"Bucket", ui.bucket}, {"By colour", ui.bucketByColor}};
+      {"Add", ui.add},       {"Remove", ui.remove}, {"Paint", ui.paint},   {"Pipette", ui.pipette},
+      {"Fill", ui.fill},     {"Unfill", ui.unfill}, {"Bucket", ui.bucket}, {"By colour", ui.bucketByColor},
+      {"Select", ui.select}, {"Face", ui.face}};
+  // One row of toggles, one per mirror axis, under a caption.
+  Symmetry* symmetry = ui.symmetry;
+  struct ToggleRow {
+    const char* name;
+    const char* label;
+    int axis;
+  };
+  const ToggleRow mirrorRow[] = {{"Mirror X", "X", 0}, {"Mirror Y", "Y", 1}, {"Mirror Z", "Z", 2}};
   Memory* history = &memory;
   struct HistoryRow {
     const char* name;
@@ -114,7 +293,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   const HistoryRow historyRows[] = {{"Undo", [history] { history->Undo(); }, &ui.undoButton},
                                     {"Redo", [history] { history->Redo(); }, &ui.redoButton}};
   ui.toolSelection = &barRegion.gameObject().AddComponent<ToolSelection>();
-  const float rows = static_cast<float>(std::size(toolRows) + std::size(historyRows));
+  const float rows = static_cast<float>(std::size(toolRows) + 1 + std::size(historyRows));
   auto place = [&](RectTransform& rt, size_t i) {
     const float top = 1 - static_cast<float>(i) / rows, bottom = 1 - static_cast<float>(i + 1) / rows;
     rt.Stretch({0, bottom}, {1, top}, {0, kit.Px(Theme::kGap)}, {0, -kit.Px(Theme::kGap)});
@@ -139,7 +318,34 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   }
   ui.toolSelection->buttons = ui.toolStates;
   ui.preview->tools = ui.toolSelection->tools;
+  ui.mirrorPanel = ui.symmetry->panel = &BuildMirrorPanel(kit, *ui.symmetry);
+  ui.selectionPanel = ui.selection->panel = &BuildSelectionPanel(kit, ui);
   size_t next = std::size(toolRows);
+  {
+    RectTransform& rt = kit.Element("Mirror", &barRegion);
+    place(rt, next++);
+    kit.Face(rt, Theme::kBar, Theme::kRadiusSmall);
+    Text& caption =
+        kit.Label(rt, "Mirror", {Theme::kFontTiny, Theme::kUnlit, TextAnchor::UpperCenter, false, false});
+    caption.rectTransform()->Stretch({0, 0.62f}, {1, 1}, {0, 0}, {0, -kit.Px(2)});
+    const float share = 1.0f / static_cast<float>(std::size(mirrorRow));
+    for (size_t i = 0; i < std::size(mirrorRow); ++i) {
+      const ToggleRow& row = mirrorRow[i];
+      RectTransform& cell = kit.Element(row.name, &rt);
+      const float left = share * static_cast<float>(i);
+      cell.Stretch({left, 0}, {left + share, 0.62f}, {kit.Px(2), kit.Px(3)}, {-kit.Px(2), 0});
+      ButtonState& lamp =
+          kit.LampButton(cell, row.label, row.axis, Theme::kRow, Theme::kRadiusSmall,
+                         {Theme::kFontSmall, Theme::kUnlit, TextAnchor::MiddleCenter, true, false},
+                         {{0.25f, 0}, {0.75f, 0}, {0, 2}, {0, 4}});
+      symmetry->lamps[static_cast<size_t>(row.axis)] = &lamp;
+      auto& button = cell.gameObject().AddComponent<UIButton>();
+      button.multiplier = Theme::kPressTint;
+      const int axis = row.axis;
+      button.PointerUp.AddListener([symmetry, axis] { symmetry->Toggle(axis); });
+      ui.mirrorButtons.push_back(&button);
+    }
+  }
   for (const HistoryRow& row : historyRows) {
     RectTransform& rt = kit.Element(row.name, &barRegion);
     MenuButton& menu =

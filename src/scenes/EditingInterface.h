@@ -1,13 +1,25 @@
 // The editing scene's interface for the voxel tools, as engine widgets: the touch surface
-// over the 3D view carrying the eight tools, the tool bar (one labelled button per tool, lit
-// while its tool is selected), the two cell markers of the box tools, the current-colour
+// over the 3D view carrying the ten tools, the mirror planes (Symmetry) and the selection
+// (SelectionActions), the tool bar (one labelled button per tool, lit while its tool is
+// selected, and a toggle per mirror axis), the cell markers of the box tools, the current-colour
 // swatch with the colour picker panel (hue slider, saturation/value square drawn by the
 // "HueSquare" material, marker), the palette row, the Undo and Redo buttons, and the preview
 // of what the selected tool would act on under the pointer (ToolPreview, drawn with "Unlit"
 // materials on the layer that ray casts skip). Tool buttons
 // are UIButtons (a release within 4 pixels of the press selects), Undo and Redo MenuButtons.
 // The tool bar's rows, top down: "Add", "Remove", "Paint", "Pipette", "Fill", "Unfill",
-// "Bucket", "By colour", then "Undo" and "Redo".
+// "Bucket", "By colour", "Select", "Face", the "Mirror" row with the toggles "Mirror X",
+// "Mirror Y" and "Mirror Z" side by side, then "Undo" and "Redo".
+//
+// Beside the tool bar, at its top, the selection's panel (kSelectionPanel, shown while Select
+// is the tool): the shape and mode of the Select tool, All and None, the actions on the
+// selection and a pad of moves: "SelectBox", "SelectColour", "SelectAll", "SelectNew",
+// "SelectAdd", "SelectSubtract", "SelectionDelete", "SelectionCopy", "SelectionPaste",
+// "RotateX".."RotateZ", "FlipX".."FlipZ", "SelectionPaint", "SelectionFill", "SelectNone",
+// "MoveLeft", "MoveAway", "MoveRight", "MoveDown", "MoveNear", "MoveUp", "SelectionPlace"
+// and "SelectionDrop". Along the top of the view the mirror
+// centre's panel (kMirrorPanel, shown while an axis is on): per axis a read-out between
+// buttons that step the centre half a voxel down and up ("Mirror X -", "Mirror X +", ...).
 //
 // Call it from scene data, while the scene is being built (before it begins): the
 // components' fields are set here and they wake with the scene, in creation order. Each part
@@ -28,6 +40,10 @@
 namespace vw {
 
 class Add;
+class Extrude;
+class Select;
+class SelectionActions;
+class Symmetry;
 class Bucket;
 class BucketByColor;
 class Button;
@@ -62,12 +78,19 @@ struct EditingInterface {
   Unfill* unfill = nullptr;
   Bucket* bucket = nullptr;
   BucketByColor* bucketByColor = nullptr;
+  Select* select = nullptr;
+  Extrude* face = nullptr;
+  Symmetry* symmetry = nullptr;
+  SelectionActions* selection = nullptr;
 
   ToolPreview* preview = nullptr;
 
   ToolSelection* toolSelection = nullptr;
   std::vector<UIButton*> toolButtons;  // in tool order; button i has id i
   std::vector<ButtonState*> toolStates;
+  std::vector<UIButton*> mirrorButtons;  // x, y, z
+  GameObject* mirrorPanel = nullptr;
+  GameObject* selectionPanel = nullptr;
 
   ColorDisplay* colorDisplay = nullptr;
   Button* colorButton = nullptr;  // the swatch; toggles the picker panel
@@ -89,6 +112,9 @@ inline constexpr Color kStartPalette[] = {
     {0.91f, 0.30f, 0.24f, 1}, {0.95f, 0.61f, 0.07f, 1}, {0.96f, 0.84f, 0.25f, 1}, {0.18f, 0.68f, 0.38f, 1},
     {0.10f, 0.63f, 0.66f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.56f, 0.35f, 0.75f, 1}, {0.92f, 0.92f, 0.92f, 1},
 };
+
+inline constexpr const char* kSelectionPanel = "SelectionPanel";
+inline constexpr const char* kMirrorPanel = "MirrorPanel";
 
 EditingInterface BuildEditingInterface(Scene& scene, MeshBuilder& builder, Memory& memory, Color& color,
                                        const EditingLayout& layout);

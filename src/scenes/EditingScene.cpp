@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "camera/Move.h"
 #include "camera/OrbitCamera.h"
 #include "camera/Rotate.h"
+#include "camera/RotateButton.h"
 #include "camera/ZoomIn.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -15,6 +17,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/Messages.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
@@ -31,11 +34,23 @@
 #include "scenes/EditingLayout.h"
 #include "scenes/EditorSession.h"
 #include "scenes/FileWindows.h"
+#include "scenes/ModelFraming.h"
 #include "scenes/ModelKeeper.h"
 #include "scenes/ShellInScene.h"
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
+#include "shell/ChoicePrompt.h"
+#include "shell/MenuButton.h"
 #include "shell/MessageStrip.h"
+#include "shell/Shortcuts.h"
+#include "shell/Tooltip.h"
+#include "shell/UIButton.h"
+#include "shell/UIPrompt.h"
+#include "tools/Bucket.h"
+#include "tools/BucketByColor.h"
+#include "tools/Paint.h"
+#include "tools/Pipette.h"
+#include "tools/ToolSelection.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
 
@@ -51,10 +66,8 @@ Camera& BuildCamera(Scene& scene, const EditorSession& session) {
   camera.backgroundColor = Theme::kBackground;
   // The print preview's turntable stands among the chunks; only its own camera shows it.
   camera.cullingMask = ~(1 << PrintPreview::kPreviewLayer);
-  // Three quarters from the front left and somewhat above: the first voxels show their top
-  // and two sides.
-  o.transform().localPosition = Vector3(-7.5f, 8.0f, -10.5f);
-  o.transform().LookAt(Vector3(0, 0.5f, 0));
+  o.transform().localPosition = ModelFraming::kStartPosition;
+  o.transform().LookAt(ModelFraming::kStartTarget);
   // Back from another scene: where it was, before the camera controls read it at start.
   if (session.kept) {
     o.transform().localPosition = session.kept->cameraPosition;
@@ -106,10 +119,10 @@ Model BuildModel(Scene& scene) {
   return {builder, memory};
 }
 
-// A round thumb pad with its name in the middle.
+// A round thumb pad with its name in the middle, driving `orbit`.
 template <class Control>
-Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset,
-             float size) {
+Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset, float size,
+             OrbitCamera* orbit) {
   RectTransform& e = kit.Element(name);
   e.Place(anchor, offset, {size, size});
   e.sortOrder = 5;
@@ -120,11 +133,14 @@ Control& Pad(WidgetKit& kit, const char* name, const char* label, Vector2 anchor
   inner.sprite = "circle";
   inner.raycastTarget = false;
   kit.Label(e, label, {Theme::kFontBody, WithAlpha(Theme::kInk, 0.9f)});
-  return e.gameObject().AddComponent<Control>();
+  Control& control = e.gameObject().AddComponent<Control>();
+  control.orbit = orbit;
+  return control;
 }
 
+// Each press steps `orbit` toward its pivot (away, for a negative step).
 ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 offset, float size,
-                   float step) {
+                   float step, OrbitCamera* orbit) {
   RectTransform& e = kit.Element(name);
   e.Place({1, 0}, offset, {size, size});
   e.sortOrder = 5;
@@ -132,23 +148,51 @@ ZoomIn& ZoomButton(WidgetKit& kit, const char* name, const char* label, Vector2 
   kit.Label(e, label, {Theme::kFontSymbol, Theme::kInk, TextAnchor::MiddleCenter, true});
   ZoomIn& zoom = e.gameObject().AddComponent<ZoomIn>();
   zoom.zoomStep = step;
+  zoom.orbit = orbit;
   return zoom;
+}
+
+// A square overlay button at `offset` from `anchor`; `action` runs on release.
+RectTransform& ViewButton(WidgetKit& kit, const char* name, const char* label, Vector2 anchor, Vector2 offset,
+                          float size, int fontSize, std::function<void()> action) {
+  RectTransform& e = kit.Element(name);
+  e.Place(anchor, offset, {size, size});
+  e.sortOrder = 5;
+  kit.HoldButton(e, label, std::move(action), Theme::kOverlayButton,
+                 {fontSize, Theme::kInk, TextAnchor::MiddleCenter, true}, 14);
+  return e;
 }
 
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
-// with the zoom buttons beside it.
-void BuildCameraControls(WidgetKit& kit) {
+// with the zoom buttons beside it; above the Move pad, Frame and a quarter turn around the
+// model.
+void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& framing) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float pad = kit.Px(150), button = kit.Px(64);
+  const float pad = kit.Px(150), button = kit.Px(64), step = button + m;
   const float bottom = 2 * m + strip;
-  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad);
-  Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad);
+  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, &orbit);
+  Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, &orbit);
   const float column = -2 * m - pad;
-  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + pad - button}, button,
-             EditingScene::kZoomStep);
-  ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep);
+  OrbitCamera* o = &orbit;
+  ModelFraming* f = &framing;
+  ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep, o);
+  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + step}, button, EditingScene::kZoomStep,
+             o);
+  const Vector2 above(2 * m + bar, bottom + pad + m);
+  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, Theme::kFontBody,
+             [f] { f->Frame(); });
+  RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
+                                   above + Vector2(step, 0), button, Theme::kFontBody, {});
+  // The notch turns with the view, a quarter per press.
+  RectTransform& notch = kit.Element("Notch", &turn);
+  notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
+  kit.Face(notch, Theme::kInk).raycastTarget = false;
+  RotateButton& turner = notch.gameObject().AddComponent<RotateButton>();
+  turner._event.AddListener([o] { o->Turn(EditingScene::kQuarterTurn); });
+  RotateButton* t = &turner;
+  turn.gameObject().GetComponent<MenuButton>()->_event.AddListener([t] { t->Up(); });
 }
 
 // A small panel in the bottom right corner with the view's switches side by side: the
@@ -222,6 +266,91 @@ void BuildMessages(WidgetKit& kit, const FileWindows& windows) {
     if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
 
+// Choosing a tool that works with the model's colours (Paint, Pipette, Bucket, By colour)
+// while they are hidden offers "Show colours" in the message strip, once until it is
+// answered, dismissed or the colours are shown.
+void BuildColourHint(WidgetKit& kit, const EditingInterface& tools) {
+  GameObject* switchObject = kit.scene().Find(EditingScene::kColoursToggle);
+  Toggle* colours = switchObject ? switchObject->GetComponent<Toggle>() : nullptr;
+  if (!colours || !tools.toolSelection) return;
+  const std::vector<Component*> colourTools = {tools.paint, tools.pipette, tools.bucket, tools.bucketByColor};
+  Messages* messages = &kit.scene().engine().services().messages;
+  auto posted = std::make_shared<uint64_t>(0);
+  const ToolSelection* selection = tools.toolSelection;
+  tools.toolSelection->onSelect.AddListener([=](int id) {
+    if (id < 0 || static_cast<size_t>(id) >= selection->tools.size() || colours->isOn()) return;
+    const Component* tool = selection->tools[static_cast<size_t>(id)];
+    if (std::find(colourTools.begin(), colourTools.end(), tool) == colourTools.end()) return;
+    if (*posted && messages->Find(*posted)) return;
+    *posted = messages->Post(MessageKind::Note, EditingScene::kColoursHidden, "Show colours",
+                             [colours] { colours->SetIsOn(true); });
+  });
+  colours->onValueChanged.AddListener([messages, posted](bool on) {
+    if (on && *posted) messages->Dismiss(*posted);
+  });
+}
+
+// The keyboard: 1 to 8 choose the tool bar's first tools in its order; Ctrl+O, Ctrl+N and
+// Ctrl+E run the File window's Open, New and Export STL; F frames the model along the view,
+// Home from the start's view; Escape closes the open window. (Save and Save as belong to the
+// project document.) Nothing runs while a dialog or the file picker is open: those take
+// Escape themselves. Hovering a tool, Frame, Undo or Redo shows its name and key.
+void BuildShortcuts(WidgetKit& kit, const EditingInterface& tools, const FileWindows& windows,
+                    ModelFraming& framing, const ChoicePrompt& question) {
+  GameObject& o = kit.scene().CreateGameObject("Shortcuts");
+  Shortcuts& keys = o.AddComponent<Shortcuts>();
+  const ChoicePrompt* q = &question;
+  const FileExplorer* explorer = windows.explorer;
+  const UIPrompt* prompt = windows.prompt;
+  keys.blocked = [q, explorer, prompt] {
+    return q->open() || (explorer && explorer->pending()) || (prompt && prompt->gameObject().activeSelf());
+  };
+  // What a tooltip names, by the element it hovers.
+  std::vector<std::pair<GameObject*, Shortcuts::Row>> hints;
+  ToolSelection* selection = tools.toolSelection;
+  for (size_t i = 0; i < tools.toolButtons.size() && i < 8; ++i) {
+    const int id = static_cast<int>(i);
+    const Shortcuts::Row row{static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + id), false, false,
+                             [selection, id] { selection->SetTool(id); }};
+    keys.rows.push_back(row);
+    hints.emplace_back(&tools.toolButtons[i]->gameObject(), row);
+  }
+  auto fileButton = [&windows](const char* name) -> std::function<void()> {
+    for (Button* b : windows.fileButtons)
+      if (b->gameObject().name == name) return [b] { b->onClick.Invoke(); };
+    return {};
+  };
+  ModelFraming* f = &framing;
+  const Shortcuts::Row frame{KeyCode::F, false, false, [f] { f->Frame(); }};
+  keys.rows.insert(keys.rows.end(), {{KeyCode::O, true, false, fileButton("Open")},
+                                     {KeyCode::N, true, false, fileButton("New")},
+                                     {KeyCode::E, true, false, fileButton("Export STL")},
+                                     frame,
+                                     {KeyCode::Home, false, false, [f] { f->Home(); }},
+                                     {KeyCode::Escape, false, false, windows.closeWindow}});
+  if (GameObject* button = kit.scene().Find(EditingScene::kFrameButton)) hints.emplace_back(button, frame);
+  hints.emplace_back(&tools.undoButton->gameObject(), Shortcuts::Row{KeyCode::Z, true, false, {}});
+  hints.emplace_back(&tools.redoButton->gameObject(), Shortcuts::Row{KeyCode::Y, true, false, {}});
+
+  RectTransform& tip = kit.Element(EditingScene::kTooltip);
+  tip.sortOrder = 90;  // over the windows and the message strip, under the dialogs
+  kit.Face(tip, Theme::kOverlay, Theme::kRadiusSmall).raycastTarget = false;
+  Text& label = kit.Label(tip, "", {Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleCenter});
+  label.raycastTarget = false;
+  for (auto& [element, row] : hints) {
+    Tooltip& hint = element->AddComponent<Tooltip>();
+    const std::string name = element->name == EditingScene::kFrameButton ? "Frame" : element->name;
+    hint.text = name + "  (" + Shortcuts::Describe(row) + ")";
+    hint.tip = &tip;
+    hint.label = &label;
+    hint.gap = kit.Px(hint.gap);
+    hint.charWidth = kit.Px(hint.charWidth);
+    hint.padding = kit.Px(hint.padding);
+    hint.height = kit.Px(hint.height);
+  }
+  tip.gameObject().SetActive(false);
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> EditingScene::FloorMesh() {
@@ -247,7 +376,12 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   EventSystem::Get(scene);
   const EditingLayout layout = EditingLayout::Build(scene, ui);
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
-  BuildCameraControls(kit);
+  OrbitCamera& orbit = *camera.gameObject().GetComponent<OrbitCamera>();
+  ModelFraming& framing = camera.gameObject().AddComponent<ModelFraming>();
+  framing.orbit = &orbit;
+  framing.builder = &builder;
+  framing.memory = &memory;
+  BuildCameraControls(kit, orbit, framing);
   BuildViewOptions(kit, builder);
   ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
@@ -274,10 +408,12 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.history = &memory;
   keeper.commands = windows.commands;
   keeper.camera = &camera;
-  keeper.orbit = camera.gameObject().GetComponent<OrbitCamera>();
+  keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
   BuildMessages(kit, windows);
+  BuildShortcuts(kit, tools, windows, framing, question);
+  BuildColourHint(kit, tools);
 }
 
 }  // namespace vw

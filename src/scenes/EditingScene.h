@@ -38,13 +38,21 @@ class EditingScene {
   static constexpr const char* kColoursToggle = "ColoursToggle";
   static constexpr const char* kEdgesToggle = "EdgesToggle";
   static constexpr const char* kEdgeLines = "_EdgeLines";
+  // The note offered (with "Show colours") when a colour tool is chosen while they are hidden.
+  static constexpr const char* kColoursHidden =
+      "The model's colours are hidden: painting shows once they are on.";
   static constexpr const char* kMovePad = "MovePad";
   static constexpr const char* kRotatePad = "RotatePad";
   static constexpr const char* kZoomInButton = "ZoomInButton";
   static constexpr const char* kZoomOutButton = "ZoomOutButton";
-  static constexpr const char* kUnitEditorButton = "UnitEditorButton";  // opens the unit editor
+  static constexpr const char* kQuarterTurnButton = "QuarterTurnButton";  // turns the view around the model
+  static constexpr const char* kFrameButton = "FrameButton";              // the whole model in view
+  static constexpr const char* kTooltip = "Tooltip";                      // the hover hint's element
+  static constexpr const char* kUnitEditorButton = "UnitEditorButton";    // opens the unit editor
   // World units per press of the zoom buttons (the out button steps back by as much).
   static constexpr float kZoomStep = 2;
+  // Degrees of each press of the quarter-turn button: the model turns clockwise seen from above.
+  static constexpr float kQuarterTurn = 90;
 
   // The floor: kFloorCells x kFloorCells grid cells of one unit, centred on the voxel at the
   // origin, its top face at y = kFloorTop so that a voxel placed on it sits at y = 0.

@@ -406,6 +406,16 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
       [labels] {
         for (SetShow* l : labels) l->Set();
       });
+  SettingsManager* manager = out.settings;
+  GameObject* settingsWindow = out.windows[FileWindows::kSettings];
+  WindowSelection* bar = out.bar;
+  out.closeWindow = [manager, settingsWindow, labels, bar] {
+    if (settingsWindow->activeSelf()) {
+      manager->CloseSettings();
+      for (SetShow* l : labels) l->Set();
+    }
+    bar->SetWindow(FileWindows::kModel);
+  };
   // Hidden before the scene begins, so that nothing in them wakes until first shown.
   for (GameObject* w : out.windows)
     if (w) w->SetActive(false);

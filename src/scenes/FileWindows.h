@@ -22,6 +22,7 @@
 // "Close Settings".
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace vw {
@@ -69,6 +70,9 @@ struct FileWindows {
   SettingsManager* settings = nullptr;
   std::vector<SetShow*> settingLabels;
   std::vector<Button*> fileButtons;  // top down
+  // Back to the model: the open window closes (Settings as its Close button does) and the
+  // Model tab lights.
+  std::function<void()> closeWindow;
 };
 
 // Call while the scene is being built, into the regions of `layout` (its window bar, windows

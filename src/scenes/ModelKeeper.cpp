@@ -18,6 +18,7 @@ void ModelKeeper::Keep() {
   EditorSession::KeptModel kept;
   kept.model = commands->Copy();
   kept.history = history->TakeState();
+  if (orbit) orbit->Settle();  // the pose a move under way was going to
   if (camera) {
     kept.cameraPosition = camera->transform().position();
     kept.cameraRotation = camera->transform().rotation();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -21,6 +22,7 @@
 #include "export/OptimisedStlExport.h"
 #include "export/PrintCheck.h"
 #include "nrbf/ProjectKind.h"
+#include "projects/ProjectCodec.h"
 #include "projects/ProjectCommands.h"
 #include "projects/ProjectPath.h"
 #include "projects/RecentProjects.h"
@@ -30,6 +32,7 @@
 #include "uniteditor/ToObject.h"
 #include "uniteditor/ToProject.h"
 #include "uniteditor/ToSTL.h"
+#include "world/ChunkGrid.h"
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -176,6 +179,103 @@ void ShowWarnings(Services& services, std::ostream& err, std::vector<std::string
 // ---------------------------------------------------------------------------------------
 // Voxel projects
 
+// What info tells of a voxel model besides its palette.
+struct Summary {
+  size_t voxels = 0, chunks = 0;
+  bool any = false;  // lo and hi are the bounds of the voxels' positions
+  Vector3 lo, hi;
+
+  void Include(Vector3 p) {
+    lo = any ? Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)) : p;
+    hi = any ? Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)) : p;
+    any = true;
+  }
+  static Summary Of(const MeshBuilder& world) {
+    Summary s;
+    s.voxels = static_cast<size_t>(world.VoxelCount());
+    s.chunks = world.chunks.size();
+    for (const Chunk& chunk : world.chunks)
+      for (const Voxel& v : chunk.voxels) s.Include(v.position);
+    return s;
+  }
+};
+
+// A project's voxels counted as a fresh world of chunk size `chunkSize` would hold them, with
+// no world: the first voxel of each cell stays (opening keeps it), one bit a cell in chunks of
+// the world's grid. It follows the world's rules for whole-number positions well inside the
+// grid only; at any other position (and at a negative zero, whose sign in the bounds would
+// follow the world's order of chunks) `exact` turns false and the world has to be built.
+class CellTally {
+ public:
+  explicit CellTally(int chunkSize)
+      : n_(chunkSize),
+        side_(chunkSize + 1),
+        words_((static_cast<size_t>(side_) * side_ * side_ + 63) / 64),
+        exact_(ChunkGrid::Tabled(chunkSize)) {}
+
+  bool exact() const { return exact_; }
+  size_t records() const { return records_; }
+  size_t offGrid() const { return offGrid_; }
+  Summary summary() const {
+    Summary s = summary_;
+    s.chunks = chunkOf_.size();
+    return s;
+  }
+
+  // False once the rest needs the world.
+  bool Add(std::span<const ProjectFile::Voxel> voxels) {
+    for (const ProjectFile::Voxel& v : voxels) {
+      ++records_;
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        ++offGrid_;
+        continue;
+      }
+      int32_t x, y, z;
+      if (!Whole(v.x, x) || !Whole(v.y, y) || !Whole(v.z, z)) return exact_ = false;
+      const int64_t cx = ChunkGrid::ChunkOfCell(x, n_), cy = ChunkGrid::ChunkOfCell(y, n_),
+                    cz = ChunkGrid::ChunkOfCell(z, n_);
+      // Chunk indices stay within 20 bits of magnitude here.
+      const uint64_t key = (static_cast<uint64_t>(cx / n_ + (1 << 20)) << 42) |
+                           (static_cast<uint64_t>(cy / n_ + (1 << 20)) << 21) |
+                           static_cast<uint64_t>(cz / n_ + (1 << 20));
+      if (key != lastKey_ || bits_.empty()) {
+        const auto [at, fresh] = chunkOf_.try_emplace(key, bits_.size());
+        if (fresh) bits_.resize(bits_.size() + words_, 0);
+        lastKey_ = key;
+        lastFirst_ = at->second;
+      }
+      // A chunk's cells lie within half its size of its position.
+      const size_t cell =
+          (static_cast<size_t>(x - cx + n_ / 2) * side_ + static_cast<size_t>(y - cy + n_ / 2)) * side_ +
+          static_cast<size_t>(z - cz + n_ / 2);
+      uint64_t& word = bits_[lastFirst_ + (cell >> 6)];
+      const uint64_t bit = uint64_t{1} << (cell & 63);
+      if (word & bit) continue;
+      word |= bit;
+      ++summary_.voxels;
+      summary_.Include(Vector3(v.x, v.y, v.z));
+    }
+    return exact_;
+  }
+
+ private:
+  static bool Whole(float f, int32_t& i) {
+    if (!(std::fabs(f) < ChunkGrid::kExactLimit / 2) || (f == 0 && std::signbit(f))) return false;
+    i = static_cast<int32_t>(f);
+    return static_cast<float>(i) == f;
+  }
+
+  const int n_, side_;
+  const size_t words_;
+  bool exact_;
+  size_t records_ = 0, offGrid_ = 0;
+  Summary summary_;
+  std::unordered_map<uint64_t, size_t> chunkOf_;  // chunk key to its first word in bits_
+  std::vector<uint64_t> bits_;
+  uint64_t lastKey_ = 0;
+  size_t lastFirst_ = 0;
+};
+
 // A headless editing world with the project commands: the same opening, saving and exports
 // as the window, but no chunk objects, meshes or colliders (see MeshBuilder::drawn). Nothing
 // in it touches the data folder until a project is saved (the recent-projects list). The
@@ -213,6 +313,30 @@ class VoxelSession {
       Fail(err, file, "cannot open", log);
       return false;
     }
+    return true;
+  }
+
+  // What info tells of the model at `path`: from the project file alone, read once as it
+  // streams by, where CellTally follows the world's rules for all of it and the file is laid
+  // out as the editor writes it; from the world opened as Open does otherwise. False (with
+  // a message) when it cannot be opened.
+  bool Summarise(const std::string& path, Summary& summary, std::ostream& err) {
+    if (!HasExtension(path, ".vox")) {
+      const std::string file = ProjectPath::Of(path);
+      CellTally tally(builder->chunkSize);
+      ProjectFile::Palette read;
+      if (tally.exact() && ProjectCodec::ReadFileStreamed(file, commands->maxProjectBytes, read,
+                                                          [&](auto voxels) { return tally.Add(voxels); })) {
+        palette = std::move(read);
+        summary = tally.summary();
+        if (summary.voxels < tally.records())
+          messages().Warning(
+              ProjectCommands::DroppedWarning(file, tally.records(), summary.voxels, tally.offGrid()));
+        return true;
+      }
+    }
+    if (!Open(path, err)) return false;
+    summary = Summary::Of(*builder);
     return true;
   }
 
@@ -278,25 +402,13 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
   JsonWriter json;
   std::vector<std::string> warnings;
   VoxelSession session(err, &warnings);
-  if (!session.Open(path, err)) return 1;
+  Summary s;
+  if (!session.Summarise(path, s, err)) return 1;
   for (std::string& w : warnings) json.Warn(std::move(w));
-  const MeshBuilder& world = *session.builder;
-  std::string text = "{\"voxels\": " + std::to_string(world.VoxelCount()) +
-                     ", \"chunks\": " + std::to_string(world.chunks.size()) + ", \"bounds\": ";
-  bool any = false;
-  Vector3 lo, hi;
-  for (const Chunk& chunk : world.chunks)
-    for (const Voxel& v : chunk.voxels) {
-      lo = any ? Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
-                         std::min(lo.z, v.position.z))
-               : v.position;
-      hi = any ? Vector3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
-                         std::max(hi.z, v.position.z))
-               : v.position;
-      any = true;
-    }
-  text +=
-      any ? "{\"min\": " + json.Point(lo, "bounds") + ", \"max\": " + json.Point(hi, "bounds") + "}" : "null";
+  std::string text = "{\"voxels\": " + std::to_string(s.voxels) +
+                     ", \"chunks\": " + std::to_string(s.chunks) + ", \"bounds\": ";
+  text += s.any ? "{\"min\": " + json.Point(s.lo, "bounds") + ", \"max\": " + json.Point(s.hi, "bounds") + "}"
+                : "null";
   const ProjectFile::Palette& p = session.palette;
   text += ", \"palette\": {\"r\": " + json.List(p.r, "palette") + ", \"g\": " + json.List(p.g, "palette") +
           ", \"b\": " + json.List(p.b, "palette") + "}, ";
@@ -491,6 +603,8 @@ const FileKind* InputKind(const std::string& path, std::ostream& err) {
 
 // The kind of project at `path`, told by its root record; Other when it cannot be read.
 ProjectKind::Kind ProjectKindOf(const std::string& path) {
+  // The editor's own voxel projects tell it by their first records, without a parse.
+  if (ProjectCodec::LeadsAsVoxelProject(ProjectPath::Of(path))) return ProjectKind::Voxel;
   std::vector<uint8_t> bytes;
   if (!FileSystem::ReadFile(ProjectPath::Of(path), bytes, nullptr, uint64_t(1) << 30))
     return ProjectKind::Other;

@@ -2,7 +2,8 @@
 // the same code as the window, headless: opening as the open confirmation does, saving as the
 // save command does (the recent-projects list included), exporting as the export commands do.
 // Its world is never drawn: no chunk objects, meshes or colliders are made (exports build
-// their own meshes as in the window).
+// their own meshes as in the window). info of a project the editor wrote reads the file once
+// as it streams by and builds no world at all; its answer is what the opened world holds.
 //
 //   voxelwright info IN                one JSON object: "voxels", "chunks", "bounds"
 //                                      ({"min": [x, y, z], "max": [x, y, z]}, null when

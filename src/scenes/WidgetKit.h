@@ -65,8 +65,12 @@ class WidgetKit {
   // The tutorial's steps in order: a title and a hint each.
   static constexpr std::pair<const char*, const char*> kTutorialSteps[] = {
       {"Add", "Tap the floor or a cube's face to add a cube."},
-      {"Orbit", "Drag across the view to turn the camera around the model."},
-      {"Paint", "Pick a colour, choose the paint tool and tap a cube."},
+      {"Orbit",
+       "Drag the Turn pad, or drag with the right mouse button, to go around the model; pinch or "
+       "use the wheel to zoom. Frame (F) shows the whole model."},
+      {"Paint",
+       "Pick a colour, choose Paint and tap a cube. Painted colours show while Colours is on: "
+       "the message below offers Show colours."},
   };
 
   explicit WidgetKit(Scene& scene, float scale = 1) : scene_(scene), scale_(scale) {}

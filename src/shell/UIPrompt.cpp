@@ -1,5 +1,6 @@
 #include "shell/UIPrompt.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 
@@ -16,6 +17,10 @@ void UIPrompt::Hide(bool confirm) {
   // The callback may replace cb by asking again; the answered one runs to its end.
   if (std::function<void(bool)> answer = cb) answer(confirm);
   gameObject().SetActive(false);
+}
+
+void UIPrompt::Update() {
+  if (engine().input().GetKeyDown(KeyCode::Escape)) Hide(false);
 }
 
 }  // namespace vw

@@ -1,5 +1,5 @@
 // The yes/no confirmation dialog. Its own element is the dialog, hidden while no question is
-// open. Show returns at once; the answer arrives through the callback, before the dialog
+// open; Escape answers no. Show returns at once; the answer arrives through the callback, before the dialog
 // hides (so a callback that asks again on the same dialog has it hidden at once).
 #pragma once
 
@@ -22,6 +22,9 @@ class UIPrompt : public Component {
   void Show(const std::string& title_, const std::string& message_, std::function<void(bool)> cb_);
   // Bound to the yes (true) and no (false) buttons.
   void Hide(bool confirm);
+
+ protected:
+  void Update() override;
 };
 
 }  // namespace vw

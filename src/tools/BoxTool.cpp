@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "tools/Symmetry.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -23,9 +24,16 @@ void BoxTool::OnPointerUp(PointerEventData& data) {
   if (enabled() && cornerPlaced && !data.cancelled) Request(Vector3(data.position.x, data.position.y, 0));
 }
 
+Vector3 BoxTool::Corner(const RaycastHit& hit) const { return CellInFront(hit); }
+
 ToolTarget BoxTool::Aim(Vector3 input) {
-  ToolTarget t = ToolTarget::InFront(scene(), input, BoxEffect());
-  if (t.kind == ToolTarget::Kind::kNone || !cornerPlaced || !placeMarker) return t;
+  ToolTarget t;
+  t.effect = BoxEffect();
+  RaycastHit hit;
+  if (!CastTouchRay(scene(), input, hit)) return t;
+  t.kind = ToolTarget::Kind::kCell;
+  t.cell = Corner(hit);
+  if (!cornerPlaced || !placeMarker) return t;
   t.kind = ToolTarget::Kind::kBox;
   t.from = placeMarker->transform().position();
   t.to = t.cell;
@@ -45,7 +53,7 @@ void BoxTool::Request(Vector3 input) {
   if (!builder || !placeMarker) return;
   RaycastHit hit;
   if (!CastTouchRay(scene(), input, hit)) return;
-  const Vector3 cell = CellInFront(hit);
+  const Vector3 cell = Corner(hit);
   if (!cornerPlaced) {
     placeMarker->transform().SetPosition(cell);
     cornerPlaced = true;
@@ -54,7 +62,7 @@ void BoxTool::Request(Vector3 input) {
   const Vector3 corner = placeMarker->transform().position();
   {
     Memory::Edit edit(*builder, memory);
-    EditBox(corner, cell);
+    for (const auto& box : Symmetry::BoxImagesOf(symmetry, corner, cell)) EditBox(box[0], box[1]);
   }
   HideMarker();
 }

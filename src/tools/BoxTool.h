@@ -11,6 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Physics.h"
 #include "engine/PointerEventData.h"
 #include "tools/ToolTarget.h"
 
@@ -19,6 +20,7 @@ namespace vw {
 class GameObject;
 class MeshBuilder;
 class Memory;
+class Symmetry;
 
 class BoxTool : public Component, public IPointerDownHandler, public IPointerUpHandler, public IToolAim {
  public:
@@ -26,9 +28,10 @@ class BoxTool : public Component, public IPointerDownHandler, public IPointerUpH
   static constexpr Vector3 kHiddenMarker{99999, 99999, 99999};
 
   MeshBuilder* builder = nullptr;
-  Memory* memory = nullptr;           // records each use as one undo step; set in the scene
-  GameObject* placeMarker = nullptr;  // a visible cell marker; its position is the first corner
-  bool cornerPlaced = false;          // a first corner is placed
+  Memory* memory = nullptr;            // records each use as one undo step; set in the scene
+  GameObject* placeMarker = nullptr;   // a visible cell marker; its position is the first corner
+  const Symmetry* symmetry = nullptr;  // each edit also acts on the mirror images; none: no mirroring
+  bool cornerPlaced = false;           // a first corner is placed
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);
@@ -40,6 +43,8 @@ class BoxTool : public Component, public IPointerDownHandler, public IPointerUpH
 
  protected:
   void OnDisable() override;
+  // The corner cell a hit gives: the cell in front of the touched face.
+  virtual Vector3 Corner(const RaycastHit& hit) const;
   // The box edit between two corner cells.
   virtual void EditBox(Vector3 a, Vector3 b) = 0;
   virtual ToolTarget::Effect BoxEffect() const = 0;

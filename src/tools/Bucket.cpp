@@ -1,6 +1,7 @@
 #include "tools/Bucket.h"
 
 #include "engine/Scene.h"
+#include "tools/Symmetry.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -15,7 +16,7 @@ void Bucket::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->PaintVoxels(TouchedCell(hit), *color);
+  Symmetry::FloodPaint(symmetry, *builder, TouchedCell(hit), *color, false);
 }
 
 ToolTarget Bucket::Aim(Vector3 input) {

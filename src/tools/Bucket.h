@@ -11,12 +11,14 @@ namespace vw {
 
 class MeshBuilder;
 class Memory;
+class Symmetry;
 
 class Bucket : public Component, public IPointerDownHandler, public IToolAim {
  public:
   MeshBuilder* builder = nullptr;
-  Memory* memory = nullptr;      // records each use as one undo step; set in the scene
-  const Color* color = nullptr;  // the current drawing colour, set in the scene; none: no change
+  Memory* memory = nullptr;            // records each use as one undo step; set in the scene
+  const Color* color = nullptr;        // the current drawing colour, set in the scene; none: no change
+  const Symmetry* symmetry = nullptr;  // each edit also acts on the mirror images; none: no mirroring
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

@@ -1,6 +1,7 @@
 #include "tools/BucketByColor.h"
 
 #include "engine/Scene.h"
+#include "tools/Symmetry.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -15,7 +16,7 @@ void BucketByColor::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->PaintVoxelsByColor(TouchedCell(hit), *color);
+  Symmetry::FloodPaint(symmetry, *builder, TouchedCell(hit), *color, true);
 }
 
 ToolTarget BucketByColor::Aim(Vector3 input) {

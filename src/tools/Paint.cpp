@@ -1,6 +1,7 @@
 #include "tools/Paint.h"
 
 #include "engine/Scene.h"
+#include "tools/Symmetry.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -35,7 +36,7 @@ void Paint::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !color || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->PaintVoxel(TouchedCell(hit), *color);
+  for (Vector3 cell : Symmetry::ImagesOf(symmetry, TouchedCell(hit))) builder->PaintVoxel(cell, *color);
 }
 
 ToolTarget Paint::Aim(Vector3 input) {

@@ -12,6 +12,7 @@ namespace vw {
 
 class MeshBuilder;
 class Memory;
+class Symmetry;
 
 class Paint : public Component,
               public IPointerDownHandler,
@@ -20,8 +21,9 @@ class Paint : public Component,
               public IToolAim {
  public:
   MeshBuilder* builder = nullptr;
-  Memory* memory = nullptr;      // records each stroke as one undo step; set in the scene
-  const Color* color = nullptr;  // the current drawing colour, set in the scene; none: no change
+  Memory* memory = nullptr;            // records each stroke as one undo step; set in the scene
+  const Color* color = nullptr;        // the current drawing colour, set in the scene; none: no change
+  const Symmetry* symmetry = nullptr;  // each edit also acts on the mirror images; none: no mirroring
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

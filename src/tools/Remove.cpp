@@ -1,6 +1,7 @@
 #include "tools/Remove.h"
 
 #include "engine/Scene.h"
+#include "tools/Symmetry.h"
 #include "tools/TouchRay.h"
 #include "undo/Memory.h"
 #include "world/MeshBuilder.h"
@@ -15,7 +16,7 @@ void Remove::Request(Vector3 input) {
   RaycastHit hit;
   if (!builder || !CastTouchRay(scene(), input, hit)) return;
   Memory::Edit edit(*builder, memory);
-  builder->RemoveVoxel(TouchedCell(hit));
+  for (Vector3 cell : Symmetry::ImagesOf(symmetry, TouchedCell(hit))) builder->RemoveVoxel(cell);
 }
 
 ToolTarget Remove::Aim(Vector3 input) {

@@ -10,11 +10,13 @@ namespace vw {
 
 class MeshBuilder;
 class Memory;
+class Symmetry;
 
 class Remove : public Component, public IPointerDownHandler, public IToolAim {
  public:
   MeshBuilder* builder = nullptr;
-  Memory* memory = nullptr;  // records each use as one undo step; set in the scene
+  Memory* memory = nullptr;            // records each use as one undo step; set in the scene
+  const Symmetry* symmetry = nullptr;  // each edit also acts on the mirror images; none: no mirroring
 
   // One touch at screen point (x, y) in pixels, z = 0.
   void Request(Vector3 input);

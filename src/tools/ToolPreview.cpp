@@ -19,12 +19,10 @@ Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
 
 }  // namespace
 
-namespace {
-
-// The six faces of an axis-aligned box, four vertices each, in white vertex colours for the
-// material to tint; each triangle (a, b, c) has (b - a) x (c - a) pointing out, as the voxels'
-// faces do, so that the renderer's back-face culling keeps the outside.
-void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vector3 half) {
+// Each triangle (a, b, c) has (b - a) x (c - a) pointing out, as the voxels' faces do, so that
+// the renderer's back-face culling keeps the outside.
+void ToolPreview::AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vector3 half,
+                            Color color) {
   for (int n = 0; n < 3; ++n)
     for (float sign : {-1.0f, 1.0f}) {
       Vector3 normal, u, v;
@@ -37,13 +35,11 @@ void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vect
         const Vector3 corner = normal + u * c.x + v * c.y;
         mesh.vertices.push_back(centre + Vector3(corner.x * half.x, corner.y * half.y, corner.z * half.z));
         mesh.normals.push_back(normal);
-        mesh.colors.push_back(Color::White());
+        mesh.colors.push_back(color);
       }
       for (int32_t i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
     }
 }
-
-}  // namespace
 
 std::shared_ptr<Mesh> ToolPreview::CubeMesh(float side) {
   auto mesh = std::make_shared<Mesh>();
@@ -136,6 +132,9 @@ void ToolPreview::Show(const ToolTarget& t) {
       break;
     case ToolTarget::Effect::kPick:
       color = pickColor;
+      break;
+    case ToolTarget::Effect::kSelect:
+      color = selectColor;
       break;
   }
   color.a = 1;

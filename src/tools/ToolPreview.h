@@ -8,9 +8,9 @@
 //            or of the box (its mesh is replaced to fit: OutlineMesh);
 //   box      a unit cube stretched over the box from the placed corner to the hovered cell.
 // Add and Fill show in `addColor`, Remove and Unfill in `removeColor`, Paint and the buckets
-// in the current drawing colour, the pipette in `pickColor`; the ghost and the box are
-// translucent. What is shown is hidden when the pointer leaves the view, lifts (a finger)
-// or no tool answers. Nothing of the model, the undo history or the tools changes.
+// in the current drawing colour, the pipette in `pickColor`, Select and Face in `selectColor`; the ghost and
+// the box are translucent. What is shown is hidden when the pointer leaves the view, lifts (a finger) or no
+// tool answers. Nothing of the model, the undo history or the tools changes.
 #pragma once
 
 #include <memory>
@@ -40,10 +40,15 @@ class ToolPreview : public Component,
   Color addColor = Color::White();
   Color removeColor = Color::Red();
   Color pickColor = Color::White();
+  Color selectColor = Color::White();
   float ghostAlpha = 0.35f;
   float boxAlpha = 0.25f;
   static constexpr float kOutlineWidth = 0.06f;
 
+  // Appends the six faces of the box `centre` ± `half` to `mesh` and their triangles to
+  // `triangles`, wound outward, in vertex colour `color`.
+  static void AppendBox(Mesh& mesh, std::vector<int32_t>& triangles, Vector3 centre, Vector3 half,
+                        Color color = Color::White());
   // A cube of `side` centred on the origin, wound outward, white vertex colours.
   static std::shared_ptr<Mesh> CubeMesh(float side);
   // The twelve edges of a box of `size` centred on the origin, as square beams `width` thick

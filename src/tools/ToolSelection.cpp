@@ -18,6 +18,7 @@ void ToolSelection::SetTool(int id) {
     }
     if (i < tools.size() && tools[i]) tools[i]->SetEnabled(on);
   }
+  onSelect.Invoke(id);
 }
 
 }  // namespace vw

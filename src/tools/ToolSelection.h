@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 namespace vw {
 
@@ -22,6 +23,8 @@ class ToolSelection : public Component {
   // Lights every button whose id matches and enables its tool; every other button goes
   // unlit and its tool off. An id no button has leaves every tool off.
   void SetTool(int id);
+  // Heard after every SetTool, with its id.
+  Event<int> onSelect;
 
  protected:
   void Start() override;

@@ -12,7 +12,7 @@ class Scene;
 struct ToolTarget {
   enum class Kind { kNone, kCell, kBox };
   // What the tool would do, which decides how the preview looks.
-  enum class Effect { kAdd, kRemove, kPaint, kPick };
+  enum class Effect { kAdd, kRemove, kPaint, kPick, kSelect };
 
   Kind kind = Kind::kNone;
   Effect effect = Effect::kAdd;

@@ -78,6 +78,11 @@ void Memory::NewStep() {
 }
 
 void Memory::Reset() {
+  Restart();
+  onReset.Invoke();
+}
+
+void Memory::Restart() {
   steps.clear();
   info_.clear();
   redo_.clear();
@@ -125,7 +130,7 @@ Memory::State Memory::TakeState() {
   info_.clear();
   redo_.clear();
   redoInfo_.clear();
-  Reset();
+  Restart();
   return state;
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "world/ChunkData.h"
 #include "world/MeshBuilder.h"
@@ -74,8 +75,9 @@ class Memory : public Component, public WorldListener {
   void NewStep();
   // Back to a single empty step with nothing to undo or redo: what a project opened or
   // started anew begins with, so that no step of the previous model reaches the new one.
-  // The model counts as saved then.
+  // The model counts as saved then. `onReset` hears of it afterwards.
   void Reset();
+  Event<> onReset;
   // Records a snapshot in the current step, replacing the first record of the same chunk
   // position (position equality) or appending.
   void AddStepData(ChunkData _data);
@@ -117,6 +119,8 @@ class Memory : public Component, public WorldListener {
   void OnDestroy() override;
 
  private:
+  // Reset without telling onReset.
+  void Restart();
   struct RecordInfo {
     std::vector<float> alpha;  // the voxels' alpha in record order; empty where all are 1
     bool changed = false;      // the step's own edit changed this chunk
@@ -172,7 +176,7 @@ class Memory : public Component, public WorldListener {
     // As Unsaved() of the history it was taken from.
     bool Unsaved() const;
   };
-  // Hands the whole history over and starts afresh (as Reset).
+  // Hands the whole history over and starts afresh (as Reset, unheard by onReset).
   State TakeState();
   // Takes a history back; the world must hold the model its current step stands for.
   void RestoreState(State state);

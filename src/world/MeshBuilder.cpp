@@ -8,7 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "world/CellMarks.h"
 #include "world/ChunkGrid.h"
+#include "world/PositionSet.h"
 
 namespace vw {
 
@@ -631,6 +633,106 @@ void MeshBuilder::PaintVoxelsByColor(Vector3 position, Color color) {
   Voxel* voxel = GetVoxel(position);
   if (!voxel) return;
   chunk->PaintVoxelsByColor(position, color, voxel->color);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk edits of cell lists
+
+bool MeshBuilder::IsBulkCell(Vector3 p) {
+  return std::fabs(p.x) < kExactLimit && std::fabs(p.y) < kExactLimit && std::fabs(p.z) < kExactLimit &&
+         p.x == std::trunc(p.x) && p.y == std::trunc(p.y) && p.z == std::trunc(p.z);
+}
+
+void MeshBuilder::EditCells(std::span<const Vector3> removed, std::span<const Cell> placed) {
+  Batch batch(*this);
+  CellMarks marks;
+  auto mark = [&marks](Vector3 p) {
+    marks.MarkAround(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z));
+  };
+  Chunk* last = nullptr;
+  for (Vector3 p : removed) {
+    if (!IsBulkCell(p)) continue;
+    Chunk* chunk = FindChunk(p);
+    if (!chunk) continue;
+    VoxelList::Handle h = chunk->FindLocal(p);
+    if (h == VoxelList::kNone) continue;
+    NoteChange(*chunk);
+    if (chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+    chunk->Detach(h);
+    mark(p);
+    if (chunk->voxels.empty()) {
+      RemoveChunk(*chunk);
+      last = nullptr;
+    }
+  }
+  for (const Cell& c : placed) {
+    const Vector3 p = c.position;
+    if (!IsBulkCell(p)) continue;
+    Chunk* chunk = FindChunk(p);
+    if (!chunk) {
+      chunk = &InsertChunk(std::make_unique<Chunk>(RoundToChunkGrid(p), p, c.color, *this));
+    } else if (VoxelList::Handle h = chunk->FindLocal(p); h != VoxelList::kNone) {
+      Voxel& v = chunk->voxels.at(h);
+      if (v.color == c.color) continue;
+      NoteChange(*chunk);
+      v.color = c.color;
+      // Colour alone changes no flag.
+      if (chunk != last) chunk->RecalculateMesh();
+      last = chunk;
+      continue;
+    } else {
+      NoteChange(*chunk);
+      chunk->Append(Voxel(p, chunk, c.color));
+    }
+    if (chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+    mark(p);
+  }
+  RefreshMarked(marks);
+}
+
+void MeshBuilder::PaintCells(std::span<const Vector3> cells, Color color) {
+  Batch batch(*this);
+  Chunk* last = nullptr;
+  for (Vector3 p : cells) {
+    Chunk* chunk = IsBulkCell(p) ? FindChunk(p) : nullptr;
+    if (!chunk) continue;
+    VoxelList::Handle h = chunk->FindLocal(p);
+    if (h == VoxelList::kNone) continue;
+    NoteChange(*chunk);
+    chunk->voxels.at(h).color = color;
+    if (chunk != last) chunk->RecalculateMesh();
+    last = chunk;
+  }
+}
+
+std::vector<Vector3> MeshBuilder::FloodRegion(Vector3 position, bool byColor) {
+  std::vector<Vector3> out;
+  Voxel* seed = GetVoxel(position);
+  if (!seed) return out;
+  Voxel::Slots start{};
+  start[0] = seed;
+  std::vector<Voxel*> found;
+  std::vector<Chunk*> chunks;
+  PositionSet exclude;
+  if (byColor)
+    seed->chunk->HandleNeighbours(start, found, chunks, exclude, seed->color);
+  else
+    seed->chunk->HandleNeighbours(start, found, chunks, exclude);
+  out.reserve(found.size());
+  for (Voxel* v : found)
+    if (v) out.push_back(v->position);
+  return out;
+}
+
+void MeshBuilder::RefreshMarked(const CellMarks& marks) {
+  marks.ForEach([this](int32_t x, int32_t y, int32_t z) {
+    Voxel* v = GetVoxel(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+    if (!v) return;
+    v->chunk->SetFlags(*v, v->chunk->ComputeDirections(v->position));
+    v->chunk->RecalculateMesh();
+  });
 }
 
 bool MeshBuilder::HasVoxel(Vector3 position) const {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Component.h"
@@ -37,12 +38,19 @@
 
 namespace vw {
 
+class CellMarks;
 class Material;
 class MeshFilter;
 class MeshCollider;
 
 class MeshBuilder : public Component {
  public:
+  // A voxel of a bulk edit: where it goes and its colour.
+  struct Cell {
+    Vector3 position;
+    Color color;
+  };
+
   struct RendererComponents {
     MeshFilter* meshFilter = nullptr;
     MeshCollider* meshCollider = nullptr;
@@ -132,6 +140,25 @@ class MeshBuilder : public Component {
   void PaintVoxelsByColor(Vector3 position, Color color);
   bool HasVoxel(Vector3 position) const;
   Voxel* GetVoxel(Vector3 position) const;
+
+  // Bulk edits of lists of cells, for the selection and extrusion tools: voxels change
+  // without their one-by-one bookkeeping, then the flags of the cells around every changed
+  // cell are settled once and each touched chunk is rebuilt once (in a batch of their own,
+  // or the caller's). The model comes out as the same edits one by one leave it, voxel list
+  // order aside. Only whole cells within ±2^20 take part; other positions are skipped.
+  //
+  // Takes the voxels out of `removed` (empty cells stay empty), then gives every cell of
+  // `placed` a voxel of its colour, recolouring one already there; a cell placed twice keeps
+  // its last colour.
+  void EditCells(std::span<const Vector3> removed, std::span<const Cell> placed);
+  // Recolours the voxels of `cells`; empty cells stay empty and no flag changes.
+  void PaintCells(std::span<const Vector3> cells, Color color);
+  // The cells a flood from the voxel at `position` reaches (by colour: through voxels of its
+  // colour), the voxel itself first, as PaintVoxels and PaintVoxelsByColor would paint them;
+  // nothing changes. Empty where the cell holds no voxel.
+  std::vector<Vector3> FloodRegion(Vector3 position, bool byColor);
+  // Whether `position` can take part in the bulk edits above.
+  static bool IsBulkCell(Vector3 position);
   // Copies of all voxels, chunk by chunk in chunk set order, each in list order.
   std::vector<NativeVoxel> GetNativeVoxels() const;
   // A new "Chunk" object at the scene root, untransformed, with a renderer drawing
@@ -173,6 +200,8 @@ class MeshBuilder : public Component {
   // and asks for a rebuild of each chunk where a voxel's flags changed: the bookkeeping of a
   // bulk edit, run once after its voxels went in or out.
   void RefreshFlags(Vector3 lo, Vector3 hi);
+  // The same for every marked cell, for the bulk edits of cell lists.
+  void RefreshMarked(const CellMarks& marks);
   // True when the box of whole cells lo..hi, widened by one, lies where every chunk has a
   // cell table that agrees with the chunk rounding, and no chunk holds voxels off its table:
   // box edits may then work chunk by chunk on the tables.

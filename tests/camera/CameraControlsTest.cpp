@@ -310,6 +310,7 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
 
   float dist = Vector3::Distance(camera->position(), orbit->pivot);
   orbit->Orbit({120, 40});
+  orbit->Settle();
   EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), dist, 1e-3);
   Vector3 toPivot = (orbit->pivot - camera->position()).Normalized();
   EXPECT_NEAR(Vector3::Dot(toPivot, camera->forward()), 1, 1e-5);
@@ -321,6 +322,7 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
   Vector3 grabbed = orbit->pivot;
   Vector3 before = cam->WorldToScreenPoint(grabbed);
   orbit->Pan({25, -10});
+  orbit->Settle();
   Vector3 after = cam->WorldToScreenPoint(grabbed);
   EXPECT_NEAR(after.x - before.x, 25, 1e-2);
   EXPECT_NEAR(after.y - before.y, -10, 1e-2);
@@ -328,13 +330,86 @@ TEST_F(CameraControls, OrbitPanAndZoomKeepWhatIsUnderThePointer) {
   RaycastHit hit;
   ASSERT_TRUE(scene->physics().Raycast(through, hit, 1000));
   orbit->ZoomAt({300, 200}, 2);
+  orbit->Settle();
   Vector3 screen = cam->WorldToScreenPoint(hit.point);
   EXPECT_NEAR(screen.x, 300, 0.05);
   EXPECT_NEAR(screen.y, 200, 0.05);
   float closer = Vector3::Distance(camera->position(), hit.point);
   EXPECT_LT(closer, hit.distance);
   for (int i = 0; i < 200; ++i) orbit->ZoomAt({300, 200}, 1);
+  orbit->Settle();
   EXPECT_GE(Vector3::Distance(camera->position(), hit.point), orbit->minDistance - 1e-3);
+}
+
+// Each move sets a goal at once; the camera reaches it over easeSeconds of frames, landing
+// exactly, and a move made on the way starts from the goal, so nothing of either is lost.
+TEST_F(CameraControls, MovesEaseToTheirGoalAndAddUpOnTheWay) {
+  SetCamera({0, 0, -10}, {0, 0, 0});
+  Frames(1);
+  orbit->pivot = {0, 0, 0};
+  orbit->Orbit({100, 0});  // 30 degrees
+  const Vector3 goal = orbit->goalPosition();
+  EXPECT_NEAR(Vector3::Distance(goal, {0, 0, 0}), 10, 1e-3);
+  EXPECT_EQ(camera->position(), Vector3(0, 0, -10)) << "nothing moves before the frame";
+  Frames(2);
+  const float early = Vector3::Distance(camera->position(), goal);
+  EXPECT_GT(early, 0.05f);
+  EXPECT_LT(early, Vector3::Distance(Vector3(0, 0, -10), goal) * 0.7f) << "fast at first";
+  orbit->Orbit({100, 0});  // on the way: to 60 degrees in all
+  orbit->Dolly(4);
+  const int frames = static_cast<int>(orbit->easeSeconds / kFrame) + 1;
+  Frames(frames);
+  EXPECT_FALSE(orbit->easing());
+  EXPECT_NEAR(camera->eulerAngles().y, 60, 1e-2);
+  EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), 6, 1e-3);
+  EXPECT_EQ(camera->position(), orbit->goalPosition());
+
+  // Someone else moves the camera: the next move starts from there, an ease under way is
+  // dropped.
+  orbit->Orbit({-100, 0});
+  Frames(1);
+  SetCamera({3, 1, -8}, {0, 0, 0});
+  looker->rot = camera->rotation();  // as the touch turn would have it
+  Frames(1);
+  EXPECT_EQ(camera->position(), Vector3(3, 1, -8));
+  orbit->Dolly(1);
+  Frames(frames);
+  EXPECT_LT(Vector3::Distance(camera->position(), {3, 1, -7}), 1e-3f);
+}
+
+// With the orbit helper the Turn pad turns around its pivot at the right-drag's degrees per
+// pixel, and the Move pad slides the pivot along.
+TEST_F(CameraControls, PadsDriveTheOrbitAtTheRightDragsRate) {
+  SetCamera({0, 0, -10}, {0, 0, 0});
+  Frames(1);
+  orbit->pivot = {0, 0, 0};
+  rotatePad->orbit = movePad->orbit = zoom->orbit = orbit;
+  auto down = At(500, 250);
+  rotatePad->OnPointerDown(down);
+  for (int i = 1; i <= 30; ++i) {
+    auto drag = At(500 + 10.0f * i, 250);
+    rotatePad->OnDrag(drag);
+  }
+  rotatePad->OnPointerUp(down);
+  orbit->Settle();
+  EXPECT_NEAR(camera->eulerAngles().y, 300 * orbit->orbitSpeed, 1e-2);
+  EXPECT_NEAR(Vector3::Distance(camera->position(), {0, 0, 0}), 10, 1e-3);
+
+  const Vector3 right = camera->right();
+  auto start = At(100, 100);
+  movePad->OnPointerDown(start);
+  for (int i = 1; i <= 10; ++i) {
+    auto drag = At(100 + 5.0f * i, 100);
+    movePad->OnDrag(drag);
+  }
+  movePad->OnPointerUp(start);
+  orbit->Settle();
+  EXPECT_LT(Vector3::Dot(orbit->pivot, right), -0.1f) << "the pivot goes along, the scene follows the finger";
+  EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), 10, 1e-3);
+
+  zoom->OnPointerDown(start);
+  orbit->Settle();
+  EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), 10 - zoom->zoomStep, 1e-3);
 }
 
 }  // namespace

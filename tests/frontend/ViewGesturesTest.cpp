@@ -298,6 +298,9 @@ TEST_P(ViewGesturesTest, SortsPressesFromCameraGestures) {
   Driver driver{view};
   c.input(driver);
   if (c.camera) c.camera(*twin.orbit);
+  // Where the eases go, not how far they got.
+  view.orbit->Settle();
+  twin.orbit->Settle();
 
   EXPECT_EQ(view.surface->seen, c.surface);
   EXPECT_EQ(view.widget->seen, c.widget);

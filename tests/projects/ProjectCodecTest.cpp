@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "NrbfBytes.h"
 #include "nrbf/NrbfFormat.h"
@@ -37,6 +38,29 @@ Bytes Preamble(int32_t chunkCount) {
   b.I32(2).Ref(5).Ref(6).Ref(7);
   b.U8(7).I32(3).U8(0).I32(1).I32(chunkCount).U8(4).Str("ChunkData").I32(2);
   return b;
+}
+
+// What a streamed read hands on, as one project of a single chunk (opening uses no more).
+struct Streamed {
+  bool read = false;
+  ProjectFile::Palette palette;
+  std::vector<Voxel> voxels;
+};
+
+Streamed ReadStreamed(std::span<const uint8_t> bytes) {
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  Streamed s;
+  s.read = ProjectCodec::ReadStreamed(in, s.palette, [&](std::span<const Voxel> batch) {
+    s.voxels.insert(s.voxels.end(), batch.begin(), batch.end());
+    return true;
+  });
+  return s;
+}
+
+std::vector<Voxel> AllVoxels(const ProjectFile& p) {
+  std::vector<Voxel> all;
+  for (const ProjectFile::Chunk& c : p.chunks) all.insert(all.end(), c.voxels.begin(), c.voxels.end());
+  return all;
 }
 
 TEST(ProjectCodec, WritesTheGoldenStreamOfAnEmptyModel) {
@@ -166,6 +190,47 @@ TEST(ProjectCodec, ReadsOtherLayoutsOfTheSameGraph) {
   EXPECT_EQ(back.palette.r, std::vector<float>{1.0f});
   EXPECT_TRUE(back.palette.g.empty());
   EXPECT_EQ(back.palette.b, std::vector<float>{0.25f});
+  EXPECT_FALSE(ReadStreamed(w.Bytes()).read);  // left to Read
+}
+
+TEST(ProjectCodec, StreamsWhatItWritesAsReadReadsIt) {
+  ProjectFile many;  // more voxels than one batch, over two chunks
+  many.chunks.resize(2);
+  for (int i = 0; i < 9000; ++i) many.chunks[i % 2].voxels.push_back({float(i), 0, 0, 0.5f, 0, 1});
+  ProjectFile onlyEmptyChunks;
+  onlyEmptyChunks.chunks.resize(3);
+  const std::pair<const char*, ProjectFile> cases[] = {
+      {"empty", {}}, {"sample", Sample()}, {"chunks without voxels", onlyEmptyChunks}, {"many", many}};
+  for (const auto& [name, project] : cases) {
+    SCOPED_TRACE(name);
+    const Streamed s = ReadStreamed(ProjectCodec::Write(project, kLib));
+    ASSERT_TRUE(s.read);
+    EXPECT_EQ(s.palette, project.palette);
+    EXPECT_EQ(s.voxels, AllVoxels(project));
+  }
+}
+
+// A streamed read takes a stream only where Read takes it and gives the same: every
+// truncation and every byte of the sample changed (other writers' layouts are left to Read,
+// see above).
+TEST(ProjectCodec, StreamsOnlyWhatReadTakesAlike) {
+  const std::vector<uint8_t> bytes = ProjectCodec::Write(Sample(), kLib);
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(ReadStreamed({bytes.data(), n}).read) << n;
+  size_t streamed = 0;
+  for (size_t at = 0; at < bytes.size(); ++at)
+    for (uint8_t flip : {0x01, 0x80, 0xff}) {
+      std::vector<uint8_t> changed = bytes;
+      changed[at] ^= flip;
+      const Streamed s = ReadStreamed(changed);
+      if (!s.read) continue;
+      ++streamed;
+      ProjectFile back;
+      std::string error;
+      ASSERT_TRUE(ProjectCodec::Read(changed, back, error)) << at << ": " << error;
+      EXPECT_EQ(s.palette, back.palette) << at;
+      EXPECT_EQ(s.voxels, AllVoxels(back)) << at;
+    }
+  EXPECT_GT(streamed, 0u);  // the values and the library name are free
 }
 
 TEST(ProjectCodec, RefusesEveryTruncation) {

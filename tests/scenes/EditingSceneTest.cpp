@@ -18,6 +18,7 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"
+#include "engine/Messages.h"
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
@@ -167,6 +168,41 @@ TEST_F(EditingSceneTest, TheViewSwitchesSetTheVoxelLook) {
   EXPECT_FALSE(Overlap(RectOf(EditingScene::kColoursToggle), RectOf(EditingScene::kEdgesToggle)));
 }
 
+// A colour tool chosen while the model's colours are hidden offers them in one tap, once; the
+// other tools and a shown model say nothing.
+TEST_F(EditingSceneTest, AColourToolOffersShowColoursWhileTheyAreHidden) {
+  Open();
+  Messages& messages = engine().services().messages;
+  messages.Clear();
+  auto press = [&](const char* tool) { Press(RectOf(tool).center()); };
+  auto offers = [&] {
+    int n = 0;
+    for (const Message& m : messages.entries()) n += m.actionLabel == "Show colours";
+    return n;
+  };
+  press("Remove");
+  press("Fill");
+  EXPECT_EQ(offers(), 0);
+  for (const char* tool : {"Paint", "Pipette", "Bucket", "By colour"}) {
+    SCOPED_TRACE(tool);
+    press(tool);
+    EXPECT_EQ(offers(), 1);
+  }
+  const uint64_t id = messages.entries().back().id;
+  ASSERT_TRUE(messages.RunAction(id));
+  EXPECT_EQ(builder().voxelMaterial->GetFloat("_VertexColorInfluence"), 1);
+  EXPECT_TRUE(scene->Find(EditingScene::kColoursToggle)->GetComponent<Toggle>()->isOn());
+  press("Paint");
+  EXPECT_EQ(offers(), 0);
+  // Hidden again by its switch, and offered again; showing them by the switch takes the
+  // offer away.
+  Press(RectOf(EditingScene::kColoursToggle).center());
+  press("Bucket");
+  EXPECT_EQ(offers(), 1);
+  Press(RectOf(EditingScene::kColoursToggle).center());
+  EXPECT_EQ(offers(), 0);
+}
+
 // The six directions of a voxel's faces take six shades of the scene's light, brightest on
 // top, darkest underneath, each clearly apart from the next.
 TEST_F(EditingSceneTest, TheLightGivesTheSixFaceDirectionsSixShades) {
@@ -215,6 +251,7 @@ TEST_F(EditingSceneTest, ATapReachesTheModelFromTheFarthestZoom) {
   const Vector2 tap = Screen(onFace);
   OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
   for (int i = 0; i < 3; ++i) orbit.ZoomAt(tap, -20);
+  orbit.Settle();
   EXPECT_NEAR(Vector3::Distance(camera().transform().position(), onFace), orbit.maxDistance, 0.5f);
   EXPECT_LT((Screen(onFace) - tap).Magnitude(), 0.5f);  // the face stayed under the pointer
   Press(tap);
@@ -230,10 +267,13 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
     Rect r = RectOf(name);
     return Vector2(r.x + r.width / 2, r.y + r.height / 2);
   };
+  OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
   Press(centre(EditingScene::kZoomInButton));
+  orbit.Settle();
   EXPECT_LT((t.position() - (start + forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
   Press(centre(EditingScene::kZoomOutButton));
   Press(centre(EditingScene::kZoomOutButton));
+  orbit.Settle();
   EXPECT_LT((t.position() - (start - forward * EditingScene::kZoomStep)).Magnitude(), 1e-4f);
   ZoomIn* in = scene->Find(EditingScene::kZoomInButton)->GetComponent<ZoomIn>();
   ZoomIn* out = scene->Find(EditingScene::kZoomOutButton)->GetComponent<ZoomIn>();
@@ -245,6 +285,7 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
   events().PointerDown(0, move);
   for (int i = 1; i <= 10; ++i) events().PointerMove(0, move + Vector2(6.0f * i, 0));
   events().PointerUp(0, move + Vector2(60, 0));
+  orbit.Settle();
   EXPECT_LT(Vector3::Dot(t.position() - before, t.right()), -0.1f);  // the scene follows the finger
 
   float yaw = t.eulerAngles().y;
@@ -252,6 +293,7 @@ TEST_F(EditingSceneTest, ZoomButtonsStepAlongTheViewAndPadsTurnAndSlide) {
   events().PointerDown(1, turn);
   for (int i = 1; i <= 10; ++i) events().PointerMove(1, turn + Vector2(6.0f * i, 0));
   events().PointerUp(1, turn + Vector2(60, 0));
+  orbit.Settle();
   EXPECT_GT(std::fmod(t.eulerAngles().y - yaw + 360.0f, 360.0f), 1.0f);  // turned right
   EXPECT_EQ(builder().VoxelCount(), 0);
 }
@@ -274,8 +316,9 @@ TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
       x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
     }
     Rect model{x0, y0, x1 - x0, y1 - y0};
-    const char* controls[] = {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kZoomInButton,
-                              EditingScene::kZoomOutButton};
+    const char* controls[] = {EditingScene::kMovePad,      EditingScene::kRotatePad,
+                              EditingScene::kZoomInButton, EditingScene::kZoomOutButton,
+                              EditingScene::kFrameButton,  EditingScene::kQuarterTurnButton};
     for (const char* name : controls) {
       Rect r = RectOf(name);
       EXPECT_FALSE(Overlap(r, model)) << name;

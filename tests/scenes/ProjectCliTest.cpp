@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,55 @@ TEST_F(ProjectCliTest, InfoIsValidJsonWhateverTheFileHolds) {
   EXPECT_EQ(json["warnings"][1], "palette: 3 values are not a finite number, given as null");
   EXPECT_NE(err.str().find("voxelwright: Opened odd.project without 3 of its voxels"), std::string::npos)
       << err.str();
+}
+
+// info counts the file's voxels without opening a world where it can; what it tells is what
+// the opened world holds, as convert saves it: its voxels, chunks and bounds (to the sign of
+// a zero), and what opening left out.
+TEST_F(ProjectCliTest, InfoTellsWhatTheOpenedWorldHolds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  using Cells = std::vector<std::array<float, 3>>;
+  const std::pair<const char*, Cells> cases[] = {
+      {"chunk borders", {{7, 7, 7}, {8, -7, 0}, {-8, 21, 20}, {-21, -22, 6}, {-7, 0, 14}}},
+      {"repeats and no numbers", {{1, 2, 3}, {nan, 0, 0}, {1, 2, 3}, {1, 2, 4}, {-3, 0, 0}, {1, 2, 3}}},
+      {"far", {{600000, 0, 0}, {0, 0, 0}, {-2, 0, 0}}},
+      {"between cells", {{1.5f, 0, 0}, {1.5f, 0, 0}, {2, 0, 0}, {-0.25f, 0, 0}}},
+      // in another chunk than the zero after it: the world's order of chunks differs from the file's
+      {"negative zero", {{5, 0, 0}, {-0.0f, 20, 0}, {0, 1, 0}}},
+  };
+  auto text = [](float f) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, f).ptr);
+  };
+  for (const auto& [name, cells] : cases) {
+    SCOPED_TRACE(name);
+    WriteProject(Path("in.project"), cells);
+    ASSERT_EQ(Run({"convert", Path("in.project"), Path("out.project")}), 0) << err.str();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileSystem::ReadFile(Path("out.project"), bytes));
+    ProjectFile world;
+    std::string error;
+    ASSERT_TRUE(ProjectCodec::Read(bytes, world, error)) << error;
+    Vector3 min, max;
+    bool any = false;
+    for (const ProjectFile::Chunk& c : world.chunks)
+      for (const ProjectFile::Voxel& v : c.voxels) {
+        const Vector3 p(v.x, v.y, v.z);
+        min = any ? Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)) : p;
+        max = any ? Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)) : p;
+        any = true;
+      }
+    const size_t left = cells.size() - world.VoxelCount();
+    ASSERT_EQ(Run({"info", Path("in.project")}), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(", \"palette\"")),
+              "{\"voxels\": " + std::to_string(world.VoxelCount()) +
+                  ", \"chunks\": " + std::to_string(world.chunks.size()) + ", \"bounds\": {\"min\": [" +
+                  text(min.x) + ", " + text(min.y) + ", " + text(min.z) + "], \"max\": [" + text(max.x) +
+                  ", " + text(max.y) + ", " + text(max.z) + "]}");
+    EXPECT_EQ(out.str().find("without " + std::to_string(left) + " of its voxels") != std::string::npos,
+              left > 0)
+        << out.str();
+  }
 }
 
 // info reads and nothing else: no data folder, no recents, for every kind it reads. Neither

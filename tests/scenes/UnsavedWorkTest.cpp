@@ -218,6 +218,7 @@ TEST_F(UnsavedWork, TheModelSurvivesAVisitToTheUnitEditor) {
   OrbitCamera& orbit = *scene->FindObjectOfType<OrbitCamera>();
   orbit.Orbit({40, -25});
   orbit.Pan({30, 10});
+  orbit.Settle();  // where the moves go, which the visit keeps
   Frame();
   const ModelState before = ModelState::Of(builder());
   const Vector3 position = scene->mainCamera()->transform().position();

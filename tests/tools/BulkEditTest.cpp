@@ -106,5 +106,69 @@ TEST(BulkEdit, SetDataLeavesTheModelOfOneByOneEdits) {
   EXPECT_EQ(sorted(bulk.State()), sorted(reference.State()));
 }
 
+// The cell-list edits of the selection and face tools against the same cells edited one
+// by one in list order: removals first, then placements (a recolour where a voxel is).
+TEST(BulkEdit, CellEditsLeaveTheModelOfOneByOneEdits) {
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  using Cell = MeshBuilder::Cell;
+  auto model = [red](EditingWorld& w) {
+    w.Box({3, 0, 0}, {10, 2, 1}, red);     // across the border of chunks 0 and 14
+    w.Box({-2, -1, -2}, {1, -1, 2}, red);  // a floor in chunk 0
+    w.b().AddVoxel({20, 5, 0}, true);      // alone in chunk (14, 0, 0)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Vector3> removed;
+    std::vector<Cell> placed;
+    std::vector<Vector3> thenRemoved = {};  // a second edit, after the first has settled
+  };
+  std::vector<Vector3> row;
+  std::vector<Cell> movedRow;
+  std::vector<Cell> block;
+  for (Vector3 p : test::BoxCells({-12, 0, -12}, {-10, 2, -10})) block.push_back({p, blue});
+  for (float x = 3; x <= 10; ++x) {
+    row.push_back({x, 1, 0});
+    movedRow.push_back({{x + 4, 1, 0}, blue});  // lands partly on voxels, partly in the air
+  }
+  const Case cases[] = {
+      {"remove across a chunk border", row, {}},
+      {"remove the last voxel of a chunk, and empty cells", {{20, 5, 0}, {20, 6, 0}, {0, 9, 0}}, {}},
+      {"place in empty cells, next to voxels and in new chunks",
+       {},
+       {{{2, 0, 0}, blue}, {{0, 0, 0}, blue}, {{-8, 0, 0}, blue}, {{30, 30, 30}, blue}}},
+      {"place over voxels recolours them", {}, {{{3, 0, 0}, blue}, {{4, 0, 0}, red}}},
+      {"a cell placed twice keeps its last colour", {}, {{{0, 5, 0}, blue}, {{0, 5, 0}, red}}},
+      {"a move: out of its cells, into the next ones", row, movedRow},
+      {"positions off the grid are skipped", {{3.5f, 0, 0}}, {{{0.5f, 9, 0}, blue}}},
+      // The chunk must still know its voxels with open faces, or its surface goes undrawn.
+      {"a block placed in a new chunk, then two of its corners taken",
+       {},
+       block,
+       {{-12, 0, -12}, {-10, 2, -10}}},
+  };
+  for (const Case& c : cases) {
+    EditingWorld bulk, reference;
+    model(bulk);
+    model(reference);
+    bulk.b().EditCells(c.removed, c.placed);
+    if (!c.thenRemoved.empty()) bulk.b().EditCells(c.thenRemoved, {});
+    {
+      MeshBuilder::Batch batch(reference.b());
+      for (Vector3 p : c.removed)
+        if (MeshBuilder::IsBulkCell(p)) reference.b().RemoveVoxel(p);
+      for (const Cell& p : c.placed) {
+        if (!MeshBuilder::IsBulkCell(p.position)) continue;
+        if (reference.b().HasVoxel(p.position))
+          reference.b().PaintVoxel(p.position, p.color);
+        else
+          reference.b().AddVoxel(p.position, p.color, true);
+      }
+    }
+    for (Vector3 p : c.thenRemoved) reference.b().RemoveVoxel(p);
+    EXPECT_EQ(bulk.State(), reference.State()) << c.name;
+    EXPECT_EQ(ChunkOrder(bulk.b()), ChunkOrder(reference.b())) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vw

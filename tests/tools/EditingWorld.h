@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -19,6 +20,33 @@
 #include "world/MeshBuilder.h"
 
 namespace vw::test {
+
+// Cell lists as sets: sorted by x, y, z without repeats.
+inline bool CellLess(Vector3 a, Vector3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
+inline std::vector<Vector3> Sorted(std::vector<Vector3> cells) {
+  std::sort(cells.begin(), cells.end(), CellLess);
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+// The cells in `a` and not in `b`, as a set.
+inline std::vector<Vector3> Minus(std::vector<Vector3> a, std::vector<Vector3> b) {
+  a = Sorted(std::move(a));
+  b = Sorted(std::move(b));
+  std::vector<Vector3> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), CellLess);
+  return out;
+}
+// The whole cells of the box lo..hi, appended to `out` x-major.
+inline void AppendBoxCells(std::vector<Vector3>& out, Vector3 lo, Vector3 hi) {
+  for (float x = lo.x; x <= hi.x; ++x)
+    for (float y = lo.y; y <= hi.y; ++y)
+      for (float z = lo.z; z <= hi.z; ++z) out.emplace_back(x, y, z);
+}
+inline std::vector<Vector3> BoxCells(Vector3 lo, Vector3 hi) {
+  std::vector<Vector3> out;
+  AppendBoxCells(out, lo, hi);
+  return out;
+}
 
 // Everything of a model that an undo must bring back: per chunk position, its voxels in list
 // order with exact colours and flags, and the size of its installed mesh.

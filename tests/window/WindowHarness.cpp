@@ -167,6 +167,45 @@ void Session::MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool s
     Line("keyup Left Shift");
     ++frame_;
   }
+  Settle();
+}
+
+void Session::LeftDrag(Vector2 from, Vector2 to, int steps) {
+  Line("down " + At(from));
+  editor_.events().PointerDown(-1, from);
+  ++frame_;
+  Vector2 p = from;
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    p = Vector2(std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t));
+    Line("move " + At(p));
+    editor_.events().PointerMove(-1, p);
+    ++frame_;
+  }
+  Line("up " + At(p));
+  editor_.events().PointerUp(-1, p);
+  frame_ += 2;
+}
+
+void Session::Chord(KeyCode key, const std::string& name, KeyCode modifier, const std::string& modifierName) {
+  Input& input = editor_.engine().input();
+  if (modifier != KeyCode::None) {
+    Line("key " + modifierName);
+    input.SetKey(modifier, true);
+    ++frame_;
+  }
+  Line("key " + name);
+  input.SetKey(key, true);
+  editor_.Frame();
+  ++frame_;
+  Line("keyup " + name);
+  input.SetKey(key, false);
+  if (modifier != KeyCode::None) {
+    Line("keyup " + modifierName);
+    input.SetKey(modifier, false);
+  }
+  editor_.Frame();
+  frame_ += 2;
 }
 
 void Session::Key(const std::string& name) {
@@ -180,6 +219,7 @@ void Session::Wheel(Vector2 p, float steps) {
   Line("wheel " + At(p) + " " + Num(steps));
   editor_.orbit().ZoomAt(p, steps);
   ++frame_;
+  Settle();
 }
 
 void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps) {
@@ -211,6 +251,7 @@ void Session::TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int ste
   Line("up " + At(a) + " 0");
   Line("up " + At(b) + " 1");
   frame_ += 2;
+  Settle();
 }
 
 void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
@@ -234,6 +275,15 @@ void Session::FingerDrags(const std::vector<FingerPath>& paths, int steps) {
     editor_.events().PointerUp(f.id, f.to);
   }
   frame_ += 2;
+  Settle();
+}
+
+void Session::Settle() {
+  // The headless scene lives through the same frames (messages, timers), and its camera then
+  // stands at the goal even should the frames' sum fall short of the ease.
+  editor_.Frames(kSettleFrames);
+  editor_.orbit().Settle();
+  frame_ += kSettleFrames;
 }
 
 void Session::Resize(int width, int height) {
@@ -241,6 +291,22 @@ void Session::Resize(int width, int height) {
   editor_.Resize(width, height);
   width_ = width;
   height_ = height;
+  frame_ += 2;
+}
+
+void Session::KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys) {
+  Input& input = editor_.engine().input();
+  for (const auto& [key, name] : keys) {
+    Line("key " + name);
+    input.SetKey(key, true);
+    ++frame_;
+  }
+  editor_.Frame();
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+    Line("keyup " + k->second);
+    input.SetKey(k->first, false);
+  }
+  editor_.Frame();
   frame_ += 2;
 }
 
@@ -252,6 +318,11 @@ void Session::Type(const std::string& text) {
 }
 
 int Session::Screenshot() {
+  Settle();
+  return Shoot();
+}
+
+int Session::Shoot() {
   int index = static_cast<int>(shots_.size());
   Line("screenshot " + ShotPath(index));
   const Transform& t = editor_.camera().transform();
@@ -263,7 +334,7 @@ int Session::Screenshot() {
 int Session::ScreenshotAt(long frame) {
   long now = frame_;
   frame_ = frame;
-  int index = Screenshot();
+  int index = Shoot();
   frame_ = now;
   return index;
 }

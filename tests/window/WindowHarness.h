@@ -16,9 +16,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/Texture2D.h"
@@ -111,6 +113,8 @@ class Session {
   // `shift`, Left Shift is held throughout.
   void MouseDrag(int pointer, Vector2 from, Vector2 to, int steps, bool shift = false);
   void Wheel(Vector2 p, float steps);
+  // A left-button drag from `from` to `to` in `steps` equal moves, released at `to`.
+  void LeftDrag(Vector2 from, Vector2 to, int steps);
   // Two fingers from a0, b0 to a1, b1 in `steps` moves of each.
   void TwoFingers(Vector2 a0, Vector2 b0, Vector2 a1, Vector2 b1, int steps);
   // Fingers dragged together, each from `from` to `to` in `steps` moves; no camera gesture
@@ -121,6 +125,9 @@ class Session {
   };
   void FingerDrags(const std::vector<FingerPath>& paths, int steps);
   void Resize(int width, int height);
+  // The keys (SDL names beside them) pressed in order, held together, let go in reverse, in
+  // the window and in the headless scene alike.
+  void KeyChord(const std::vector<std::pair<KeyCode, std::string>>& keys);
   // Typed text (into the focused field), then a headless frame.
   void Type(const std::string& text);
   // Returns the index of the screenshot.
@@ -129,6 +136,9 @@ class Session {
   // pose kept with it is the editing camera's and means nothing then).
   int ScreenshotAt(long frame);
   void Wait(int frames) { frame_ += frames; }
+  // Headless scene and window as many frames on as a camera ease takes, the headless camera
+  // at its goal (every gesture and screenshot ends so).
+  void Settle();
 
   // Runs the window; false (with the log in `log`) when it could not run or failed.
   bool Run(std::string& log, int& status);
@@ -151,9 +161,16 @@ class Session {
   // The window asks for an OpenGL ES 3.0 context instead of desktop GL.
   bool gles = false;
   void Key(const std::string& name);
+  // `key` (SDL name `name`) pressed and let go with `modifier` (None: none, else SDL name
+  // `modifierName`) held, in the window and in the headless scene alike.
+  void Chord(KeyCode key, const std::string& name, KeyCode modifier = KeyCode::None,
+             const std::string& modifierName = "");
 
  private:
+  // Frames of the window's replay step that a camera ease takes, and some.
+  static constexpr int kSettleFrames = 14;
   void Line(const std::string& text);
+  int Shoot();
   std::string ShotPath(int index) const;
   // The command that runs the window over the written replay, its output not redirected;
   // empty, with the reason in `error`, when it cannot be made.
