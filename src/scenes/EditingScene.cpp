@@ -44,6 +44,8 @@
 #include "shell/MessageStrip.h"
 #include "shell/Shortcuts.h"
 #include "shell/Tooltip.h"
+#include "shell/Tutorial.h"
+#include "shell/TutorialOnce.h"
 #include "shell/UIButton.h"
 #include "shell/UIPrompt.h"
 #include "tools/Bucket.h"
@@ -367,7 +369,7 @@ std::shared_ptr<Mesh> EditingScene::FloorMesh() {
 
 void EditingScene::Build(Scene& scene, EditorSession& session) {
   const Services& services = scene.engine().services();
-  const float ui = std::max(1.0f, services.dpi / 96.0f);
+  const float ui = session.settings.InterfaceScale(services);
   WidgetKit kit(scene, ui);
   Camera& camera = BuildCamera(scene, session);
   BuildLight(scene);
@@ -383,9 +385,16 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   framing.memory = &memory;
   BuildCameraControls(kit, orbit, framing);
   BuildViewOptions(kit, builder);
-  ShellInScene::Build(scene, tools, builder, ui);
+  const ShellInScene::Parts shell = ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
   const FileWindows windows = BuildFileWindows(scene, builder, session.settings, layout);
+  // The tutorial again, over the model: the settings window closes for it.
+  Tutorial* tutorial = shell.tutorial->tutorial;
+  std::function<void()> close = windows.closeWindow;
+  windows.showTutorial->onClick.AddListener([tutorial, close] {
+    if (close) close();
+    tutorial->Force();
+  });
 
   // The project as a document, its recovery file, and the model kept across scenes.
   GameObject& project = scene.CreateGameObject("Project");

@@ -265,7 +265,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 12;
+  const float n = 14;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -282,6 +282,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Autosave (s)", Settings::kAutosaveRange, true, false, false, &manager.autosaveSlider},
       {"glTF voxel size (m)", Settings::kGltfVoxelSizeRange, false, false, true, &manager.gltfSizeSlider},
       {"3MF voxel size (mm)", Settings::kPrintVoxelSizeRange, false, false, true, &manager.printSizeSlider},
+      {"Interface scale (0: display)", Settings::kUiScaleRange, false, false, true, &manager.uiScaleSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
@@ -312,6 +313,11 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   check->settings = &settings;
   input.onEndEdit.AddListener([check](const std::string&) { check->Check(); });
   manager.pathInputField = &input;
+  RectTransform& again = Band(kit, "Tutorial Again", window, i++, n);
+  captioned(again, "First steps");
+  RectTransform& tutorial = kit.Element(FileWindows::kTutorialButton, &again);
+  tutorial.Stretch({0.36f, 0}, {1, 1});
+  out.showTutorial = &kit.PushButton(tutorial, "Show the tutorial again");
 
   // Saving and closing put the controls back to the stored values without telling the
   // sliders' listeners; the labels follow here, and the bar goes back to the model.
