@@ -242,8 +242,10 @@ void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
 void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
   RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
-  const float left = Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
-  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
+  // The picker column sits a margin in from the screen's edge.
+  const float left =
+      Theme::kMargin + Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
+  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(Theme::kTouchTarget)});
   e.sortOrder = 10;
   Engine* engine = &kit.scene().engine();
   ModelKeeper* k = &keeper;
