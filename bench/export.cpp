@@ -4,7 +4,8 @@
 // target is at least half the copy speed. The textured OBJ export of the 100^3 box should
 // take at most a second. The exports as the editor runs them (export meshes from every chunk,
 // joined, written) are measured on a solid 100^3 box and a terrain; the File window's exports
-// (snapshot, mesh, file: STL, glTF, 3MF) on the box.
+// (snapshot, mesh, file: STL, glTF, 3MF) on the box, and every export of the scattered
+// million-voxel model, each in a child process with its peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
+#include "ScatteredModel.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Rendering.h"
 #include "export/ModelExport.h"
 #include "export/ModelSnapshot.h"
 #include "export/ObjExport.h"
+#include "export/OptimisedStlExport.h"
 #include "export/PrintCheck.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
@@ -227,6 +231,72 @@ void BM_WorldPreviewMesh(benchmark::State& state) {
   WorldLabel(state, w);
 }
 BENCHMARK(BM_WorldPreviewMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------------------------------
+// The scattered million (bench/ScatteredModel.h: 1M voxels at random through 256^3, most faces
+// open) exported in a child process, the world and its snapshot made before the clock starts,
+// so that what is timed is the export alone and not the open of a project. peak_MB is the
+// child's peak, the world included; export_MB what the export added to what was resident.
+
+struct Scattered {
+  World world;
+  ModelSnapshot snapshot;
+};
+
+std::unique_ptr<Scattered> ScatteredWorld() {
+  auto s = std::make_unique<Scattered>();
+  MeshBuilder& b = *s->world.builder;
+  {
+    MeshBuilder::Bulk bulk(b);
+    for (const bench::ModelVoxel& v : bench::ScatteredModel(20, 1000000, 256))
+      b.AddVoxel(v.position, v.color, false);
+  }
+  s->snapshot = ModelSnapshot::Of(b);
+  return s;
+}
+
+void ReportChild(benchmark::State& state, const bench::ChildResult& r, const std::string& file) {
+  if (!r.ok) state.SkipWithError("the export failed");
+  state.SetIterationTime(r.seconds);
+  state.counters["peak_MB"] = r.peakBytes / 1e6;
+  state.counters["export_MB"] = (r.peakBytes - r.startBytes) / 1e6;
+  std::error_code ec;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file, ec)) / 1e6;
+}
+
+// The File window's exports: the OBJ should take at most 2 s.
+void BM_ScatteredFile(benchmark::State& state) {
+  const auto format = static_cast<ExportFormat>(state.range(0));
+  const std::string path = Folder() + "scattered.project";
+  for (auto _ : state) {
+    const bench::ChildResult r = bench::RunInChild(ScatteredWorld, [&](std::unique_ptr<Scattered>& s) {
+      return ModelExport::Write(s->snapshot, format, path, {});
+    });
+    ReportChild(state, r, ModelExport::OutputPath(format, path));
+  }
+  state.SetLabel(std::string(ModelExport::Name(format)) + ", scattered 1M");
+}
+BENCHMARK(BM_ScatteredFile)
+    ->Arg(static_cast<int>(ExportFormat::kObj))
+    ->Arg(static_cast<int>(ExportFormat::kStl))
+    ->Arg(static_cast<int>(ExportFormat::kGltf))
+    ->Arg(static_cast<int>(ExportFormat::k3mf))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// `convert --optimise`: at most 3 s and 1 GB.
+void BM_ScatteredOptimisedStl(benchmark::State& state) {
+  const std::string path = Folder() + "scattered-optimised.project";
+  for (auto _ : state) {
+    const bench::ChildResult r = bench::RunInChild(ScatteredWorld, [&](std::unique_ptr<Scattered>& s) {
+      s->snapshot = {};
+      return OptimisedStlExport::Write(*s->world.builder, path);
+    });
+    ReportChild(state, r, Folder() + "scattered-optimised.stl");
+  }
+}
+BENCHMARK(BM_ScatteredOptimisedStl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Removes the files once the run is over.
 struct Cleanup {

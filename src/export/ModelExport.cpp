@@ -12,8 +12,9 @@ namespace vw {
 
 namespace {
 
-// Voxels meshed at a time by the streamed exports: a few megabytes of mesh.
-constexpr size_t kVoxelsPerPart = 1 << 14;
+// Voxels meshed at a time by the streamed exports: about a megabyte of mesh for scattered
+// voxels, several parts of which are made at once.
+constexpr size_t kVoxelsPerPart = 1 << 12;
 
 }  // namespace
 
@@ -67,19 +68,20 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
   auto writing = [&](float f) { report(0.3f + 0.7f * f); };
   switch (format) {
     case ExportFormat::kStl: {
-      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
+      // Meshed a slice of the model at a time, as the OBJ below.
       report(0.3f);
-      return StlWriter::WriteBinaryFile(output, *mesh, failure) && (report(1), true);
+      return StlWriter::WriteBinaryFile(output,
+                                        model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart),
+                                        2 * model.FaceCount(), failure) &&
+             (report(1), true);
     }
     case ExportFormat::kObj: {
       // Written as it is meshed, a slice of the model at a time, so that neither the whole
       // mesh nor its text is ever held.
       const std::vector<Color> colors = SurfaceMesher::DistinctColors(model.voxels());
       report(0.3f);
-      const ObjWriter::Parts parts = [&](const std::function<void(const Mesh&)>& visit) {
-        model.SurfaceParts(SurfaceMesher::Mode::kColorStrip, colors, kVoxelsPerPart, visit);
-      };
-      return ObjWriter::Export(parts, ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
+      return ObjWriter::Export(model.SurfaceParts(SurfaceMesher::Mode::kColorStrip, colors, kVoxelsPerPart),
+                               ExportPath::DirectoryPart(chosen), ExportPath::NamePart(chosen),
                                ObjWriter::ColorStrip(colors), failure) &&
              (report(1), true);
     }

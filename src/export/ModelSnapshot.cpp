@@ -1,6 +1,7 @@
 #include "export/ModelSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "world/MeshBuilder.h"
 
@@ -20,12 +21,24 @@ std::shared_ptr<Mesh> ModelSnapshot::Surface(SurfaceMesher::Mode mode,
   return mesher.Build(voxels_, mode, distinctColors);
 }
 
-void ModelSnapshot::SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette,
-                                 size_t voxelsPerPart, const std::function<void(const Mesh&)>& visit) const {
-  SurfaceMesher mesher;
+MeshParts ModelSnapshot::SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette,
+                                      size_t voxelsPerPart) const {
   const std::span<const MeshVoxel> all(voxels_);
-  for (size_t at = 0; at < all.size(); at += voxelsPerPart)
-    visit(*mesher.Build(all.subspan(at, std::min(voxelsPerPart, all.size() - at)), mode, nullptr, &palette));
+  return {(all.size() + voxelsPerPart - 1) / voxelsPerPart,
+          [all, mode, &palette, voxelsPerPart](size_t k) -> std::shared_ptr<const Mesh> {
+            SurfaceMesher mesher;
+            const size_t at = k * voxelsPerPart;
+            return mesher.Build(all.subspan(at, std::min(voxelsPerPart, all.size() - at)), mode, nullptr,
+                                mode == SurfaceMesher::Mode::kColorStrip ? &palette : nullptr);
+          }};
+}
+
+size_t ModelSnapshot::FaceCount() const {
+  size_t faces = 0;
+  for (const MeshVoxel& v : voxels_)
+    faces += static_cast<size_t>(
+        std::popcount(static_cast<unsigned>(v.directions.bits() & Directions::kFaceMask)));
+  return faces;
 }
 
 }  // namespace vw

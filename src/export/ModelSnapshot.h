@@ -7,11 +7,11 @@
 // of its own, so two snapshots mesh on two threads at once.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/Mesh.h"
+#include "meshfiles/MeshParts.h"
 #include "meshing/MeshVoxel.h"
 #include "meshing/SurfaceMesher.h"
 
@@ -32,10 +32,14 @@ class ModelSnapshot {
   // `distinctColors` receives the model's colours in order of first occurrence.
   std::shared_ptr<Mesh> Surface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors = nullptr) const;
   // The same surface in parts, each the mesh of up to `voxelsPerPart` voxels in snapshot
-  // order, built one at a time and handed to `visit`; joined they are Surface(mode), the
-  // colour strip's UVs laid out for `palette` (the model's distinct colours).
-  void SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette, size_t voxelsPerPart,
-                    const std::function<void(const Mesh& part)>& visit) const;
+  // order; joined they are Surface(mode), the colour strip's UVs laid out for `palette` (the
+  // model's distinct colours; only read in that mode). Each part is built when asked for, by a
+  // mesher of its own, so parts may be built on several threads at once. The parts refer to
+  // the snapshot and `palette`, which must outlive them.
+  MeshParts SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette,
+                         size_t voxelsPerPart) const;
+  // The faces of Surface(): its triangles are twice as many.
+  size_t FaceCount() const;
 
  private:
   std::vector<MeshVoxel> voxels_;

@@ -1,4 +1,4 @@
-// The STL export of `voxelwright convert ... --optimise`: the chunks' export meshes joined,
+// The STL export of `voxelwright convert ... --optimise`: the model's surface joined,
 // welded and simplified, so that the flat areas of a voxel model become a few large
 // triangles, then written as binary STL. The surface keeps its shape and stays closed where
 // the plain export is closed: welding joins only coincident corners, and simplification

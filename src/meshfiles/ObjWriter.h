@@ -22,17 +22,12 @@
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "engine/Texture2D.h"
+#include "meshfiles/MeshParts.h"
 
 namespace vw {
 
 class ObjWriter {
  public:
-  // A mesh handed over in parts: called with a visitor, it passes every part to it in order,
-  // the same parts each time. The parts' text is that of the one mesh Mesh::Combine makes of
-  // them; each part has one sub-mesh. The writer visits the parts once for every section of
-  // the text, so that no more than one part need exist at a time.
-  using Parts = std::function<void(const std::function<void(const Mesh& part)>& visit)>;
-
   // The OBJ text of `m`, referring to the material file `name`.mtl.
   static std::string MeshToString(const Mesh& m, const std::string& name);
   // The MTL text; its last line, "map_Kd `fileName`.png", has no line feed.
@@ -47,13 +42,11 @@ class ObjWriter {
   // `failure`, when given, receives the failure's text as logged.
   static bool Export(const Mesh& m, const std::string& path, const std::string& fileName,
                      const Texture2D& tex, std::string* failure = nullptr);
-  // The same for a mesh in parts; the .obj is written as its text is made.
-  static bool Export(const Parts& parts, const std::string& path, const std::string& fileName,
+  // The same for a mesh in parts, its text that of the mesh they stand for. The .obj is
+  // written as its text is made, on worker threads, a section of a part at a time: every part
+  // is made once for each of the four sections, and only a few exist at a time.
+  static bool Export(const MeshParts& parts, const std::string& path, const std::string& fileName,
                      const Texture2D& tex, std::string* failure = nullptr);
-
- private:
-  static bool Write(const Parts& parts, bool subMeshParts, const std::string& path,
-                    const std::string& fileName, const Texture2D& tex, std::string* failure);
 };
 
 }  // namespace vw

@@ -10,6 +10,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "meshfiles/GeneralFormat.h"
+#include "meshfiles/PartPipeline.h"
 
 namespace vw {
 
@@ -99,20 +100,35 @@ bool Fail(const std::string& path, const std::string& error, std::string* failur
   return false;
 }
 
+// Opens `file` and writes the header of `facets` records.
+bool OpenBinary(AtomicFileWriter& file, const std::string& path, size_t facets, std::string& error) {
+  if (facets > UINT32_MAX) {
+    error = "too many facets";
+    return false;
+  }
+  uint8_t header[kHeaderBytes] = {};
+  const auto count = static_cast<uint32_t>(facets);
+  std::memcpy(header + 80, &count, 4);
+  return file.Open(path, &error) && file.Write(header, sizeof header, &error);
+}
+
+// One facet record at `out`; returns the end of it.
+uint8_t* PutFacet(uint8_t* out, Vector3 p, Vector3 q, Vector3 r, Vector3 normal) {
+  const float record[12] = {normal.x, normal.y, normal.z, p.x, p.y, p.z, q.x, q.y, q.z, r.x, r.y, r.z};
+  std::memcpy(out, record, sizeof record);
+  out[48] = 0;
+  out[49] = 0;
+  return out + kFacetBytes;
+}
+
 }  // namespace
 
 bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::string* failure) {
   std::string error;
   if (!Check(mesh, error)) return Fail(path, error, failure);
   const size_t facets = mesh.TriangleIndexCount() / 3;
-  if (facets > UINT32_MAX) return Fail(path, "too many facets", failure);
-
   AtomicFileWriter file;
-  if (!file.Open(path, &error)) return Fail(path, error, failure);
-  uint8_t header[kHeaderBytes] = {};
-  const auto count = static_cast<uint32_t>(facets);
-  std::memcpy(header + 80, &count, 4);
-  if (!file.Write(header, sizeof header, &error)) return Fail(path, error, failure);
+  if (!OpenBinary(file, path, facets, error)) return Fail(path, error, failure);
 
   constexpr size_t kBatch = 4096;
   std::vector<uint8_t> buffer(kBatch * kFacetBytes);
@@ -120,11 +136,7 @@ bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::
   bool ok = true;
   ForEachFacet(mesh, [&](Vector3 p, Vector3 q, Vector3 r, Vector3 normal) {
     if (!ok) return;
-    const float record[12] = {normal.x, normal.y, normal.z, p.x, p.y, p.z, q.x, q.y, q.z, r.x, r.y, r.z};
-    std::memcpy(out, record, sizeof record);
-    out[48] = 0;
-    out[49] = 0;
-    out += kFacetBytes;
+    out = PutFacet(out, p, q, r, normal);
     if (out == buffer.data() + buffer.size()) {
       ok = file.Write(buffer.data(), buffer.size(), &error);
       out = buffer.data();
@@ -133,6 +145,44 @@ bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::
   if (ok) ok = file.Write(buffer.data(), static_cast<size_t>(out - buffer.data()), &error);
   if (ok) ok = file.Commit(&error);
   return ok || Fail(path, error, failure);
+}
+
+bool StlWriter::WriteBinaryFile(const std::string& path, const MeshParts& parts, size_t facets,
+                                std::string* failure) {
+  std::string error;
+  AtomicFileWriter file;
+  if (!OpenBinary(file, path, facets, error)) return Fail(path, error, failure);
+
+  // A part's records, or its fault; the fault is read where the records are taken.
+  std::vector<std::string> faults(parts.count);
+  size_t written = 0;
+  const bool ok = PartPipeline::Run(
+      parts.count,
+      [&](size_t piece) {
+        const size_t k = parts.count - 1 - piece;
+        const auto mesh = parts.make(k);
+        std::string records;
+        if (!Check(*mesh, faults[k])) return records;
+        records.resize(mesh->TriangleIndexCount() / 3 * kFacetBytes);
+        auto* out = reinterpret_cast<uint8_t*>(records.data());
+        ForEachFacet(*mesh, [&](Vector3 p, Vector3 q, Vector3 r, Vector3 normal) {
+          out = PutFacet(out, p, q, r, normal);
+        });
+        return records;
+      },
+      [&](size_t piece, std::string& records) {
+        const size_t k = parts.count - 1 - piece;
+        if (!faults[k].empty()) {
+          error = (parts.count > 1 ? "part " + std::to_string(k) + ": " : std::string()) + faults[k];
+          return false;
+        }
+        written += records.size() / kFacetBytes;
+        return file.Write(records.data(), records.size(), &error);
+      });
+  if (ok && written != facets)
+    error = std::to_string(written) + " facets where the header promises " + std::to_string(facets);
+  if (!ok || written != facets || !file.Commit(&error)) return Fail(path, error, failure);
+  return true;
 }
 
 std::string StlWriter::MakeText(const Mesh& mesh) {

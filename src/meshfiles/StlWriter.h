@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/Mesh.h"
+#include "meshfiles/MeshParts.h"
 
 namespace vw {
 
@@ -30,6 +31,11 @@ class StlWriter {
   // Streams the facet records to `path` without assembling the file in memory.
   // `failure`, when given, receives the failure's text as logged.
   static bool WriteBinaryFile(const std::string& path, const Mesh& mesh, std::string* failure = nullptr);
+  // The same file for a mesh in parts, made on worker threads and written as they come, the
+  // last part first. `facets`, the triangles of all parts, goes in the header before any part
+  // is made; parts that hold a different number are a failure.
+  static bool WriteBinaryFile(const std::string& path, const MeshParts& parts, size_t facets,
+                              std::string* failure = nullptr);
   static bool WriteTextFile(const std::string& path, const Mesh& mesh);
   static std::string MakeText(const Mesh& mesh);
 };

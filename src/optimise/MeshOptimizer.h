@@ -2,7 +2,8 @@
 // snapping positions to a grid, and simplifying flat regions and straight creases by edge
 // collapse. Each works on the mesh in place, keeps nothing between calls, and drops the
 // mesh's normals, texture coordinates and colours wherever it rebuilds the vertex list.
-// Main thread only, like the rest of the editor.
+// Each touches nothing but its mesh (and the log), so calls on different meshes may run on
+// several threads at once, as the optimised STL export simplifies its pieces.
 #pragma once
 
 namespace vw {

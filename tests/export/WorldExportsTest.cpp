@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -19,9 +20,12 @@
 #include "export/ModelExport.h"
 #include "export/ModelSnapshot.h"
 #include "export/ObjExport.h"
+#include "export/OptimisedStlExport.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
 #include "meshfiles/ObjWriter.h"
+#include "meshfiles/StlWriter.h"
+#include "optimise/MeshOptimizer.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 #include "support/VoxelSurface.h"
@@ -272,32 +276,90 @@ TEST(ObjExport, WholeModelWithItsColourStrip) {
   EXPECT_EQ(strip.pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
-// The File window's OBJ is meshed and written a slice of the model at a time; its text is
-// byte for byte that of the whole model's mesh, on a model of many slices and colours whose
-// first colours appear late (so that a slice's own colour order would differ).
-TEST(ObjExport, StreamedInSlicesAsTheWholeMesh) {
+// A model of many slices and colours whose first colours appear late (so that a slice's own
+// colour order would differ), on both sides of a chunk boundary at y = 0, and beside it, in
+// the same chunks, hundreds of lone voxels.
+void FillCastle(test::World& w) {
+  MeshBuilder::Batch batch(w.b());
+  for (int x = 0; x < 49; ++x)
+    for (int y = 0; y < 24; ++y)
+      for (int z = 0; z < 40; ++z)
+        if (x < 40 ? (x * 7 + y * 3 + z * 5) % 4 != 0 : x >= 42 && x % 2 == 0 && y % 2 == 0 && z % 2 == 0)
+          w.b().AddVoxel(Vector3(x, y - 10, z), Color(0.1f * ((x / 9 + z / 11) % 9), 0.5f, 0.25f, 1), false);
+}
+
+// The File window's exports are meshed and written a slice of the model at a time; each file
+// is byte for byte what the writer makes of the whole model's mesh.
+TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
   test::World w;
-  {
-    MeshBuilder::Batch batch(w.b());
-    for (int x = 0; x < 48; ++x)
-      for (int y = 0; y < 24; ++y)
-        for (int z = 0; z < 40; ++z)
-          if ((x * 7 + y * 3 + z * 5) % 4 != 0)
-            w.b().AddVoxel(Vector3(x, y - 10, z), Color(0.1f * ((x / 9 + z / 11) % 9), 0.5f, 0.25f, 1),
-                           false);
-  }
+  FillCastle(w);
   const ModelSnapshot model = ModelSnapshot::Of(w.b());
-  ASSERT_GT(model.voxels().size(), 30000u);
+  ASSERT_GT(model.voxels().size(), 25000u);
   TempFolder dir;
-  ASSERT_TRUE(ModelExport::Write(model, ExportFormat::kObj, dir.Path("castle.project"), {}));
+  struct Case {
+    ExportFormat format;
+    const char* file;
+    std::function<std::vector<uint8_t>()> whole;
+  };
+  const Case cases[] = {
+      {ExportFormat::kObj, "castle.obj",
+       [&] {
+         const std::string text =
+             ObjWriter::MeshToString(*model.Surface(SurfaceMesher::Mode::kColorStrip), "castle");
+         return std::vector<uint8_t>(text.begin(), text.end());
+       }},
+      {ExportFormat::kStl, "castle.stl",
+       [&] {
+         EXPECT_TRUE(StlWriter::WriteBinaryFile(dir.Path("whole.stl"),
+                                                *model.Surface(SurfaceMesher::Mode::kColored)));
+         return ReadBytes(dir.Path("whole.stl"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(ModelExport::Write(model, c.format, dir.Path("castle.project"), {}));
+    const std::vector<uint8_t> written = ReadBytes(dir.Path(c.file)), expected = c.whole();
+    EXPECT_GT(expected.size(), 1000000u);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+  }
   std::vector<Color> colors;
-  const auto whole = model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
+  model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
   ASSERT_GT(colors.size(), 5u);
-  const std::vector<uint8_t> written = ReadBytes(dir.Path("castle.obj"));
-  const std::string expected = ObjWriter::MeshToString(*whole, "castle");
-  EXPECT_EQ(written.size(), expected.size());
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin(), expected.end()));
   EXPECT_EQ(ReadBytes(dir.Path("castle.png")), ObjWriter::ColorStrip(colors).EncodeToPNG());
+}
+
+// The optimised STL welds the surface by position a slice at a time and simplifies its pieces
+// in groups: the same mesh as the chunks' export meshes joined, welded and simplified whole by
+// the optimiser, and written as the writer writes the flat-shaded whole.
+TEST(OptimisedStlExport, WeldsAsTheOptimiserAndStreamsAsTheWhole) {
+  test::World w;
+  FillCastle(w);
+  std::vector<std::shared_ptr<Mesh>> chunks;
+  for (Chunk& chunk : w.b().chunks)
+    chunk.RecalculatePerfectMesh([&](std::shared_ptr<Mesh> m, std::vector<Color>) { chunks.push_back(m); },
+                                 false);
+  ASSERT_GT(chunks.size(), 4u);
+  std::vector<const Mesh*> parts;
+  for (const auto& m : chunks)
+    if (m) parts.push_back(m.get());
+  Mesh reference = Mesh::Combine(parts);
+  MeshOptimizer::Weld(reference, 0.001f, 1.0f);
+  MeshOptimizer::Simplify(reference);
+
+  const Mesh flat = OptimisedStlExport::Build(w.b());
+  const std::vector<int32_t>& t = reference.GetTriangles();
+  ASSERT_EQ(flat.vertices.size(), t.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < t.size(); ++i) differ += !(flat.vertices[i] == reference.vertices[t[i]]);
+  EXPECT_EQ(differ, 0u);
+
+  TempFolder dir;
+  ASSERT_TRUE(OptimisedStlExport::Write(w.b(), dir.Path("castle.project")));
+  ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("whole.stl"), flat));
+  const std::vector<uint8_t> written = ReadBytes(dir.Path("castle.stl"));
+  EXPECT_GT(written.size(), 50u * 65536);  // more than one part of the writer
+  EXPECT_TRUE(written == ReadBytes(dir.Path("whole.stl")));
 }
 
 // A failed write is reported and the export returns to idle, so the next one works.
