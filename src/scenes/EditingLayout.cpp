@@ -37,9 +37,10 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   out.toolRowHeight = std::clamp((height - top - m - caption) / kRows, kit.Px(Theme::kTouchTarget + 2),
                                  kit.Px(Theme::kToolRowHeight));
   const float bottom = 2 * m + strip, pickerBottom = m + kit.Px(Theme::kPickerHeight) + m;
-  // Below 1280 pixels wide the model comes closer to the tool bar: the pads lose the difference.
-  const float narrower = std::max(0.0f, 1280.0f - static_cast<float>(scene.engine().services().screenWidth));
-  out.padSize = std::clamp(std::min(height - bottom - pickerBottom, kit.Px(Theme::kPadSize) - narrower),
+  // Below 1280 interface pixels wide the model comes closer to the tool bar: the pads lose the difference.
+  const float narrower =
+      std::max(0.0f, 1280.0f - static_cast<float>(scene.engine().services().screenWidth) / ui);
+  out.padSize = std::clamp(std::min(height - bottom - pickerBottom, kit.Px(Theme::kPadSize - narrower)),
                            kit.Px(Theme::kPadMin), kit.Px(Theme::kPadSize));
   out.zoomSideBySide = 2 * kit.Px(Theme::kZoomButton) + m > out.padSize;
   out.toolBar = &kit.Element(EditingScene::kToolBar);
