@@ -370,17 +370,20 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     *row.slot = &menu;
   }
 
-  // The palette: a row of slots in the middle of its strip.
-  const float slot = kit.Px(52);
+  // The palette: rows of slots in the middle of its region.
+  const float slot = kit.Px(Theme::kSlotSize);
+  const size_t perRow = static_cast<size_t>(layout.paletteColumns);
+  const float slotRows = static_cast<float>((std::size(kStartPalette) + perRow - 1) / perRow);
   RectTransform& slots = kit.Element("Slots", &paletteRegion);
-  slots.Place({0.5f, 0.5f}, {0, 0}, {slot * static_cast<float>(std::size(kStartPalette)), slot});
+  slots.Place({0.5f, 0.5f}, {0, 0}, {slot * static_cast<float>(perRow), slot * slotRows});
   ui.palette = &slots.gameObject().AddComponent<Palette>();
   ui.palette->active = Theme::kLit;
   ui.palette->passive = Theme::kSlotFrame;
   ui.palette->defColor = Color::White();
   for (size_t j = 0; j < std::size(kStartPalette); ++j) {
     RectTransform& frame = kit.Element("Slot", &slots);
-    frame.Place({0, 0.5f}, {slot * (static_cast<float>(j) + 0.5f), 0}, {slot - kit.Px(6), slot - kit.Px(6)});
+    const float column = static_cast<float>(j % perRow), row = static_cast<float>(j / perRow);
+    frame.Place({0, 1}, {slot * (column + 0.5f), -slot * (row + 0.5f)}, {slot - kit.Px(6), slot - kit.Px(6)});
     frame.pivot = {0.5f, 0.5f};
     ui.palette->slots.push_back(&kit.Face(frame, Theme::kSlotFrame, Theme::kRadius));
     RectTransform& swatch = kit.Element("Swatch", &frame);
@@ -396,7 +399,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   // The current-colour swatch at the region's top right; below it the picker panel, hidden
   // until the swatch wakes and shows it, so that the picker wakes at start.
   RectTransform& panel = kit.Element("Picker Panel", &pickerRegion);
-  panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, kit.Px(252)});
+  panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, layout.pickerPanelHeight});
   kit.Face(panel, Theme::kBar, Theme::kRadius);
   panel.gameObject().SetActive(false);
   ui.pickerPanel = &panel.gameObject();

@@ -290,13 +290,16 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   out.check = &check;
 }
 
-void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
+void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, int columns,
+                         FileWindows& out) {
   // The manager sits outside the window: it loads the file when the scene starts, shown or not.
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  // Two columns of rows, so that each slider is a finger's height on a landscape screen.
-  const float n = 8, rowsPerColumn = 6;
+  // Two columns of rows, so that each slider is a finger's height on a landscape screen; one
+  // on a screen tall enough.
+  const float n = columns == 1 ? 13 : 8, rowsPerColumn = columns == 1 ? 11 : 6,
+              share = 1.0f / static_cast<float>(columns);
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -325,7 +328,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   auto nextBand = [&](const char* name) -> RectTransform& {
     const float column = std::floor(i / rowsPerColumn), row = i - column * rowsPerColumn;
     ++i;
-    return Band(kit, name, window, 1 + row, n, 1, column * 0.5f, column * 0.5f + 0.5f);
+    return Band(kit, name, window, 1 + row, n, 1, column * share, (column + 1) * share);
   };
   for (const Row& r : rows) {
     RectTransform& band = nextBand(r.name);
@@ -430,7 +433,8 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
                                         {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
     out.bar->buttons[static_cast<size_t>(id)] = &state;
     if (t.window != FileWindows::kModel)
-      out.windows[static_cast<size_t>(id)] = &Window(kit, t.caption, *windowRegion, t.width).gameObject();
+      out.windows[static_cast<size_t>(id)] =
+          &Window(kit, t.caption, *windowRegion, layout.portrait ? 0 : t.width).gameObject();
     WindowSelection* bar = out.bar;
     tab.gameObject().AddComponent<Button>().onClick.AddListener([bar, id] { bar->SetWindow(id); });
   }
@@ -441,7 +445,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
   BuildPrintWindow(kit, element(FileWindows::kPrint), builder, settings, out);
-  BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);
+  BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, layout.settingsColumns, out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;
   out.bar->buttons[FileWindows::kSettings]->gameObject().GetComponent<Button>()->onClick.AddListener(

@@ -11,8 +11,13 @@ GameObject* Folding::Content() const {
   return grandchildren.empty() ? nullptr : &grandchildren[0]->gameObject();
 }
 
+void Folding::Start() {
+  if (startFolded) Fold();
+}
+
 void Folding::Fold() {
   folded = true;
+  for (GameObject* o : covered) o->SetActive(true);
   if (GameObject* c = Content()) c->SetActive(false);
   if (foldButton) foldButton->SetActive(false);
   if (unfoldButton) unfoldButton->SetActive(true);
@@ -20,6 +25,7 @@ void Folding::Fold() {
 
 void Folding::UnFold() {
   folded = false;
+  for (GameObject* o : covered) o->SetActive(false);
   if (GameObject* c = Content()) c->SetActive(true);
   if (unfoldButton) unfoldButton->SetActive(false);
   if (foldButton) foldButton->SetActive(true);

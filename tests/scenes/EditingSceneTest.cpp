@@ -362,7 +362,7 @@ TEST_F(EditingSceneTest, ThePrintPictureKeepsClearOfTheSummaryAndButtons) {
   }
 }
 
-// Everything a finger can press, with the picker open (as it starts) and a message with an action in the
+// Everything a finger can press, with the picker open and folded and a message with an action in the
 // strip, keeps clear of every other such control and is at least 44 interface pixels on its
 // short side, at the window shapes of desktops, phones and tablets either way up. So do the
 // controls of each window, which stay within the screen.
@@ -419,8 +419,15 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     GameObject* picker = nullptr;
     for (const auto& o : scene->objects())
       if (o->name == "Picker Panel") picker = o.get();
-    ASSERT_TRUE(picker && picker->activeInHierarchy());
-    check(c.scale, "the editor", nullptr, 30);
+    ASSERT_TRUE(picker);
+    // Upright the picker starts folded, so that the tools show first; the swatch opens it.
+    const bool open = picker->activeInHierarchy();
+    EXPECT_EQ(open, c.width > c.height);
+    check(c.scale, open ? "the editor, picker open" : "the editor, picker folded", nullptr, 30);
+    Press(RectOf("Current Color").center());
+    engine().Frame(kFrame);
+    ASSERT_NE(picker->activeInHierarchy(), open);
+    check(c.scale, open ? "the editor, picker folded" : "the editor, picker open", nullptr, 20);
     // The recent list is empty on the test's data folder.
     const struct {
       const char* tab;
@@ -447,9 +454,10 @@ INSTANTIATE_TEST_SUITE_P(Landscape, ControlSpacingTest,
                          ::testing::Values(ScreenCase{1280, 720, 1}, ScreenCase{2400, 1080, 2},
                                            ScreenCase{2732, 2048, 2}),
                          ScreenName);
-// Off until the portrait layout exists.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Portrait, ControlSpacingTest,
-                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3}), ScreenName);
+INSTANTIATE_TEST_SUITE_P(Portrait, ControlSpacingTest,
+                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3},
+                                           ScreenCase{2048, 2732, 2}),
+                         ScreenName);
 
 // The labelled button opens the unit editor under its own build index; its back button
 // returns to a fresh editing scene, and the unit model outlives both trips.
