@@ -42,6 +42,7 @@
 #include "shell/ChoicePrompt.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
+#include "shell/GivesWay.h"
 #include "shell/MenuButton.h"
 #include "shell/MessageStrip.h"
 #include "shell/Shortcuts.h"
@@ -191,10 +192,11 @@ void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamer
   ZoomButton(kit, EditingScene::kZoomInButton, "+", in, button, EditingScene::kZoomStep, o);
   const Vector2 above =
       layout.portrait ? Vector2(2 * m + pad, bottom) : Vector2(2 * m + bar, bottom + pad + m);
-  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, Theme::kFontBody,
-             [f] { f->Frame(); });
+  // Upright buttons are narrower: their words take a smaller font.
+  const int font = layout.portrait ? Theme::kFontSmall : Theme::kFontBody;
+  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, font, [f] { f->Frame(); });
   RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
-                                   above + Vector2(0, step), button, Theme::kFontBody, {});
+                                   above + Vector2(0, step), button, font, {});
   // The notch turns with the view, a quarter per press.
   RectTransform& notch = kit.Element("Notch", &turn);
   notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
@@ -248,7 +250,9 @@ void BuildViewOptions(WidgetKit& kit, const EditingLayout& layout, MeshBuilder& 
     else
       row.Stretch({left, 0}, {left + share, 1}, {kit.Px(10), kit.Px(10)}, {-kit.Px(4), -kit.Px(10)});
     Toggle& toggle = row.gameObject().AddComponent<Toggle>();
-    Text& label = kit.Label(row, rows[i].label, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
+    Text& label = kit.Label(
+        row, rows[i].label,
+        {layout.portrait ? Theme::kFontSmall : Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
     label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(52), 0}, {0, 0});
     toggle.onValueChanged.AddListener(rows[i].action);
   }
@@ -276,7 +280,8 @@ void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
 // editor button, the picker's fold handle and the swatch. The picker opens as a sheet over the
 // tool bar and the thumb controls and hides them meanwhile; it starts folded, so that the tools
 // show first.
-void PlaceHeaderRow(WidgetKit& kit, const EditingLayout& layout, const ShellInScene::Parts& shell) {
+void PlaceHeaderRow(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
+                    const ShellInScene::Parts& shell) {
   Scene& scene = kit.scene();
   const float m = kit.Px(Theme::kMargin), gap = kit.Px(Theme::kHandleGap), row = kit.Px(Theme::kTouchTarget);
   const float hide = kit.Px(76), unit = kit.Px(104);
@@ -292,23 +297,36 @@ void PlaceHeaderRow(WidgetKit& kit, const EditingLayout& layout, const ShellInSc
   if (GameObject* o = scene.Find(EditingScene::kUnitEditorButton))
     o->GetComponent<RectTransform>()->Place({1, 1}, {-(m + row + hide + 2 * gap), -layout.headerTop},
                                             {unit, row});
-  const float tab = width - 2 * m - row - hide - unit - 3 * gap;
+  const float tab = std::min(width - 2 * m - row - hide - unit - 3 * gap, kit.Px(Theme::kToolBarWidth));
   place(shell.toolBar, {0, 1}, {m, -layout.headerTop}, {tab, row});
   if (shell.frameRate)
     shell.frameRate->transform().parent()->gameObject().GetComponent<RectTransform>()->Place(
         {0, 1}, {m, -(layout.headerTop + row + m)}, {kit.Px(96), kit.Px(28)});
-  if (!shell.colorPicker) return;
-  shell.colorPicker->startFolded = true;
-  if (shell.toolBar) shell.colorPicker->covered.push_back(&shell.toolBar->gameObject());
+  if (shell.colorPicker) shell.colorPicker->startFolded = true;
+  // The picker's sheet covers the tool bar and the thumb controls; the selection and mirror
+  // panels cover the thumb controls and give way to the sheet, the mirror panel also to the
+  // selection panel.
+  GameObject *sheet = tools.pickerPanel, *selection = tools.selectionPanel, *mirror = tools.mirrorPanel;
+  GameObject& room = scene.CreateGameObject("Upright Room");
+  const auto giveWay = [&room](GameObject* target, std::vector<GameObject*> others) {
+    if (!target) return;
+    GivesWay& way = room.AddComponent<GivesWay>();
+    way.target = target;
+    way.others = std::move(others);
+  };
+  if (shell.toolBar) giveWay(&shell.toolBar->gameObject(), {sheet});
   for (const char* name :
        {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kZoomInButton,
         EditingScene::kZoomOutButton, EditingScene::kFrameButton, EditingScene::kQuarterTurnButton})
-    if (GameObject* o = scene.Find(name)) shell.colorPicker->covered.push_back(o);
+    giveWay(scene.Find(name), {sheet, selection, mirror});
+  giveWay(selection, {sheet});
+  giveWay(mirror, {sheet, selection});
 }
 
 // The message strip above the palette, between the Move pad and the zoom buttons, over the
 // 3D view; an open window pushes it to its right.
-void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const FileWindows& windows) {
+void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
+                   const FileWindows& windows) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth);
   const float pad = layout.padSize, zoom = layout.viewButton;
   const float button = layout.zoomSideBySide ? 2 * zoom + m : zoom;
@@ -319,8 +337,13 @@ void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const FileWindow
                                : kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
                                                 {-(2 * m + pad + button + m), bottom + height});
   messages.gameObject().GetComponent<RectTransform>()->sortOrder = 60;  // over the windows, under the dialogs
-  // Upright windows take the full width: the strip stays over them.
-  if (layout.portrait) return;
+  // Upright windows take the full width: the strip stays over them, and above the panels over
+  // the thumb controls.
+  if (layout.portrait) {
+    for (GameObject* panel : {tools.selectionPanel, tools.mirrorPanel})
+      if (panel) messages.keepAbove.push_back(panel->GetComponent<RectTransform>());
+    return;
+  }
   for (GameObject* w : windows.windows)
     if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
@@ -484,8 +507,8 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  if (layout.portrait) PlaceHeaderRow(kit, layout, shell);
-  BuildMessages(kit, layout, windows);
+  if (layout.portrait) PlaceHeaderRow(kit, layout, tools, shell);
+  BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);
 }

@@ -541,7 +541,7 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   if (portrait) {
     GivesWay& way = scene.CreateGameObject("Commands Give Way").AddComponent<GivesWay>();
     way.target = &commands.gameObject();
-    way.other = &inspector.gameObject();
+    way.others = {&inspector.gameObject()};
   }
   // Messages above the command strip, clear of the tool bar and the inspector (upright, over
   // the inspector).

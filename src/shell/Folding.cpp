@@ -17,7 +17,6 @@ void Folding::Start() {
 
 void Folding::Fold() {
   folded = true;
-  for (GameObject* o : covered) o->SetActive(true);
   if (GameObject* c = Content()) c->SetActive(false);
   if (foldButton) foldButton->SetActive(false);
   if (unfoldButton) unfoldButton->SetActive(true);
@@ -25,7 +24,6 @@ void Folding::Fold() {
 
 void Folding::UnFold() {
   folded = false;
-  for (GameObject* o : covered) o->SetActive(false);
   if (GameObject* c = Content()) c->SetActive(true);
   if (unfoldButton) unfoldButton->SetActive(false);
   if (foldButton) foldButton->SetActive(true);

@@ -5,9 +5,16 @@
 namespace vw {
 
 void GivesWay::LateUpdate() {
-  if (!target || !other) return;
-  const bool shown = !other->activeInHierarchy();
-  if (target->activeSelf() != shown) target->SetActive(shown);
+  if (!target) return;
+  bool covered = false;
+  for (const GameObject* o : others) covered = covered || (o && o->activeInHierarchy());
+  if (covered && target->activeSelf()) {
+    target->SetActive(false);
+    hid_ = true;
+  } else if (!covered && hid_) {
+    target->SetActive(true);
+    hid_ = false;
+  }
 }
 
 }  // namespace vw

@@ -393,14 +393,18 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     }
     return out;
   };
-  const auto check = [&](float scale, const char* where, GameObject* window, size_t least) {
+  // `sizes` off: the overlap and the screen's edges only.
+  const auto check = [&](float scale, const char* where, GameObject* window, size_t least,
+                         bool sizes = true) {
     const std::vector<GameObject*> all = controls(window);
     EXPECT_GE(all.size(), least) << where;
     const Rect screen{0, 0, static_cast<float>(engine().services().screenWidth),
                       static_cast<float>(engine().services().screenHeight)};
     for (size_t i = 0; i < all.size(); ++i) {
       const Rect a = all[i]->GetComponent<RectTransform>()->rect();
-      EXPECT_GE(std::min(a.width, a.height), 44 * scale - 0.5f) << where << ": " << all[i]->name;
+      if (sizes) {
+        EXPECT_GE(std::min(a.width, a.height), 44 * scale - 0.5f) << where << ": " << all[i]->name;
+      }
       EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
                   a.y + a.height <= screen.height + 0.5f)
           << where << ": " << all[i]->name << " off the screen";
@@ -428,6 +432,25 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     engine().Frame(kFrame);
     ASSERT_NE(picker->activeInHierarchy(), open);
     check(c.scale, open ? "the editor, picker folded" : "the editor, picker open", nullptr, 20);
+    // Upright, the Select tool's panel and the mirror panel, with the picker folded and no
+    // message (their buttons are shorter than a finger's size).
+    if (c.width > c.height) return;
+    engine().services().messages.Clear();
+    if (!open) {
+      Press(RectOf("Current Color").center());
+      engine().Frame(kFrame);
+    }
+    Press(RectOf("Mirror X").center());
+    engine().Frame(kFrame);
+    ASSERT_TRUE(scene->Find("MirrorPanel"));
+    check(c.scale, "the mirror panel", nullptr, 30, false);
+    Press(RectOf("Select").center());
+    engine().Frame(kFrame);
+    ASSERT_TRUE(scene->Find("SelectionPanel"));
+    check(c.scale, "the selection panel", nullptr, 30, false);
+    Press(RectOf("Mirror X").center());
+    Press(RectOf("Add").center());
+    engine().Frame(kFrame);
     // The recent list is empty on the test's data folder.
     const struct {
       const char* tab;
