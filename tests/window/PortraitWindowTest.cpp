@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "WindowHarness.h"
@@ -15,17 +14,6 @@ namespace {
 
 // A phone held upright: 720 x 1280 pixels at twice the interface scale.
 constexpr int kWidth = 720, kHeight = 1280;
-
-bool Colourful(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.2f; }
-bool Lit(Color c) { return c.r > 0.85f && c.g > 0.6f && c.b < 0.45f; }  // the selected tool's lamp
-
-int Count(const Texture2D& image, const Rect& r, bool (*test)(Color)) {
-  int n = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && test(image.GetPixel(x, y))) ++n;
-  return n;
-}
 
 // The scale for the window and the headless editor alike (the window inherits the variable).
 class PortraitWindowTest : public WindowFixture {
@@ -65,17 +53,17 @@ TEST_F(PortraitWindowTest, TheToolBarAndThePickerTakeTurnsAndTheUnitEditorPaints
 
   Texture2D image(1, 1);
   ASSERT_TRUE(session.LoadShot(tools, image));
-  EXPECT_GE(Count(image, add, Lit), 60) << "the Add tool's lamp in " << dir;
-  EXPECT_LT(Count(image, hue, Colourful), hue.width * hue.height / 20) << "no hues yet in " << dir;
+  EXPECT_GE(CountPixels(image, add, LampLit), 60) << "the Add tool's lamp in " << dir;
+  EXPECT_LT(CountPixels(image, hue, Colourful), hue.width * hue.height / 20) << "no hues yet in " << dir;
   ASSERT_TRUE(session.LoadShot(picker, image));
-  EXPECT_EQ(Count(image, add, Lit), 0) << "the picker covers the tool bar in " << dir;
-  EXPECT_GT(Count(image, hue, Colourful), hue.width * hue.height / 2) << "the hue bar in " << dir;
+  EXPECT_EQ(CountPixels(image, add, LampLit), 0) << "the picker covers the tool bar in " << dir;
+  EXPECT_GT(CountPixels(image, hue, Colourful), hue.width * hue.height / 2) << "the hue bar in " << dir;
 
   ASSERT_GT(grid.width, 500);
   ASSERT_TRUE(session.LoadShot(building, image));
-  EXPECT_LT(Count(image, grid, Colourful), grid.width * grid.height / 20) << "no shades yet in " << dir;
+  EXPECT_LT(CountPixels(image, grid, Colourful), grid.width * grid.height / 20) << "no shades yet in " << dir;
   ASSERT_TRUE(session.LoadShot(painting, image));
-  EXPECT_GT(Count(image, grid, Colourful), grid.width * grid.height / 3) << "the shade grid in " << dir;
+  EXPECT_GT(CountPixels(image, grid, Colourful), grid.width * grid.height / 3) << "the shade grid in " << dir;
 }
 
 }  // namespace
