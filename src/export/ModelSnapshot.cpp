@@ -39,16 +39,22 @@ struct CellHash {
   }
 };
 
-// The 18 cells that touch a cell along a face or an edge.
-constexpr auto kBeside = [] {
-  std::array<std::array<int, 3>, 18> offsets{};
-  size_t n = 0;
-  for (int dx = -1; dx <= 1; ++dx)
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dz = -1; dz <= 1; ++dz) {
-        const int moved = (dx != 0) + (dy != 0) + (dz != 0);
-        if (moved == 1 || moved == 2) offsets[n++] = {dx, dy, dz};
-      }
+// Per face direction, the 8 cells in the plane of the face around the voxel's own: the only
+// cells whose faces of that direction can share a corner with it.
+constexpr auto kInPlane = [] {
+  std::array<std::array<std::array<int, 3>, 8>, 6> offsets{};
+  for (int f = 0; f < 6; ++f) {
+    const int axis = kDirectionOffsets[f][0] != 0 ? 0 : kDirectionOffsets[f][1] != 0 ? 1 : 2;
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    size_t n = 0;
+    for (int du = -1; du <= 1; ++du)
+      for (int dv = -1; dv <= 1; ++dv)
+        if (du != 0 || dv != 0) {
+          offsets[f][n][u] = du;
+          offsets[f][n][v] = dv;
+          ++n;
+        }
+  }
   return offsets;
 }();
 
@@ -82,32 +88,40 @@ MeshParts ModelSnapshot::SurfaceParts(SurfaceMesher::Mode mode, const std::vecto
 }
 
 std::function<std::vector<bool>(size_t part)> ModelSnapshot::PartMeetings(size_t voxelsPerPart) const {
-  using CellParts = FlatIndex<uint64_t, CellHash>;
-  auto owner = std::make_shared<CellParts>(voxels_.size());
+  using Cells = FlatIndex<uint64_t, CellHash>;
+  if (voxels_.size() >= Cells::kNone) return {};
+  auto voxelAt = std::make_shared<Cells>(voxels_.size());
   for (size_t i = 0; i < voxels_.size(); ++i) {
     int c[3];
-    if (!WholeCell(voxels_[i].position, c)) return {};
-    const auto part = static_cast<uint32_t>(i / voxelsPerPart);
-    if (owner->Insert(CellKey(c[0], c[1], c[2]), part).first != part) return {};
+    if (!WholeCell(voxels_[i].position, c) || !voxelAt->Insert(CellKey(c[0], c[1], c[2]), static_cast<uint32_t>(i)).second)
+      return {};
   }
   const std::span<const MeshVoxel> all(voxels_);
-  return [all, owner, voxelsPerPart](size_t k) {
+  // A face meets another part's where a voxel of that part beside it in its plane has the same
+  // colour and the same face open, the mesher's vertices being the voxels' corners.
+  return [all, voxelAt, voxelsPerPart](size_t k) {
     std::vector<bool> meets;
     const size_t at = k * voxelsPerPart, end = std::min(all.size(), at + voxelsPerPart);
     for (size_t i = at; i < end; ++i) {
-      const int faces = std::popcount(static_cast<unsigned>(all[i].directions.bits() & Directions::kFaceMask));
-      if (faces == 0) continue;
+      const MeshVoxel& v = all[i];
+      const unsigned open = v.directions.bits() & Directions::kFaceMask;
+      if (open == 0) continue;
       int c[3] = {0, 0, 0};
-      WholeCell(all[i].position, c);
-      bool near = false;
-      for (const auto& d : kBeside) {
-        const uint32_t part = owner->Find(CellKey(c[0] + d[0], c[1] + d[1], c[2] + d[2]));
-        if (part != CellParts::kNone && part != k) {
-          near = true;
-          break;
+      WholeCell(v.position, c);
+      for (int f = 0; f < 6; ++f) {
+        if (!((open >> f) & 1u)) continue;
+        bool near = false;
+        for (const auto& d : kInPlane[f]) {
+          const uint32_t j = voxelAt->Find(CellKey(c[0] + d[0], c[1] + d[1], c[2] + d[2]));
+          if (j == Cells::kNone || (j >= at && j < end)) continue;
+          const MeshVoxel& w = all[j];
+          if (w.directions[f] && w.color.r == v.color.r && w.color.g == v.color.g && w.color.b == v.color.b) {
+            near = true;
+            break;
+          }
         }
+        meets.insert(meets.end(), 4, near);
       }
-      meets.insert(meets.end(), static_cast<size_t>(4 * faces), near);
     }
     return meets;
   };

@@ -40,10 +40,10 @@ class ModelSnapshot {
   MeshParts SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette,
                          size_t voxelsPerPart) const;
   // For SurfaceParts(..., voxelsPerPart): which vertices of each part may meet a vertex of
-  // another part (MeshParts::mayMeet): those of voxels with a voxel of another part beside
-  // them along a face or an edge, the only cells whose faces can share a corner and a plane
-  // with theirs. Empty (any vertex may) when a voxel lies off the whole-number grid or two
-  // share a cell. Refers to the snapshot, which must outlive it.
+  // another part (MeshParts::mayMeet): those of faces with a face of another part's voxel of
+  // the same direction and colour beside them in their plane. Empty (any vertex may) when a
+  // voxel lies off the whole-number grid or two share a cell. Refers to the snapshot, which
+  // must outlive it.
   std::function<std::vector<bool>(size_t part)> PartMeetings(size_t voxelsPerPart) const;
   // The faces of Surface(): its triangles are twice as many.
   size_t FaceCount() const;
