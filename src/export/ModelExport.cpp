@@ -91,8 +91,8 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
       MeshParts parts = model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart);
       parts.mayMeet = model.PartMeetings(kVoxelsPerPart);
       report(0.1f);
-      return GltfWriter::WriteFile(output, parts, options.metresPerVoxel,
-                                   [&](float f) { report(0.1f + 0.9f * f); }, failure);
+      return GltfWriter::WriteFile(
+          output, parts, options.metresPerVoxel, [&](float f) { report(0.1f + 0.9f * f); }, failure);
     }
     case ExportFormat::k3mf: {
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/FlatIndex.h"
-
 #include "world/MeshBuilder.h"
 
 namespace vw {
@@ -19,8 +18,8 @@ constexpr int kCellLimit = (1 << (kCellBits - 1)) - 1;
 
 uint64_t CellKey(int x, int y, int z) {
   constexpr int64_t bias = int64_t{1} << (kCellBits - 1);
-  return (static_cast<uint64_t>(x + bias) << (2 * kCellBits)) | (static_cast<uint64_t>(y + bias) << kCellBits) |
-         static_cast<uint64_t>(z + bias);
+  return (static_cast<uint64_t>(x + bias) << (2 * kCellBits)) |
+         (static_cast<uint64_t>(y + bias) << kCellBits) | static_cast<uint64_t>(z + bias);
 }
 
 bool WholeCell(Vector3 p, int cell[3]) {
@@ -93,7 +92,8 @@ std::function<std::vector<bool>(size_t part)> ModelSnapshot::PartMeetings(size_t
   auto voxelAt = std::make_shared<Cells>(voxels_.size());
   for (size_t i = 0; i < voxels_.size(); ++i) {
     int c[3];
-    if (!WholeCell(voxels_[i].position, c) || !voxelAt->Insert(CellKey(c[0], c[1], c[2]), static_cast<uint32_t>(i)).second)
+    if (!WholeCell(voxels_[i].position, c) ||
+        !voxelAt->Insert(CellKey(c[0], c[1], c[2]), static_cast<uint32_t>(i)).second)
       return {};
   }
   const std::span<const MeshVoxel> all(voxels_);

@@ -130,9 +130,7 @@ void ForEachNew(const PartCorners& p, const Placement& place, F&& f) {
   }
 }
 
-void Append(std::string& out, const float (&v)[3]) {
-  out.append(reinterpret_cast<const char*>(v), sizeof v);
-}
+void Append(std::string& out, const float (&v)[3]) { out.append(reinterpret_cast<const char*>(v), sizeof v); }
 
 // The JSON chunk's text as tinygltf writes it for this buffer: the model is serialised with an
 // empty buffer (so that no data is copied) and the buffer's length put in afterwards.
@@ -313,7 +311,8 @@ bool GltfWriter::WriteFile(const std::string& path, const MeshParts& parts, floa
   // The buffer's blocks, each a pass over the parts: the same corners as the first pass found,
   // the new ones written in their order.
   float at = 0.2f;
-  auto block = [&](float share, const std::function<void(const PartCorners&, const Placement&, std::string&)>& fill) {
+  auto block = [&](float share,
+                   const std::function<void(const PartCorners&, const Placement&, std::string&)>& fill) {
     const float from = at;
     at += share;
     return PartPipeline::Run(

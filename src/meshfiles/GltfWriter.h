@@ -1,4 +1,5 @@
-// A mesh as a binary glTF 2.0 file (.glb), written with tinygltf: one scene, one node, one
+// A mesh as a binary glTF 2.0 file (.glb), its JSON written by tinygltf and the container as
+// tinygltf lays it out, the buffer streamed into it: one scene, one node, one
 // mesh of one triangle primitive with POSITION, NORMAL and COLOR_0, and one opaque material
 // (base colour white, not metallic, fully rough) that the vertex colours tint.
 //

@@ -24,7 +24,8 @@ struct MeshParts {
 
   // `mesh` as one part, borrowed: it must outlive the parts.
   static MeshParts Of(const Mesh& mesh) {
-    return {1, [&mesh](size_t) { return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), &mesh); }, {}};
+    return {
+        1, [&mesh](size_t) { return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), &mesh); }, {}};
   }
 };
 

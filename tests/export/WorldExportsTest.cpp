@@ -317,7 +317,8 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
        }},
       {ExportFormat::kGltf, "castle.glb",
        [&] {
-         EXPECT_TRUE(GltfWriter::WriteFile(dir.Path("whole.glb"), *model.Surface(SurfaceMesher::Mode::kColored),
+         EXPECT_TRUE(GltfWriter::WriteFile(dir.Path("whole.glb"),
+                                           *model.Surface(SurfaceMesher::Mode::kColored),
                                            ExportOptions{}.metresPerVoxel));
          return ReadBytes(dir.Path("whole.glb"));
        }},
