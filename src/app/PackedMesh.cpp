@@ -1,5 +1,6 @@
 #include "app/PackedMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,139 @@ int GroupOf(const Mesh& mesh, const Attributes& a, int32_t i, int32_t j, int32_t
   return d;
 }
 
+// Joins flat quads of one direction group into larger rectangles where nothing drawn can
+// tell: a quad is two triangles of its own four vertices (used by no other triangle), an
+// axis-aligned rectangle whose corners share normal, colour and u; a quad joins the one
+// before it in the group (and the joined rectangle the one before that) when both lie on one
+// plane with the same attributes and share a whole edge. A joined rectangle keeps the first
+// quad's vertices and triangles, its corners moved out to the union; the other quads'
+// vertices are dropped.
+class QuadJoiner {
+ public:
+  QuadJoiner(const Mesh& mesh, const Attributes& a, std::vector<Vector3>& positions,
+             std::vector<uint8_t>& dropped, const std::vector<uint8_t>& uses)
+      : mesh_(mesh), a_(a), positions_(positions), dropped_(dropped), uses_(uses) {}
+
+  // The triangles of direction group `direction`, three indices each, in group order; joined
+  // quads come out as the first quad's two triangles.
+  std::vector<int32_t> Join(int direction, const std::vector<int32_t>& tris) {
+    const int axis = direction / 2;
+    u_ = (axis + 1) % 3;
+    v_ = (axis + 2) % 3;
+    pieces_.clear();
+    size_t t = 0;
+    while (t < tris.size()) {
+      Piece quad;
+      if (t + 6 <= tris.size() && QuadAt(&tris[t], quad)) {
+        pieces_.push_back(quad);
+        while (pieces_.size() >= 2 && pieces_.back().quad &&
+               Absorb(pieces_[pieces_.size() - 2], pieces_.back()))
+          pieces_.pop_back();
+        t += 6;
+      } else {
+        Piece single;
+        std::copy(tris.begin() + static_cast<ptrdiff_t>(t), tris.begin() + static_cast<ptrdiff_t>(t + 3),
+                  single.indices.begin());
+        pieces_.push_back(single);
+        t += 3;
+      }
+    }
+    std::vector<int32_t> out;
+    out.reserve(tris.size());
+    for (const Piece& p : pieces_) {
+      if (p.quad) Stretch(p);
+      out.insert(out.end(), p.indices.begin(), p.indices.begin() + (p.quad ? 6 : 3));
+    }
+    return out;
+  }
+
+ private:
+  struct Piece {
+    bool quad = false;
+    std::array<int32_t, 6> indices{};
+    std::array<int32_t, 4> corners{};  // the quad's distinct vertices
+    float lo[3] = {}, hi[3] = {};      // the rectangle so far (plane: lo = hi on the axis)
+    float origLo[3] = {}, origHi[3] = {};
+  };
+
+  bool QuadAt(const int32_t* six, Piece& q) const {
+    int n = 0;
+    for (int i = 0; i < 6; ++i) {
+      if (std::find(q.corners.begin(), q.corners.begin() + n, six[i]) != q.corners.begin() + n) continue;
+      if (n == 4) return false;
+      q.corners[static_cast<size_t>(n++)] = six[i];
+    }
+    if (n != 4) return false;
+    int references = 0;
+    for (int32_t c : q.corners) references += uses_[static_cast<size_t>(c)];
+    if (references != 6) return false;
+    const size_t first = static_cast<size_t>(q.corners[0]);
+    for (int32_t c : q.corners) {
+      const size_t i = static_cast<size_t>(c);
+      if (a_.u(i) != a_.u(first) || !(a_.color(i) == a_.color(first)) || a_.normal(i) != a_.normal(first))
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+      q.lo[k] = q.hi[k] = mesh_.vertices[first][k];
+      for (int32_t c : q.corners) {
+        q.lo[k] = std::min(q.lo[k], mesh_.vertices[static_cast<size_t>(c)][k]);
+        q.hi[k] = std::max(q.hi[k], mesh_.vertices[static_cast<size_t>(c)][k]);
+      }
+    }
+    if (!(q.lo[u_] < q.hi[u_] && q.lo[v_] < q.hi[v_])) return false;
+    // A rectangle: every corner on the box's corners, no two alike.
+    int seen = 0;
+    for (int32_t c : q.corners) {
+      const Vector3 p = mesh_.vertices[static_cast<size_t>(c)];
+      if ((p[u_] != q.lo[u_] && p[u_] != q.hi[u_]) || (p[v_] != q.lo[v_] && p[v_] != q.hi[v_])) return false;
+      seen |= 1 << ((p[u_] == q.hi[u_]) + 2 * (p[v_] == q.hi[v_]));
+    }
+    if (seen != 15) return false;
+    std::copy(six, six + 6, q.indices.begin());
+    std::copy(q.lo, q.lo + 3, q.origLo);
+    std::copy(q.hi, q.hi + 3, q.origHi);
+    q.quad = true;
+    return true;
+  }
+
+  // Joins `top` into `below` when they make one rectangle with the same look.
+  bool Absorb(Piece& below, const Piece& top) {
+    if (!below.quad) return false;
+    const size_t a = static_cast<size_t>(below.corners[0]), b = static_cast<size_t>(top.corners[0]);
+    const int axis = 3 - u_ - v_;
+    if (below.lo[axis] != top.lo[axis] || a_.u(a) != a_.u(b) || !(a_.color(a) == a_.color(b)) ||
+        a_.normal(a) != a_.normal(b))
+      return false;
+    for (int along : {u_, v_}) {
+      const int across = along == u_ ? v_ : u_;
+      if (below.lo[across] != top.lo[across] || below.hi[across] != top.hi[across]) continue;
+      if (below.hi[along] == top.lo[along] || top.hi[along] == below.lo[along]) {
+        below.lo[along] = std::min(below.lo[along], top.lo[along]);
+        below.hi[along] = std::max(below.hi[along], top.hi[along]);
+        for (int32_t c : top.corners) dropped_[static_cast<size_t>(c)] = 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Moves a quad's corners out to its joined rectangle.
+  void Stretch(const Piece& p) {
+    for (int32_t c : p.corners) {
+      Vector3& at = positions_[static_cast<size_t>(c)];
+      for (int k : {u_, v_}) at[k] = at[k] == p.origLo[k] ? p.lo[k] : p.hi[k];
+    }
+  }
+
+  const Mesh& mesh_;
+  const Attributes& a_;
+  std::vector<Vector3>& positions_;
+  std::vector<uint8_t>& dropped_;
+  const std::vector<uint8_t>& uses_;
+  int u_ = 0, v_ = 0;
+  std::vector<Piece> pieces_;
+};
+
 }  // namespace
 
 PackedMesh PackedMesh::Of(const Mesh& mesh) {
@@ -79,11 +213,48 @@ PackedMesh PackedMesh::Of(const Mesh& mesh) {
   const Attributes a{mesh};
   const size_t n = mesh.vertices.size();
   out.packed = Packable(a);
-  out.wideIndices = n > 0xffff;
-  out.vertices.resize(n * out.stride());
+
+  // How many triangle corners each vertex is (saturating), for telling quads of their own.
+  std::vector<uint8_t> uses(n, 0);
+  for (int s = 0; s < mesh.SubMeshCount(); ++s)
+    for (int32_t i : mesh.GetTriangles(s))
+      if (i >= 0 && static_cast<size_t>(i) < n && uses[static_cast<size_t>(i)] < 255)
+        ++uses[static_cast<size_t>(i)];
+  std::vector<Vector3> positions = mesh.vertices;
+  std::vector<uint8_t> dropped(n, 0);
+  QuadJoiner joiner(mesh, a, positions, dropped, uses);
+
+  std::vector<std::array<std::vector<int32_t>, kGroups>> groups(static_cast<size_t>(mesh.SubMeshCount()));
+  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+    SubMesh sub;
+    auto& mine = groups[static_cast<size_t>(s)];
+    const std::vector<int32_t>& tris = mesh.GetTriangles(s);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const int g = GroupOf(mesh, a, tris[t], tris[t + 1], tris[t + 2]);
+      if (g < kDirections) {
+        const float plane = mesh.vertices[tris[t]][g / 2];
+        sub[g].lo = mine[g].empty() ? plane : std::min(sub[g].lo, plane);
+        sub[g].hi = mine[g].empty() ? plane : std::max(sub[g].hi, plane);
+      }
+      mine[g].insert(mine[g].end(), tris.begin() + static_cast<ptrdiff_t>(t),
+                     tris.begin() + static_cast<ptrdiff_t>(t + 3));
+    }
+    for (int g = 0; g < kDirections; ++g) mine[g] = joiner.Join(g, mine[g]);
+    out.subMeshes.push_back(sub);
+  }
+
+  // The vertices kept, in mesh order.
+  std::vector<int32_t> renumber(n, -1);
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (!dropped[i]) renumber[i] = static_cast<int32_t>(kept++);
+  out.wideIndices = kept > 0xffff;
+  out.vertices.resize(kept * out.stride());
   uint8_t* v = out.vertices.data();
+  bool first = true;
   for (size_t i = 0; i < n; ++i) {
-    const Vector3 p = mesh.vertices[i], nr = a.normal(i);
+    if (dropped[i]) continue;
+    const Vector3 p = positions[i], nr = a.normal(i);
     const Color c = a.color(i);
     if (out.packed) {
       for (int k = 0; k < 3; ++k) Put(v, Step(p[k], kPositionSteps));
@@ -95,41 +266,30 @@ PackedMesh PackedMesh::Of(const Mesh& mesh) {
       for (float f : {p.x, p.y, p.z, a.u(i), nr.x, nr.y, nr.z, c.r, c.g, c.b, c.a}) Put(v, f);
     }
     for (int k = 0; k < 3; ++k) {
-      out.boundsMin[k] = i == 0 ? p[k] : std::min(out.boundsMin[k], p[k]);
-      out.boundsMax[k] = i == 0 ? p[k] : std::max(out.boundsMax[k], p[k]);
+      out.boundsMin[k] = first ? p[k] : std::min(out.boundsMin[k], p[k]);
+      out.boundsMax[k] = first ? p[k] : std::max(out.boundsMax[k], p[k]);
     }
+    first = false;
   }
 
   out.indices.resize(mesh.TriangleIndexCount() * out.indexSize());
   uint8_t* at = out.indices.data();
   size_t written = 0;
-  std::array<std::vector<int32_t>, kGroups> groups;
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-    for (auto& g : groups) g.clear();
-    SubMesh sub;
-    const std::vector<int32_t>& tris = mesh.GetTriangles(s);
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-      const int g = GroupOf(mesh, a, tris[t], tris[t + 1], tris[t + 2]);
-      if (g < kDirections) {
-        const float plane = mesh.vertices[tris[t]][g / 2];
-        sub[g].lo = groups[g].empty() ? plane : std::min(sub[g].lo, plane);
-        sub[g].hi = groups[g].empty() ? plane : std::max(sub[g].hi, plane);
-      }
-      groups[g].insert(groups[g].end(), tris.begin() + static_cast<ptrdiff_t>(t),
-                       tris.begin() + static_cast<ptrdiff_t>(t + 3));
-    }
+  for (size_t s = 0; s < groups.size(); ++s) {
     for (int g = 0; g < kGroups; ++g) {
+      SubMesh& sub = out.subMeshes[s];
       sub[g].firstIndex = written;
-      sub[g].count = groups[g].size();
-      written += groups[g].size();
-      for (int32_t index : groups[g]) {
+      sub[g].count = groups[s][g].size();
+      written += groups[s][g].size();
+      for (int32_t index : groups[s][g]) {
+        const int32_t to =
+            index >= 0 && static_cast<size_t>(index) < n ? renumber[static_cast<size_t>(index)] : index;
         if (out.wideIndices)
-          Put(at, static_cast<uint32_t>(index));
+          Put(at, static_cast<uint32_t>(to));
         else
-          Put(at, static_cast<uint16_t>(index));
+          Put(at, static_cast<uint16_t>(to));
       }
     }
-    out.subMeshes.push_back(sub);
   }
   out.indices.resize(written * out.indexSize());  // a last, incomplete triangle is dropped
   return out;

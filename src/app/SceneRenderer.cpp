@@ -1,6 +1,7 @@
 #include "app/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ViewFrustum.h"
 #include "engine/Camera.h"
@@ -128,6 +129,25 @@ void main() {
 }
 )";
 
+// A box lo..hi, for asking whether any of it would pass the depth test; draws nothing.
+const char* kBoxVertex = R"(
+uniform mat4 uToClip;
+uniform vec3 uLo;
+uniform vec3 uHi;
+const int kCorners[36] = int[36](0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5);
+void main() {
+  int c = kCorners[gl_VertexID];
+  vec3 p = mix(uLo, uHi, vec3(float(c & 1), float((c >> 1) & 1), float((c >> 2) & 1)));
+  gl_Position = uToClip * vec4(p, 1.0);
+}
+)";
+
+const char* kBoxFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
 const char* kBackgroundVertex = R"(
 out float vHeight;
 void main() {
@@ -165,6 +185,7 @@ SceneRenderer::~SceneRenderer() {
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
   if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
   if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
+  if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
 
 bool SceneRenderer::Init(bool es, std::string& error) {
@@ -178,7 +199,8 @@ bool SceneRenderer::Init(bool es, std::string& error) {
                   {&voxel_, "Voxel", kMeshVertex, kVoxelFragment},
                   {&grid_, "Grid", kMeshVertex, kGridFragment},
                   {&standard_, "Standard", kMeshVertex, kStandardFragment},
-                  {&unlit_, "Unlit", kMeshVertex, kUnlitFragment}};
+                  {&unlit_, "Unlit", kMeshVertex, kUnlitFragment},
+                  {&box_, "Box", kBoxVertex, kBoxFragment}};
   for (const auto& p : programs)
     if (!p.program->Build(p.name, p.vertex, p.fragment, es, error)) return false;
   glGenVertexArrays(1, &emptyVao_);
@@ -217,6 +239,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   g.unpack = data.unpack();
   g.indexType = data.wideIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   g.indexSize = data.indexSize();
+  g.indexCount = data.indices.size() / data.indexSize();
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
@@ -317,61 +340,138 @@ void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
                 std::min(1.0f, bg.b * 1.3f));
   }
 
-  // Opaque materials first; then the see-through ones over them, blended, leaving the depth
-  // of what lies behind them.
-  for (bool translucent : {false, true}) {
-    if (translucent) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-      if (!r->enabled() || r->materials.empty()) continue;
-      if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
-      MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
-      if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-      GpuMesh* g = Upload(filter->mesh);
-      const Matrix4x4 model = r->transform().localToWorldMatrix();
-      if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
-      // A mirroring transform turns the faces' winding on screen, and with it what GL culls.
-      const bool mirrored = Determinant3(model) < 0;
-      const Vector3 eye = model.Inverse().MultiplyPoint3x4(camPos);
-      glBindVertexArray(g->vao);
-      for (size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
-        if (!mat || (mat->color.a < 1) != translucent) continue;
-        ShaderProgram* p = mat->shader == "Voxel"   ? &voxel_
-                           : mat->shader == "Grid"  ? &grid_
-                           : mat->shader == "Unlit" ? &unlit_
-                                                    : &standard_;
-        bool ready = false;
-        for (int d = 0; d < PackedMesh::kGroups; ++d) {
-          const PackedMesh::Group& group = g->subMeshes[s][d];
-          if (group.count == 0) continue;
-          // Faces turned away would be culled by GL anyway: their group is not even sent.
-          if (d < PackedMesh::kDirections && !mirrored && !PackedMesh::FacesCamera(d, group, eye)) continue;
-          if (!ready) {
-            p->Use();
-            glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
-            glUniform4fv(p->Uniform("uUnpack"), 1, g->unpack.data());
-            SetColor(p->Uniform("uColor"), mat->color);
-            glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
-            glUniform1f(p->Uniform("uEdges"), mat->GetFloat("_EdgeLines"));
-            glUniform1f(p->Uniform("uLineBrightness"),
-                        mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
-            ready = true;
-          }
-          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.count), g->indexType,
-                         reinterpret_cast<const void*>(group.firstIndex * g->indexSize));
+  // What is in view, with its GPU copy; opaque materials are drawn nearest first, so that
+  // the depth test turns away the fragments of what lies behind before they are shaded.
+  std::vector<Item> items;
+  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || r->materials.empty()) continue;
+    if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
+    MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
+    GpuMesh* g = Upload(filter->mesh);
+    const Matrix4x4 model = r->transform().localToWorldMatrix();
+    if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
+    const Vector3 centre = model.MultiplyPoint3x4((g->boundsMin + g->boundsMax) * 0.5f);
+    items.push_back({r, g, model, (centre - camPos).SqrMagnitude()});
+  }
+  std::vector<const Item*> nearestFirst(items.size());
+  for (size_t i = 0; i < items.size(); ++i) nearestFirst[i] = &items[i];
+  std::stable_sort(nearestFirst.begin(), nearestFirst.end(),
+                   [](const Item* a, const Item* b) { return a->distance < b->distance; });
+
+  auto draw = [&](const Item& item, bool translucent) {
+    MeshRenderer* r = item.renderer;
+    GpuMesh* g = item.mesh;
+    const Matrix4x4& model = item.model;
+    // A mirroring transform turns the faces' winding on screen, and with it what GL culls.
+    const bool mirrored = Determinant3(model) < 0;
+    const Vector3 eye = model.Inverse().MultiplyPoint3x4(camPos);
+    glBindVertexArray(g->vao);
+    for (size_t s = 0; s < g->subMeshes.size(); ++s) {
+      const auto& mat = r->materials[std::min(s, r->materials.size() - 1)];
+      if (!mat || (mat->color.a < 1) != translucent) continue;
+      ShaderProgram* p = mat->shader == "Voxel"   ? &voxel_
+                         : mat->shader == "Grid"  ? &grid_
+                         : mat->shader == "Unlit" ? &unlit_
+                                                  : &standard_;
+      bool ready = false;
+      for (int d = 0; d < PackedMesh::kGroups; ++d) {
+        const PackedMesh::Group& group = g->subMeshes[s][d];
+        if (group.count == 0) continue;
+        // Faces turned away would be culled by GL anyway: their group is not even sent.
+        if (d < PackedMesh::kDirections && !mirrored && !PackedMesh::FacesCamera(d, group, eye)) continue;
+        if (!ready) {
+          p->Use();
+          glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, model.m);
+          glUniform4fv(p->Uniform("uUnpack"), 1, g->unpack.data());
+          SetColor(p->Uniform("uColor"), mat->color);
+          glUniform1f(p->Uniform("uInfluence"), mat->GetFloat("_VertexColorInfluence"));
+          glUniform1f(p->Uniform("uEdges"), mat->GetFloat("_EdgeLines"));
+          glUniform1f(p->Uniform("uLineBrightness"),
+                      mat->HasProperty("_LineBrightness") ? mat->GetFloat("_LineBrightness") : 1.4f);
+          ready = true;
         }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.count), g->indexType,
+                       reinterpret_cast<const void*>(group.firstIndex * g->indexSize));
       }
     }
+  };
+
+  // Opaque meshes, nearest first, in rounds of growing size: from the second round on, a
+  // mesh is drawn only where its bounds, a little widened, would pass the depth test of what
+  // the rounds before drew. Nothing of a mesh whose box is hidden can show, so the picture is
+  // the same.
+  std::vector<uint8_t> shown;
+  for (size_t from = 0, round = kFirstRound; from < nearestFirst.size();
+       from += round, round = std::min(2 * round, kLastRound)) {
+    const size_t to = std::min(nearestFirst.size(), from + round);
+    shown.assign(to - from, 1);
+    if (from > 0) TestBoxes(nearestFirst, from, to, viewProj, shown);
+    for (size_t i = from; i < to; ++i)
+      if (shown[i - from]) draw(*nearestFirst[i], false);
   }
+  // The see-through ones over them, blended, leaving the depth of what lies behind them, in
+  // the scene's order.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item& item : items) draw(item, true);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::TestBoxes(const std::vector<const Item*>& order, size_t from, size_t to,
+                              const Matrix4x4& viewProj, std::vector<uint8_t>& shown) {
+  const size_t n = to - from;
+  if (queries_.size() < n) {
+    const size_t had = queries_.size();
+    queries_.resize(n);
+    glGenQueries(static_cast<GLsizei>(n - had), queries_.data() + had);
+  }
+  box_.Use();
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao_);
+  std::vector<uint8_t> asked(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const Item& item = *order[from + i];
+    const Matrix4x4 toClip = viewProj * item.model;
+    // Wide enough that a face on the box's side, drawn by a neighbour, cannot hide it through
+    // the depth buffer's rounding at that distance.
+    const float margin = 0.5f + 2e-3f * std::sqrt(item.distance);
+    const Vector3 lo = item.mesh->boundsMin - Vector3(margin, margin, margin),
+                  hi = item.mesh->boundsMax + Vector3(margin, margin, margin);
+    // A box reaching before the near plane is cut where it might show: such meshes are drawn.
+    bool cut = false;
+    for (int c = 0; c < 8 && !cut; ++c) {
+      const Vector3 p((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+      const float z = toClip(2, 0) * p.x + toClip(2, 1) * p.y + toClip(2, 2) * p.z + toClip(2, 3),
+                  w = toClip(3, 0) * p.x + toClip(3, 1) * p.y + toClip(3, 2) * p.z + toClip(3, 3);
+      cut = !(z >= -w);
+    }
+    // A mesh hardly larger than its box is drawn without asking.
+    if (cut || item.mesh->indexCount < kTestedIndices) continue;
+    glUniformMatrix4fv(box_.Uniform("uToClip"), 1, GL_FALSE, toClip.m);
+    glUniform3f(box_.Uniform("uLo"), lo.x, lo.y, lo.z);
+    glUniform3f(box_.Uniform("uHi"), hi.x, hi.y, hi.z);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED, queries_[i]);
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+    glEndQuery(GL_ANY_SAMPLES_PASSED);
+    asked[i] = 1;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!asked[i]) continue;
+    GLuint passed = 1;
+    glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &passed);
+    shown[i] = passed != 0;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 SceneRenderer::Picture& SceneRenderer::PictureFor(const std::shared_ptr<RenderTexture>& texture) {

@@ -41,6 +41,7 @@ class Scene;
 class Mesh;
 class Camera;
 class RenderTexture;
+class MeshRenderer;
 
 class SceneRenderer {
  public:
@@ -64,6 +65,7 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLenum indexType = GL_UNSIGNED_INT;
     size_t indexSize = 4;
+    size_t indexCount = 0;
     std::vector<PackedMesh::SubMesh> subMeshes;
     Vector3 boundsMin, boundsMax;  // in the mesh's space
     std::array<float, 4> unpack{};
@@ -80,6 +82,20 @@ class SceneRenderer {
   Picture& PictureFor(const std::shared_ptr<RenderTexture>& texture);
   static void Release(Picture& p);
   void RenderPictures(Scene& scene);
+  // A mesh renderer in view, with its GPU copy.
+  struct Item {
+    MeshRenderer* renderer;
+    GpuMesh* mesh;
+    Matrix4x4 model;
+    float distance;  // squared, from the camera to the middle of its bounds
+  };
+  // Opaque meshes are drawn in rounds, nearest first, the first this large and each next
+  // twice the last, up to kLastRound; meshes of fewer indices are drawn without a test.
+  static constexpr size_t kFirstRound = 64, kLastRound = 1024, kTestedIndices = 384;
+  // Whether any sample of each box of order[from..to) passes the depth test as it stands
+  // (shown[i - from] false where none does); leaves the drawing state as DrawMeshes has it.
+  void TestBoxes(const std::vector<const Item*>& order, size_t from, size_t to, const Matrix4x4& viewProj,
+                 std::vector<uint8_t>& shown);
   // The scene's mesh renderers on the camera's layers, into the bound framebuffer.
   void DrawMeshes(Scene& scene, Camera& camera, Color background);
   // The GPU copy of `mesh` if it has one, marked as used this frame.
@@ -89,7 +105,8 @@ class SceneRenderer {
   static void Release(GpuMesh& m);
   void PrepareTarget(int width, int height, int samples);
 
-  ShaderProgram background_, voxel_, grid_, standard_, unlit_;
+  ShaderProgram background_, voxel_, grid_, standard_, unlit_, box_;
+  std::vector<GLuint> queries_;
   GLuint emptyVao_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Picture> pictures_;

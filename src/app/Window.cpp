@@ -23,7 +23,7 @@ bool Window::Open(const char* title, int width, int height, bool es, std::string
   }
   // The smallest size at which the tool bar, colour picker, palette and camera controls all
   // fit beside each other without covering the model (checked by the scene tests).
-  SDL_SetWindowMinimumSize(window_, 960, 600);
+  SDL_SetWindowMinimumSize(window_, 360, 360);  // a phone's width, either way up
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string(es ? "cannot create an OpenGL ES 3.0 context: "

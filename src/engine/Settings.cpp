@@ -1,7 +1,9 @@
 #include "engine/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace vw {
 
@@ -43,7 +45,20 @@ std::vector<std::string> Settings::Clamp() {
   Fit("autosave interval", autosave, kAutosaveRange, kDefaultAutosave, changes);
   Fit("glTF voxel size", gltfVoxelSize, kGltfVoxelSizeRange, kDefaultGltfVoxelSize, changes);
   Fit("3MF voxel size", printVoxelSize, kPrintVoxelSizeRange, kDefaultPrintVoxelSize, changes);
+  Fit("interface scale", uiScale, kUiScaleRange, kDefaultUiScale, changes);
   return changes;
+}
+
+float Settings::InterfaceScale(const Services& services) const {
+  float scale = services.dpi / 96.0f;
+  if (uiScale >= kMinUiScale) scale = uiScale;
+  if (const char* v = std::getenv(kUiScaleVariable); v && *v) {
+    char* end = nullptr;
+    const float forced = std::strtof(v, &end);
+    if (end && *end == 0 && std::isfinite(forced) && forced > 0) scale = forced;
+  }
+  if (!std::isfinite(scale)) scale = kMinUiScale;
+  return std::clamp(scale, kMinUiScale, kUiScaleRange.hi);
 }
 
 }  // namespace vw

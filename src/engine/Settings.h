@@ -35,6 +35,13 @@ struct Settings {
   static constexpr float kDefaultPrintVoxelSize = 1;  // millimetres
   static constexpr Range kGltfVoxelSizeRange{0.01f, 1};
   static constexpr Range kPrintVoxelSizeRange{0.1f, 10};
+  // Interface scale: 0 follows the display's density, 1 to 3 is the scale itself.
+  static constexpr float kDefaultUiScale = 0;
+  static constexpr Range kUiScaleRange{0, 3};
+  static constexpr float kMinUiScale = 1;
+  // Names the environment variable whose scale (1 to 3) outranks the setting and the
+  // display, so that tests lay out a phone's screen on any machine.
+  static constexpr const char* kUiScaleVariable = "VOXELWRIGHT_UI_SCALE";
 
   float pan = kDefaultPan;                  // joystick pan and double-tap vertical move factor
   float look = kDefaultLook;                // view-surface turn factor
@@ -51,6 +58,7 @@ struct Settings {
   // (millimetres).
   float gltfVoxelSize = kDefaultGltfVoxelSize;
   float printVoxelSize = kDefaultPrintVoxelSize;
+  float uiScale = kDefaultUiScale;
 
   // Anti-aliasing samples for a level: 0, 2, 4, or 8 for anything else.
   static int SamplesFor(int level) { return level == 0 ? 0 : level == 1 ? 2 : level == 2 ? 4 : 8; }
@@ -59,6 +67,10 @@ struct Settings {
     services.targetFrameRate = fps;
     services.antiAliasing = SamplesFor(antiAliasing);
   }
+
+  // Pixels per 96 dpi pixel for the scenes' interfaces: the environment's override, else
+  // the setting, else the display's density; always within 1 to 3.
+  float InterfaceScale(const Services& services) const;
 
   // Brings every number into its range: one outside it becomes the nearest end, one that is
   // not a finite number its default. Returns one line per value changed, saying what it was

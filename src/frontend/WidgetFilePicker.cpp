@@ -164,7 +164,7 @@ void WidgetFilePicker::Close() {
 void WidgetFilePicker::Build() {
   Scene* scene = engine_.activeScene();
   if (!scene) return;
-  WidgetKit kit(*scene, std::max(1.0f, engine_.services().dpi / 96.0f));
+  WidgetKit kit(*scene, (settings_ ? *settings_ : Settings()).InterfaceScale(engine_.services()));
   using Style = TextStyle;
   const Style text{Theme::kFontBody, Theme::kInk, TextAnchor::MiddleLeft, false, false, 10};
   auto styled = [&](int size, Color color) {

@@ -296,7 +296,8 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   const float rows = static_cast<float>(std::size(toolRows) + 1 + std::size(historyRows));
   auto place = [&](RectTransform& rt, size_t i) {
     const float top = 1 - static_cast<float>(i) / rows, bottom = 1 - static_cast<float>(i + 1) / rows;
-    rt.Stretch({0, bottom}, {1, top}, {0, kit.Px(Theme::kGap)}, {0, -kit.Px(Theme::kGap)});
+    // A thin gap, so that thirteen rows of a finger's height fit a 720-pixel screen.
+    rt.Stretch({0, bottom}, {1, top}, {0, kit.Px(1)}, {0, -kit.Px(1)});
   };
   for (const ToolRow& row : toolRows) {
     const int id = static_cast<int>(ui.toolSelection->tools.size());

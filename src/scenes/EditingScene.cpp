@@ -44,6 +44,8 @@
 #include "shell/MessageStrip.h"
 #include "shell/Shortcuts.h"
 #include "shell/Tooltip.h"
+#include "shell/Tutorial.h"
+#include "shell/TutorialOnce.h"
 #include "shell/UIButton.h"
 #include "shell/UIPrompt.h"
 #include "shell/WindowSelection.h"
@@ -242,8 +244,10 @@ void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
 void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
   RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
-  const float left = Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
-  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(40)});
+  // The picker column sits a margin in from the screen's edge.
+  const float left =
+      Theme::kMargin + Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
+  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(Theme::kTouchTarget)});
   e.sortOrder = 10;
   Engine* engine = &kit.scene().engine();
   ModelKeeper* k = &keeper;
@@ -376,7 +380,7 @@ std::shared_ptr<Mesh> EditingScene::FloorMesh() {
 
 void EditingScene::Build(Scene& scene, EditorSession& session) {
   const Services& services = scene.engine().services();
-  const float ui = std::max(1.0f, services.dpi / 96.0f);
+  const float ui = session.settings.InterfaceScale(services);
   WidgetKit kit(scene, ui);
   Camera& camera = BuildCamera(scene, session);
   BuildLight(scene);
@@ -392,9 +396,16 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   framing.memory = &memory;
   BuildCameraControls(kit, orbit, framing);
   BuildViewOptions(kit, builder);
-  ShellInScene::Build(scene, tools, builder, ui);
+  const ShellInScene::Parts shell = ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
   const FileWindows windows = BuildFileWindows(scene, builder, session.settings, layout);
+  // The tutorial again, over the model: the settings window closes for it.
+  Tutorial* tutorial = shell.tutorial->tutorial;
+  std::function<void()> close = windows.closeWindow;
+  windows.showTutorial->onClick.AddListener([tutorial, close] {
+    if (close) close();
+    tutorial->Force();
+  });
 
   // The project as a document, its recovery file, and the model kept across scenes.
   GameObject& project = scene.CreateGameObject("Project");

@@ -1,11 +1,13 @@
 #include "scenes/FileWindows.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -46,6 +48,8 @@ namespace vw {
 namespace {
 
 using Style = TextStyle;
+
+constexpr float kPrintWindowWidth = 424;
 
 // Horizontal band `i` of `n` bands of the parent (band 0 at the top), inset from its sides.
 RectTransform& Band(WidgetKit& kit, const char* name, RectTransform& parent, float i, float n,
@@ -144,11 +148,18 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& sett
       {"Import .vox", [vox] { vox->ImportVox(); }},
       {"Export .vox", [vox] { vox->ExportVox(); }},
   };
-  const float n = static_cast<float>(std::size(rows)) + 1;
+  // Two columns, top down in each, so that every button keeps a finger's height on a short
+  // screen.
+  const float perColumn = static_cast<float>((std::size(rows) + 1) / 2), n = perColumn + 1;
   Title(kit, window, "File", n);
-  float band = 1;
+  float band = 0;
   for (const Command& row : rows) {
-    Button& button = kit.PushButton(Band(kit, row.name, window, band++, n), row.name);
+    const float column = band < perColumn ? 0 : 1, at = band - column * perColumn + 1;
+    RectTransform& rt = Band(kit, row.name, window, at, n);
+    rt.anchorMin.x = 0.5f * column;
+    rt.anchorMax.x = 0.5f * column + 0.5f;
+    ++band;
+    Button& button = kit.PushButton(rt, row.name);
     button.onClick.AddListener(row.action);
     out.fileButtons.push_back(&button);
   }
@@ -206,7 +217,15 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
-  picture.Place({0.5f, 1}, {0, -kit.Px(56)}, {kit.Px(320), kit.Px(320)});
+  // Square, between the title and the check's summary (band 7.3 of 12), within the window's
+  // width: the windows' region is the screen's height less the window bar and palette strips.
+  const Services& services = kit.scene().engine().services();
+  const float strips = 2 * (2 * kit.Px(Theme::kMargin) + kit.Px(Theme::kStripHeight));
+  const float height = static_cast<float>(services.screenHeight) - strips;
+  const float top = height / 12, room = height * 7.3f / 12 - top - 2 * kit.Px(Theme::kGap);
+  const float side =
+      std::max(0.0f, std::min({kit.Px(320), room, kit.Px(kPrintWindowWidth - 2 * Theme::kMargin)}));
+  picture.Place({0.5f, 1}, {0, -top - kit.Px(Theme::kGap)}, {side, side});
   RawImage& raw = picture.gameObject().AddComponent<RawImage>();
   raw.texture = rig.picture;
   raw.raycastTarget = false;
@@ -265,7 +284,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 12;
+  const float n = 14;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -282,6 +301,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"Autosave (s)", Settings::kAutosaveRange, true, false, false, &manager.autosaveSlider},
       {"glTF voxel size (m)", Settings::kGltfVoxelSizeRange, false, false, true, &manager.gltfSizeSlider},
       {"3MF voxel size (mm)", Settings::kPrintVoxelSizeRange, false, false, true, &manager.printSizeSlider},
+      {"Interface scale (0: display)", Settings::kUiScaleRange, false, false, true, &manager.uiScaleSlider},
   };
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
@@ -312,6 +332,11 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   check->settings = &settings;
   input.onEndEdit.AddListener([check](const std::string&) { check->Check(); });
   manager.pathInputField = &input;
+  RectTransform& again = Band(kit, "Tutorial Again", window, i++, n);
+  captioned(again, "First steps");
+  RectTransform& tutorial = kit.Element(FileWindows::kTutorialButton, &again);
+  tutorial.Stretch({0.36f, 0}, {1, 1});
+  out.showTutorial = &kit.PushButton(tutorial, "Show the tutorial again");
 
   // Saving and closing put the controls back to the stored values without telling the
   // sliders' listeners; the labels follow here, and the bar goes back to the model.
@@ -369,9 +394,9 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
     float width;  // of the window
   };
   const Tab tabs[] = {{FileWindows::kModelTab, "Model", FileWindows::kModel, 0},
-                      {FileWindows::kFileTab, "File", FileWindows::kFile, 300},
+                      {FileWindows::kFileTab, "File", FileWindows::kFile, 360},
                       {FileWindows::kRecentTab, "Recent", FileWindows::kRecent, 420},
-                      {FileWindows::kPrintTab, "Print", FileWindows::kPrint, 424},
+                      {FileWindows::kPrintTab, "Print", FileWindows::kPrint, kPrintWindowWidth},
                       {FileWindows::kSettingsTab, "Settings", FileWindows::kSettings, 520}};
   const float n = static_cast<float>(std::size(tabs));
   out.windows.assign(std::size(tabs), nullptr);

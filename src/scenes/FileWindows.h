@@ -52,6 +52,7 @@ struct FileWindows {
   static constexpr const char* kRecentTab = "Recent Tab";
   static constexpr const char* kPrintTab = "Print Tab";
   static constexpr const char* kSettingsTab = "Settings Tab";
+  static constexpr const char* kTutorialButton = "Show Tutorial";
   enum Window { kModel, kFile, kRecent, kPrint, kSettings };
   // The preview camera's picture, in pixels.
   static constexpr int kPictureSize = 512;
@@ -70,6 +71,7 @@ struct FileWindows {
   SettingsManager* settings = nullptr;
   std::vector<SetShow*> settingLabels;
   std::vector<Button*> fileButtons;  // top down
+  Button* showTutorial = nullptr;    // in the settings window; the scene binds it
   // Back to the model: the open window closes (Settings as its Close button does) and the
   // Model tab lights.
   std::function<void()> closeWindow;

@@ -82,7 +82,7 @@ Folding* FoldColorPicker(WidgetKit& kit, const EditingInterface& tools) {
   // Left of the swatch in the region's top right corner.
   Handles(kit, folding, ShellInScene::kFoldColorPicker, "Hide", ShellInScene::kUnfoldColorPicker, "Colours",
           {1, 1}, {-kit.Px(Theme::kSwatchSize + Theme::kHandleGap), -kit.Px(Theme::kMargin)},
-          {kit.Px(Theme::kHandleWidth), kit.Px(32)});
+          {kit.Px(Theme::kHandleWidth), kit.Px(Theme::kTouchTarget)});
   // One state for both controls: the swatch folds and unfolds through the Folding too.
   Folding* f = &folding;
   tools.colorButton->onClick.RemoveAllListeners();

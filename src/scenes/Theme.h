@@ -113,7 +113,7 @@ struct Theme {
   static constexpr float kPickerHeight = 320;
   static constexpr float kStripHeight = 64;
   // The tool bar's fold tab above its column.
-  static constexpr float kTabHeight = 36;
+  static constexpr float kTabHeight = 48;
   // The current-colour swatch in the picker column's top right corner; left of it, the
   // picker's fold handle, each a small gap from the next.
   static constexpr float kSwatchSize = 56;

@@ -26,6 +26,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "projects/ProjectDocument.h"
@@ -66,7 +67,7 @@ using Style = TextStyle;
 RectTransform& At(WidgetKit& kit, const std::string& name, RectTransform& parent, Vector2 topLeft,
                   Vector2 size) {
   RectTransform& e = kit.Element(name, &parent);
-  e.Place({0, 1}, topLeft, size);
+  e.Place({0, 1}, topLeft * kit.Px(1), size * kit.Px(1));
   return e;
 }
 
@@ -156,7 +157,7 @@ Toolkit BuildToolkit(Scene& scene, Holder& holder) {
 
 void BuildToolBar(WidgetKit& kit, Holder& holder) {
   RectTransform& bar = kit.Element(UnitEditorScene::kToolBar);
-  bar.Stretch({0, 0}, {0, 1}, {12, 12}, {112, -72});
+  bar.Stretch({0, 0}, {0, 1}, {kit.Px(12), kit.Px(12)}, {kit.Px(112), -kit.Px(72)});
   bar.sortOrder = 10;
   ToolManager& manager = bar.gameObject().AddComponent<ToolManager>();
   struct Entry {
@@ -199,7 +200,7 @@ RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& n
   kit.Face(panel, Theme::kSidePanel, Theme::kRadiusPanel);
   panel.gameObject().AddComponent<InspectorPanel>();
   RectTransform& head = kit.Element("Title", &panel);
-  head.Stretch({0, 1}, {1, 1}, {12, -40}, {-12, -8});
+  head.Stretch({0, 1}, {1, 1}, {kit.Px(12), -kit.Px(40)}, {-kit.Px(12), -kit.Px(8)});
   kit.Label(head, title, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft, true});
   return panel;
 }
@@ -276,7 +277,7 @@ void CheckRowOf(WidgetKit& kit, RectTransform& panel, const CheckRow& row) {
 // A modifier panel's header strip with its title.
 Image& Header(WidgetKit& kit, RectTransform& panel, const char* title) {
   RectTransform& head = kit.Element("Header", &panel);
-  head.Stretch({0, 1}, {1, 1}, {0, -36}, {0, 0});
+  head.Stretch({0, 1}, {1, 1}, {0, -kit.Px(36)}, {0, 0});
   Image& top = kit.Face(head, Theme::kUnitHeader, Theme::kRadiusSmall);
   kit.Label(head, title);
   return top;
@@ -285,7 +286,7 @@ Image& Header(WidgetKit& kit, RectTransform& panel, const char* title) {
 // One slot: a mirror panel (kind 0) and an automatic-hollow panel (kind 1).
 GameObject& BuildSlot(WidgetKit& kit, RectTransform& parent, int index, float top) {
   RectTransform& slot = kit.Element("Slot " + std::to_string(index), &parent);
-  slot.Stretch({0, 1}, {1, 1}, {12, top - 120}, {-12, top});
+  slot.Stretch({0, 1}, {1, 1}, {kit.Px(12), kit.Px(top - 120)}, {-kit.Px(12), kit.Px(top)});
   ModifierItem& item = slot.gameObject().AddComponent<ModifierItem>();
   item.myIndex = index;
   ModifierItem* it = &item;
@@ -366,18 +367,18 @@ GameObject& BuildModifierPanel(WidgetKit& kit, RectTransform& inspector, Holder&
 // submit and cancel.
 Prompt& BuildPrompt(WidgetKit& kit) {
   RectTransform& dialog = kit.Element(UnitEditorScene::kPrompt);
-  dialog.Place({0.5f, 0.5f}, {0, 0}, {420, 190});
+  dialog.Place({0.5f, 0.5f}, {0, 0}, Vector2(420, 190) * kit.Px(1));
   dialog.sortOrder = 100;
   kit.Face(dialog, Theme::kSidePanel, Theme::kRadiusDialog);
   Prompt& prompt = dialog.gameObject().AddComponent<Prompt>();
   prompt.holder = &dialog.gameObject();
 
   RectTransform& head = kit.Element("Title", &dialog);
-  head.Stretch({0, 1}, {1, 1}, {16, -56}, {-16, -12});
+  head.Stretch({0, 1}, {1, 1}, Vector2(16, -56) * kit.Px(1), Vector2(-16, -12) * kit.Px(1));
   prompt.title = &kit.Label(head, "", {Theme::kFontTitle, Theme::kInk, TextAnchor::MiddleCenter, true});
 
   RectTransform& box = kit.Element("Name", &dialog);
-  box.Stretch({0, 1}, {1, 1}, {16, -110}, {-16, -68});
+  box.Stretch({0, 1}, {1, 1}, Vector2(16, -110) * kit.Px(1), Vector2(-16, -68) * kit.Px(1));
   const Style typed{Theme::kFontLarge, Theme::kDarkInk, TextAnchor::MiddleLeft, false, true, 10};
   InputField& field = kit.TextField(box, Theme::kLightField, typed);
   prompt.input = field.textComponent;
@@ -391,8 +392,8 @@ Prompt& BuildPrompt(WidgetKit& kit) {
   field.onSubmit.AddListener([p](const std::string&) { p->Submit(); });
   // The answers, in this order; the prompt spaces the ones a question offers across the row.
   RectTransform& answers = kit.Element("Answers", &dialog);
-  answers.Stretch({0, 1}, {1, 1}, {16, -168}, {-16, -124});
-  prompt.answerGap = 16;
+  answers.Stretch({0, 1}, {1, 1}, Vector2(16, -168) * kit.Px(1), Vector2(-16, -124) * kit.Px(1));
+  prompt.answerGap = kit.Px(16);
   const Vector2 answer{186, 44};
   Button& submit = PushButton(kit, answers, "Submit", "", {0, 0}, answer, Theme::kFontLarge);
   prompt.submitText = submit.gameObject().GetComponentInChildren<Text>();
@@ -411,7 +412,7 @@ Prompt& BuildPrompt(WidgetKit& kit) {
 void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, const Settings& settings) {
   const float width = 144, gap = 12, height = Theme::kTouchTarget;
   RectTransform& strip = kit.Element(UnitEditorScene::kCommands);
-  strip.Place({0, 0}, {124, 12}, {5 * width + 4 * gap, height});
+  strip.Place({0, 0}, Vector2(124, 12) * kit.Px(1), Vector2(5 * width + 4 * gap, height) * kit.Px(1));
   strip.sortOrder = 10;
   NewModel& fresh = strip.gameObject().AddComponent<NewModel>();
   ToProject& save = strip.gameObject().AddComponent<ToProject>();
@@ -448,14 +449,14 @@ void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, c
 
 void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex,
                             UnitHistory* history) {
-  WidgetKit kit(scene);
+  WidgetKit kit(scene, settings.InterfaceScale(scene.engine().services()));
   Holder& holder = BuildWorld(scene, units, history);
   look& turn = BuildViewSurface(kit, settings);
   Toolkit tools = BuildToolkit(scene, holder);
   BuildToolBar(kit, holder);
 
   RectTransform& inspector = kit.Element(kInspector);
-  inspector.Stretch({1, 0}, {1, 1}, {-312, 12}, {-12, -12});
+  inspector.Stretch({1, 0}, {1, 1}, Vector2(-312, 12) * kit.Px(1), Vector2(-12, -12) * kit.Px(1));
   inspector.sortOrder = 10;
   tools.coloring->inspectorPanel = &BuildShadePanel(kit, inspector);
   tools.coloring->inspectorHolder = &inspector.gameObject();
@@ -465,7 +466,7 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   tools.building->inspectorHolder = &inspector.gameObject();
 
   RectTransform& hint = kit.Element(kBuildPanel);
-  hint.Place({0.5f, 1}, {0, -12}, {420, 40});
+  hint.Place({0.5f, 1}, {0, -kit.Px(12)}, Vector2(420, 40) * kit.Px(1));
   hint.sortOrder = 10;
   kit.Face(hint, Theme::kSidePanel, Theme::kRadiusLarge).raycastTarget = false;
   hint.gameObject().AddComponent<InspectorPanel>();
@@ -478,14 +479,15 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   inspector.gameObject().SetActive(false);
 
   RectTransform& back = kit.Element(kBackButton);
-  back.Place({0, 1}, {12, -12}, {100, Theme::kTouchTarget});
+  back.Place({0, 1}, Vector2(12, -12) * kit.Px(1), Vector2(100, Theme::kTouchTarget) * kit.Px(1));
   back.sortOrder = 10;
   kit.Face(back, Theme::kUnitButton, Theme::kRadiusLarge);
   kit.Label(back, kBackLabel, {Theme::kFontSmall});
   BuildCommands(kit, BuildPrompt(kit), turn, holder, settings);
   // Messages above the command strip, clear of the tool bar and the inspector.
-  kit.MessageBar(nullptr, {0, 0}, {1, 0}, {124, 72},
-                 {-324, 72 + Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap)})
+  kit.MessageBar(
+         nullptr, {0, 0}, {1, 0}, Vector2(124, 72) * kit.Px(1),
+         Vector2(-324, 72 + Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap)) * kit.Px(1))
       .gameObject()
       .GetComponent<RectTransform>()
       ->sortOrder = 50;

@@ -64,17 +64,21 @@ std::string SettingsFile::Format(const Settings& settings, char decimalSeparator
   // file of default settings keeps the six-line layout.
   if (settings.autosave != Settings::kDefaultAutosave ||
       settings.gltfVoxelSize != Settings::kDefaultGltfVoxelSize ||
-      settings.printVoxelSize != Settings::kDefaultPrintVoxelSize) {
+      settings.printVoxelSize != Settings::kDefaultPrintVoxelSize ||
+      settings.uiScale != Settings::kDefaultUiScale) {
     text += std::to_string(settings.autosave) + "\n";
     text += FormatFloat(settings.gltfVoxelSize, decimalSeparator) + "\n";
     text += FormatFloat(settings.printVoxelSize, decimalSeparator) + "\n";
   }
+  // The tenth only when the scale is not its default, so that nine-line files stay as they were.
+  if (settings.uiScale != Settings::kDefaultUiScale)
+    text += FormatFloat(settings.uiScale, decimalSeparator) + "\n";
   return text;
 }
 
 void SettingsFile::Parse(std::string_view text, Settings& settings, char decimalSeparator) {
   std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < 9) {
+  while (!text.empty() && lines.size() < 10) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -82,7 +86,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  lines.resize(9, std::string_view());
+  lines.resize(10, std::string_view());
   ParseFloat(lines[0], decimalSeparator, settings.pan);
   ParseFloat(lines[1], decimalSeparator, settings.look);
   ParseInt(lines[2], settings.antiAliasing);
@@ -97,6 +101,7 @@ void SettingsFile::Parse(std::string_view text, Settings& settings, char decimal
     float size = 0;
     if (ParseFloat(line, decimalSeparator, size) && size > 0) *field = size;
   }
+  ParseFloat(lines[9], decimalSeparator, settings.uiScale);
 }
 
 }  // namespace vw

@@ -62,6 +62,8 @@ void SettingsManager::SaveSettings() {
   if (autosaveSlider) record->autosave = int(autosaveSlider->value());
   if (gltfSizeSlider) record->gltfVoxelSize = gltfSizeSlider->value();
   if (printSizeSlider) record->printVoxelSize = printSizeSlider->value();
+  const float scaleBefore = record->uiScale;
+  if (uiScaleSlider) record->uiScale = uiScaleSlider->value();
   if (pathInputField) record->filepath = pathInputField->text();
   for (const std::string& change : record->Clamp()) Log::Warning("Settings: " + change);
   ApplyQualityAndRate();
@@ -79,7 +81,9 @@ void SettingsManager::SaveSettings() {
     messages.Failure("Cannot write the settings file " + path + ": " + error);
     return;
   }
-  messages.Success("Settings saved");
+  messages.Success(record->uiScale == scaleBefore
+                       ? "Settings saved"
+                       : "Settings saved; the new interface scale shows from the next scene");
   CloseSettings();
 }
 
@@ -97,6 +101,7 @@ void SettingsManager::ShowStored() {
   if (autosaveSlider) autosaveSlider->SetValueWithoutNotify(float(record->autosave));
   if (gltfSizeSlider) gltfSizeSlider->SetValueWithoutNotify(record->gltfVoxelSize);
   if (printSizeSlider) printSizeSlider->SetValueWithoutNotify(record->printVoxelSize);
+  if (uiScaleSlider) uiScaleSlider->SetValueWithoutNotify(record->uiScale);
   if (pathInputField) pathInputField->SetTextWithoutNotify(record->filepath);
 }
 

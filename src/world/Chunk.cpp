@@ -805,10 +805,16 @@ void Chunk::RecalculateMesh() {
 
 void Chunk::BuildMeshNow() {
   if (!builder->drawn) return;
+  InstallMesh(BuildMesh(builder->mesher_, builder->meshInput_));
+}
+
+std::shared_ptr<Mesh> Chunk::BuildMesh(SurfaceMesher& mesher, std::vector<MeshVoxel>& input) const {
   // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
-  std::shared_ptr<Mesh> mesh = openVoxels_ > 0
-                                   ? builder->BuildSurface(voxels, SurfaceMesher::Mode::kEditing)
-                                   : builder->BuildSurface(VoxelList(), SurfaceMesher::Mode::kEditing);
+  if (openVoxels_ > 0) return MeshBuilder::BuildSurface(mesher, input, voxels, SurfaceMesher::Mode::kEditing);
+  return MeshBuilder::BuildSurface(mesher, input, VoxelList(), SurfaceMesher::Mode::kEditing);
+}
+
+void Chunk::InstallMesh(std::shared_ptr<Mesh> mesh) {
   ++rebuildCount_;
   meshCurrent_ = true;
   if (meshFilter) meshFilter->mesh = mesh;

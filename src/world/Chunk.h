@@ -44,6 +44,8 @@ class MeshBuilder;
 class MeshFilter;
 class MeshCollider;
 class PositionSet;
+class SurfaceMesher;
+struct MeshVoxel;
 
 class Chunk {
  public:
@@ -186,6 +188,12 @@ class Chunk {
   // The neighbour refresh shared by both forms of the bookkeeping.
   void RefreshNeighbours(Vector3 position);
   void BuildMeshNow();
+  // The surface mesh of the voxels as they are, with `mesher` and `input` as scratch; reads
+  // only the chunk and, unless HaloReady(), the world around it, so chunks whose halo is
+  // ready can be meshed side by side.
+  std::shared_ptr<Mesh> BuildMesh(SurfaceMesher& mesher, std::vector<MeshVoxel>& input) const;
+  // Shows a mesh BuildMesh made of the voxels as they are.
+  void InstallMesh(std::shared_ptr<Mesh> mesh);
   // Rebuilds the cell table for the span of `position` under the builder's chunk size; the
   // halo is left empty until FillHalo.
   void Reindex();

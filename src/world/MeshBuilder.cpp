@@ -1,8 +1,10 @@
 #include "world/MeshBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <thread>
 
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -787,12 +789,18 @@ void AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
 
 std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                                 std::vector<Color>* distinctColors) {
-  meshInput_.clear();
+  return BuildSurface(mesher_, meshInput_, voxels, mode, distinctColors);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::BuildSurface(SurfaceMesher& mesher, std::vector<MeshVoxel>& input,
+                                                const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                                std::vector<Color>* distinctColors) {
+  input.clear();
   if (mode == SurfaceMesher::Mode::kEditing)
-    AppendEditingInput(voxels, meshInput_);
+    AppendEditingInput(voxels, input);
   else
-    AppendMeshInput(voxels, distinctColors || mode == SurfaceMesher::Mode::kColorStrip, meshInput_);
-  return mesher_.Build(meshInput_, mode, distinctColors);
+    AppendMeshInput(voxels, distinctColors || mode == SurfaceMesher::Mode::kColorStrip, input);
+  return mesher.Build(input, mode, distinctColors);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::BuildWorldSurface(SurfaceMesher::Mode mode,
@@ -835,14 +843,44 @@ void MeshBuilder::EndBatch() {
     pendingPlaces_.clear();
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
-    for (int32_t place : places) {
-      Chunk* chunk = chunks.At(place);
-      if (!chunk || !chunk->rebuildPending_) continue;
-      chunk->rebuildPending_ = false;
-      chunk->BuildMeshNow();
-    }
+    RebuildPending(places);
   }
   batchDepth_ = 0;
+}
+
+void MeshBuilder::RebuildPending(const std::vector<int32_t>& places) {
+  std::vector<Chunk*> due;
+  for (int32_t place : places) {
+    Chunk* chunk = chunks.At(place);
+    if (chunk && chunk->rebuildPending_) due.push_back(chunk);
+  }
+  // Below this many, threads cost more than they save.
+  constexpr size_t kSideBySide = 64;
+  std::vector<std::shared_ptr<Mesh>> built(due.size());
+  if (drawn && due.size() >= kSideBySide) {
+    std::vector<Chunk*> alone(due.size(), nullptr);
+    for (size_t i = 0; i < due.size(); ++i)
+      if (due[i]->HaloReady()) alone[i] = due[i];
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      SurfaceMesher mesher;
+      std::vector<MeshVoxel> input;
+      for (size_t i; (i = next.fetch_add(1)) < due.size();)
+        if (alone[i]) built[i] = alone[i]->BuildMesh(mesher, input);
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> helpers;
+    for (unsigned w = 1; w < workers; ++w) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+  }
+  for (size_t i = 0; i < due.size(); ++i) {
+    due[i]->rebuildPending_ = false;
+    if (built[i])
+      due[i]->InstallMesh(std::move(built[i]));
+    else
+      due[i]->BuildMeshNow();
+  }
 }
 
 void MeshBuilder::RequestRebuild(Chunk& chunk) {

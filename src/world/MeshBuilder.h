@@ -174,6 +174,11 @@ class MeshBuilder : public Component {
   // The surface of `voxels` (a chunk's list) as SurfaceMesher builds it.
   std::shared_ptr<Mesh> BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                      std::vector<Color>* distinctColors = nullptr);
+  // The same with the caller's mesher and input scratch; it reads only the voxels and what
+  // their chunks' Surroundings read.
+  static std::shared_ptr<Mesh> BuildSurface(SurfaceMesher& mesher, std::vector<MeshVoxel>& input,
+                                            const VoxelList& voxels, SurfaceMesher::Mode mode,
+                                            std::vector<Color>* distinctColors = nullptr);
   // The surface of every voxel of the world as one input, chunk by chunk in chunk set order.
   std::shared_ptr<Mesh> BuildWorldSurface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors);
 
@@ -191,6 +196,10 @@ class MeshBuilder : public Component {
   friend class Chunk;
   void BeginBatch();
   void EndBatch();
+  // The recorded rebuilds of the chunks at `places` (in that order, stale ones skipped). Many
+  // at once are meshed side by side first where the chunks' tables and halos answer every
+  // lookup; the meshes are installed in order.
+  void RebuildPending(const std::vector<int32_t>& places);
   // Rebuilds at once, or records the request inside a batch.
   void RequestRebuild(Chunk& chunk);
   // Puts a new chunk into the set, runs its first voxel's bookkeeping unless `quiet` (a bulk

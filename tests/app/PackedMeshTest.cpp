@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,71 @@ TEST(PackedMeshTest, MeshesOffTheLatticeOrRangeKeepFloats) {
     EXPECT_EQ(Read<float>(p.vertices, 7 * sizeof(float)), c.color.r) << c.name;
     // Without normals, the default up normal is no evidence of a face direction.
     EXPECT_EQ(p.subMeshes[0][PackedMesh::kDirections].count, 3u) << c.name;
+  }
+}
+
+// Top faces of voxels in a plate lying in the layer y = 0, in list order; only the up face is open.
+std::shared_ptr<Mesh> TopFaces(const std::vector<MeshVoxel>& voxels) {
+  SurfaceMesher mesher;
+  return mesher.Build(voxels, SurfaceMesher::Mode::kEditing);
+}
+
+// Flat faces that line up are drawn as fewer, larger rectangles covering exactly the same
+// ground; faces that differ in colour or shading, or that do not share a whole edge, stay.
+TEST(PackedMeshTest, FlatFacesInLineJoinWithoutChangingWhatIsCovered) {
+  const Color a(0.9f, 0.2f, 0.1f, 1), b(0.1f, 0.2f, 0.9f, 1);
+  const uint32_t shaded = AroundBit(1, 1, 0);
+  struct Cell {
+    float x, z;
+    Color color;
+    uint32_t around;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;
+    size_t quads;
+  } cases[] = {
+      {"a row of one colour", {{0, 0, a, 0}, {0, 1, a, 0}, {0, 2, a, 0}, {0, 3, a, 0}}, 1},
+      {"a colour apart in the middle", {{0, 0, a, 0}, {0, 1, a, 0}, {0, 2, b, 0}, {0, 3, a, 0}}, 3},
+      {"a shaded face in the middle", {{0, 0, a, 0}, {0, 1, a, shaded}, {0, 2, a, 0}, {0, 3, a, 0}}, 3},
+      {"a gap in the row", {{0, 0, a, 0}, {0, 1, a, 0}, {0, 3, a, 0}}, 2},
+      {"rows of a plate",
+       {{0, 0, a, 0}, {0, 1, a, 0}, {1, 0, a, 0}, {1, 1, a, 0}, {2, 0, a, 0}, {2, 1, a, 0}},
+       1},
+      {"rows of unequal length", {{0, 0, a, 0}, {0, 1, a, 0}, {1, 0, a, 0}}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<MeshVoxel> voxels;
+    for (const Cell& cell : c.cells)
+      voxels.push_back(
+          {Vector3(cell.x, 0, cell.z), cell.color, Directions::FromBits(1u << kUp), cell.around});
+    const auto mesh = TopFaces(voxels);
+    const PackedMesh p = PackedMesh::Of(*mesh);
+    ASSERT_TRUE(p.packed) << c.name;
+    const PackedMesh::Group& up = p.subMeshes[0][2];  // +y
+    EXPECT_EQ(up.count, 6 * c.quads) << c.name;
+    EXPECT_EQ(p.vertices.size(), 16 * 4 * c.quads) << c.name;
+    const auto unpack = p.unpack();
+    auto at = [&](uint32_t i) {
+      Vector3 v;
+      for (int k = 0; k < 3; ++k) v[k] = Read<int16_t>(p.vertices, i * 16 + 2 * k) * unpack[k];
+      return v;
+    };
+    // Each cell's centre lies in exactly one drawn triangle; the triangles' area is the cells'.
+    float area = 0;
+    std::vector<int> covered(c.cells.size(), 0);
+    for (const auto& t : Triangles(p, up)) {
+      const Vector3 q0 = at(t[0]), q1 = at(t[1]), q2 = at(t[2]);
+      area += 0.5f * std::fabs((q1.x - q0.x) * (q2.z - q0.z) - (q2.x - q0.x) * (q1.z - q0.z));
+      for (size_t i = 0; i < c.cells.size(); ++i) {
+        const Vector3 centre(c.cells[i].x + 0.01f, 0.5f, c.cells[i].z + 0.02f);
+        const Vector3 d0 = Vector3::Cross(q1 - q0, centre - q0), d1 = Vector3::Cross(q2 - q1, centre - q1),
+                      d2 = Vector3::Cross(q0 - q2, centre - q2);
+        if ((d0.y > 0 && d1.y > 0 && d2.y > 0) || (d0.y < 0 && d1.y < 0 && d2.y < 0)) ++covered[i];
+      }
+    }
+    EXPECT_EQ(area, static_cast<float>(c.cells.size())) << c.name;
+    for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(covered[i], 1) << c.name << ", cell " << i;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/Light.h"
 #include "engine/Messages.h"
 #include "engine/Physics.h"
+#include "engine/PointerEventData.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
 #include "engine/Settings.h"
@@ -337,6 +338,100 @@ TEST_F(EditingSceneTest, ThumbControlsDoNotCoverTheModel) {
         }
       // Big enough for a thumb: at least about 9 mm.
       EXPECT_GE(std::min(r.width, r.height), 0.35f * c.dpi) << name;
+    }
+  }
+}
+
+// The print preview's picture stays between the window's title and the check's summary,
+// clear of the buttons below it, however tall the screen.
+TEST_F(EditingSceneTest, ThePrintPictureKeepsClearOfTheSummaryAndButtons) {
+  struct Case {
+    int width, height;
+    float dpi;
+  };
+  for (Case c : {Case{960, 600, 96}, Case{1280, 720, 96}, Case{2732, 2048, 192}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Open(c.width, c.height, c.dpi);
+    Press(RectOf(FileWindows::kPrintTab).center());
+    engine().Frame(kFrame);
+    const Rect picture = RectOf("Print Picture");
+    EXPECT_GT(picture.width, 150 * c.dpi / 96);
+    EXPECT_FLOAT_EQ(picture.width, picture.height);
+    for (const char* other : {"Title", "Print Check", "Join Contacts", "Print Export 3MF", "Order Button"})
+      EXPECT_FALSE(Overlap(picture, RectOf(other))) << other;
+  }
+}
+
+// Everything a finger can press, with the picker open (as it starts) and a message with an action in the
+// strip, keeps clear of every other such control and is at least 44 interface pixels on its
+// short side, at the window shapes of desktops, phones and tablets either way up. So do the
+// controls of each window, which stay within the screen.
+// Off until the portrait and short layouts exist: the mirror toggles (a third of the tool
+// bar's width), the hue slider and the settings window's rows are below a finger's size
+// even at 1280x720, and at 360 interface pixels wide the regions run into each other.
+TEST_F(EditingSceneTest, DISABLED_NoControlOverlapsAnotherAndEachTakesAFinger) {
+  struct Case {
+    int width, height;
+    float scale;
+  };
+  const auto within = [](GameObject* inner, GameObject* outer) {
+    for (Transform* t = &inner->transform(); t; t = t->parent())
+      if (&t->gameObject() == outer) return true;
+    return false;
+  };
+  // An open window covers what lies behind it: then only its own controls count.
+  const auto controls = [this, within](GameObject* window) {
+    std::vector<GameObject*> out;
+    for (const auto& o : scene->objects()) {
+      if (!o->activeInHierarchy() || o->name == EditingScene::kTouchSurface) continue;
+      if (window && !within(o.get(), window)) continue;
+      for (const auto& c : o->components())
+        if (dynamic_cast<IPointerDownHandler*>(c.get()) || dynamic_cast<IPointerClickHandler*>(c.get())) {
+          out.push_back(o.get());
+          break;
+        }
+    }
+    return out;
+  };
+  const auto check = [&](float scale, const char* where, GameObject* window) {
+    const std::vector<GameObject*> all = controls(window);
+    EXPECT_GT(all.size(), window ? 1u : 10u) << where;
+    const Rect screen{0, 0, static_cast<float>(engine().services().screenWidth),
+                      static_cast<float>(engine().services().screenHeight)};
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Rect a = all[i]->GetComponent<RectTransform>()->rect();
+      EXPECT_GE(std::min(a.width, a.height), 44 * scale - 0.5f) << where << ": " << all[i]->name;
+      EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
+                  a.y + a.height <= screen.height + 0.5f)
+          << where << ": " << all[i]->name << " off the screen";
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        if (within(all[i], all[j]) || within(all[j], all[i])) continue;
+        EXPECT_FALSE(Overlap(a, all[j]->GetComponent<RectTransform>()->rect()))
+            << where << ": " << all[i]->name << " over " << all[j]->name;
+      }
+    }
+  };
+  for (Case c : {Case{1280, 720, 1}, Case{720, 1280, 2}, Case{1080, 2400, 3}, Case{2400, 1080, 2},
+                 Case{2732, 2048, 2}}) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    Open(c.width, c.height, 96 * c.scale);
+    engine().services().messages.Post(MessageKind::Note, "A note", "Act", [] {});
+    engine().Frame(kFrame);
+    GameObject* picker = nullptr;
+    for (const auto& o : scene->objects())
+      if (o->name == "Picker Panel") picker = o.get();
+    ASSERT_TRUE(picker && picker->activeInHierarchy());
+    check(c.scale, "the editor", nullptr);
+    const std::pair<const char*, const char*> windows[] = {{FileWindows::kFileTab, "File"},
+                                                           {FileWindows::kRecentTab, "Recent"},
+                                                           {FileWindows::kPrintTab, "Print"},
+                                                           {FileWindows::kSettingsTab, "Settings"}};
+    for (auto [tab, window] : windows) {
+      Press(RectOf(tab).center());
+      engine().Frame(kFrame);
+      ASSERT_EQ(scene->buildIndex(), BuildSettings::kEditingScene) << tab;
+      check(c.scale, window, scene->Find(window));
     }
   }
 }

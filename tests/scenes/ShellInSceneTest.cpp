@@ -21,6 +21,7 @@
 #include "scenes/BuildSettings.h"
 #include "scenes/EditingScene.h"
 #include "scenes/EditorSession.h"
+#include "scenes/FileWindows.h"
 #include "scenes/ShellInScene.h"
 #include "shell/FPSCounter.h"
 #include "shell/Folding.h"
@@ -207,9 +208,13 @@ TEST_F(ShellInSceneTest, TheTutorialShowsOnTheFirstStartOnlyAndCloses) {
   Open();  // the next start, the same data folder
   Frame(10);
   EXPECT_FALSE(Shown("Card"));
-  Object("Tutorial").GetComponent<Tutorial>()->Force();  // still there on demand
+  // Settings shows it again, the window closing for it.
+  Press(Centre(FileWindows::kSettingsTab));
+  Frame();
+  Press(Centre(FileWindows::kTutorialButton));
   Frame();
   EXPECT_TRUE(Shown("Card"));
+  EXPECT_FALSE(Shown("Settings"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "ShellFixture.h"
 #include "engine/FileSystem.h"
 #include "engine/Input.h"
@@ -252,6 +254,46 @@ TEST(SettingsFile, LinesAfterTheSixthOnlyWhenOneIsNotItsDefault) {
   s.printVoxelSize = 0.5f;
   EXPECT_EQ(SettingsFile::Format(s, '.'),
             "2.2\n1.85\n" + std::to_string(s.antiAliasing) + "\n45\n80\n/p\n30\n1\n0.5\n");
+  // The interface scale, a tenth line only when it is set, read back as written.
+  s.uiScale = 2.5f;
+  const std::string text = SettingsFile::Format(s, '.');
+  EXPECT_EQ(text, "2.2\n1.85\n" + std::to_string(s.antiAliasing) + "\n45\n80\n/p\n30\n1\n0.5\n2.5\n");
+  Settings back;
+  SettingsFile::Parse(text, back, '.');
+  EXPECT_FLOAT_EQ(back.uiScale, 2.5f);
+}
+
+// The scale of the interface: the environment's override first, then the setting, then the
+// display's density, always within 1 to 3.
+TEST(SettingsScale, OverrideThenSettingThenDensity) {
+  struct Case {
+    const char* name;
+    const char* variable;  // null: unset
+    float setting, dpi, scale;
+  };
+  const Case cases[] = {
+      {"a plain display", nullptr, 0, 96, 1},
+      {"a dense display", nullptr, 0, 288, 3},
+      {"denser than the largest scale", nullptr, 0, 600, 3},
+      {"a sparse display stays at 1", nullptr, 0, 72, 1},
+      {"the setting outranks the display", nullptr, 1.5f, 288, 1.5f},
+      {"the variable outranks the setting", "2", 1.5f, 96, 2},
+      {"a variable beyond 3 is held to it", "7", 0, 96, 3},
+      {"a malformed variable is ignored", "2x", 0, 192, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.variable)
+      setenv(Settings::kUiScaleVariable, c.variable, 1);
+    else
+      unsetenv(Settings::kUiScaleVariable);
+    Settings s;
+    s.uiScale = c.setting;
+    Services services;
+    services.dpi = c.dpi;
+    EXPECT_FLOAT_EQ(s.InterfaceScale(services), c.scale);
+  }
+  unsetenv(Settings::kUiScaleVariable);
 }
 
 TEST(SettingsFile, FloatsInGeneralFormat) {

@@ -247,6 +247,31 @@ TEST(Batch, BulkAdditionsLeaveTheOneByOneWorld) {
   }
 }
 
+// Hundreds of chunks rebuilt at the end of one batch are meshed side by side where their
+// tables answer every lookup, and one by one where a voxel lies off its table.
+TEST(Batch, ManyChunksAtOnceGetTheOneByOneMeshes) {
+  for (bool offTable : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "a voxel off its table " << offTable);
+    World oneByOne, bulk;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coord(-60, 60), channel(0, 4);
+    std::vector<std::pair<Vector3, Color>> adds;
+    for (int i = 0; i < 6000; ++i)
+      adds.emplace_back(Vector3(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)),
+                                static_cast<float>(coord(rng))),
+                        Color(channel(rng) * 0.25f, 0.5f, channel(rng) * 0.25f, 1));
+    if (offTable) adds.emplace_back(Vector3(3.5f, 0, 0), Color::Red());
+    for (const auto& [p, c] : adds) oneByOne.b().AddVoxel(p, c, true);
+    {
+      MeshBuilder::Bulk add(bulk.b());
+      for (const auto& [p, c] : adds) add.Add(p, c);
+    }
+    ASSERT_GT(bulk.Chunks().size(), 300u);
+    ExpectSameWorlds(oneByOne, bulk);
+    for (Chunk* c : bulk.Chunks()) EXPECT_EQ(c->rebuildCount(), 1);
+  }
+}
+
 // Floods search the cell tables unless a voxel of the world lies off them (a placeholder
 // here), where they search by position; both must paint the same voxels and tell the world
 // of the same chunks in the same order.
