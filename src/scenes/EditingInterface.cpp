@@ -266,8 +266,8 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.preview->pickColor = Theme::kPreviewPick;
   ui.preview->selectColor = Theme::kLit;
 
-  // The tool bar: one row of the column per tool, then Undo and Redo, each a share of the
-  // column's height so that they follow it. A button selects the tool of its own row.
+  // The tool bar: a cell per tool, the mirror toggles, Undo and Redo. A button selects the
+  // tool of its own cell.
   struct ToolRow {
     const char* name;
     Component* tool;
@@ -293,17 +293,21 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   const HistoryRow historyRows[] = {{"Undo", [history] { history->Undo(); }, &ui.undoButton},
                                     {"Redo", [history] { history->Redo(); }, &ui.redoButton}};
   ui.toolSelection = &barRegion.gameObject().AddComponent<ToolSelection>();
-  const float rows = static_cast<float>(std::size(toolRows) + 1 + std::size(historyRows));
-  auto place = [&](RectTransform& rt, size_t i) {
-    const float top = 1 - static_cast<float>(i) / rows, bottom = 1 - static_cast<float>(i + 1) / rows;
-    // A thin gap, so that thirteen rows of a finger's height fit a 720-pixel screen.
-    rt.Stretch({0, bottom}, {1, top}, {0, kit.Px(1)}, {0, -kit.Px(1)});
+  // The bar's cells from its top: the tools `columns` to a row; then the mirror row, its
+  // caption above its toggles, and Undo and Redo in a row of their own, or, five or more to a
+  // row, the mirror toggles and the history in one row.
+  const int columns = layout.toolColumns;
+  const float rowHeight = layout.toolRowHeight, caption = kit.Px(Theme::kMirrorCaption), gap = kit.Px(1);
+  auto cell = [gap](RectTransform& rt, float top, float height, float left, float right) {
+    rt.Stretch({left, 1}, {right, 1}, {gap, -top - height + gap}, {-gap, -top - gap});
   };
+  const float share = 1.0f / static_cast<float>(columns);
   for (const ToolRow& row : toolRows) {
     const int id = static_cast<int>(ui.toolSelection->tools.size());
     ui.toolSelection->tools.push_back(row.tool);
     RectTransform& rt = kit.Element(row.name, &barRegion);
-    place(rt, static_cast<size_t>(id));
+    const float column = static_cast<float>(id % columns);
+    cell(rt, static_cast<float>(id / columns) * rowHeight, rowHeight, column * share, (column + 1) * share);
     ButtonState& state =
         kit.LampButton(rt, row.name, id, Theme::kBar, Theme::kRadiusSmall,
                        {Theme::kFontTiny, Theme::kUnlit, TextAnchor::MiddleCenter, true, false},
@@ -321,38 +325,48 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.preview->tools = ui.toolSelection->tools;
   ui.mirrorPanel = ui.symmetry->panel = &BuildMirrorPanel(kit, *ui.symmetry);
   ui.selectionPanel = ui.selection->panel = &BuildSelectionPanel(kit, ui);
-  size_t next = std::size(toolRows);
+  const bool oneRow = columns >= 5;
+  const float mirrorTop = static_cast<float>((std::size(toolRows) + static_cast<size_t>(columns) - 1) /
+                                             static_cast<size_t>(columns)) *
+                          rowHeight;
+  const float historyTop = oneRow ? mirrorTop : mirrorTop + rowHeight + caption;
+  const float mirrorRight = oneRow ? 0.6f : 1.0f;
   {
     RectTransform& rt = kit.Element("Mirror", &barRegion);
-    place(rt, next++);
+    cell(rt, mirrorTop, rowHeight + caption, 0, mirrorRight);
     kit.Face(rt, Theme::kBar, Theme::kRadiusSmall);
-    Text& caption =
+    Text& captionText =
         kit.Label(rt, "Mirror", {Theme::kFontTiny, Theme::kUnlit, TextAnchor::UpperCenter, false, false});
-    caption.rectTransform()->Stretch({0, 0.62f}, {1, 1}, {0, 0}, {0, -kit.Px(2)});
-    const float share = 1.0f / static_cast<float>(std::size(mirrorRow));
+    captionText.rectTransform()->Stretch({0, 1}, {1, 1}, {0, -caption}, {0, -kit.Px(2)});
+    const float third = 1.0f / static_cast<float>(std::size(mirrorRow));
     for (size_t i = 0; i < std::size(mirrorRow); ++i) {
       const ToggleRow& row = mirrorRow[i];
-      RectTransform& cell = kit.Element(row.name, &rt);
-      const float left = share * static_cast<float>(i);
-      cell.Stretch({left, 0}, {left + share, 0.62f}, {kit.Px(2), kit.Px(3)}, {-kit.Px(2), 0});
+      RectTransform& toggle = kit.Element(row.name, &rt);
+      const float left = third * static_cast<float>(i);
+      toggle.Stretch({left, 0}, {left + third, 1}, {kit.Px(2), kit.Px(3)}, {-kit.Px(2), -caption});
       ButtonState& lamp =
-          kit.LampButton(cell, row.label, row.axis, Theme::kRow, Theme::kRadiusSmall,
+          kit.LampButton(toggle, row.label, row.axis, Theme::kRow, Theme::kRadiusSmall,
                          {Theme::kFontSmall, Theme::kUnlit, TextAnchor::MiddleCenter, true, false},
                          {{0.25f, 0}, {0.75f, 0}, {0, 2}, {0, 4}});
       symmetry->lamps[static_cast<size_t>(row.axis)] = &lamp;
-      auto& button = cell.gameObject().AddComponent<UIButton>();
+      auto& button = toggle.gameObject().AddComponent<UIButton>();
       button.multiplier = Theme::kPressTint;
       const int axis = row.axis;
       button.PointerUp.AddListener([symmetry, axis] { symmetry->Toggle(axis); });
       ui.mirrorButtons.push_back(&button);
     }
   }
-  for (const HistoryRow& row : historyRows) {
+  for (size_t i = 0; i < std::size(historyRows); ++i) {
+    const HistoryRow& row = historyRows[i];
     RectTransform& rt = kit.Element(row.name, &barRegion);
     MenuButton& menu =
         kit.HoldButton(rt, row.name, row.action, Theme::kBar,
                        {Theme::kFontSmall, Theme::kBright, TextAnchor::MiddleCenter, true, false});
-    place(rt, next++);
+    const float width = (1 - mirrorRight) / static_cast<float>(std::size(historyRows)),
+                h = oneRow ? rowHeight + caption : rowHeight;
+    const float left =
+        mirrorRight < 1 ? mirrorRight + width * static_cast<float>(i) : 0.5f * static_cast<float>(i);
+    cell(rt, historyTop, h, left, mirrorRight < 1 ? left + width : left + 0.5f);
     *row.slot = &menu;
   }
 
@@ -388,7 +402,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.pickerPanel = &panel.gameObject();
   // The hue slider over a bar of every hue, spanning exactly the knob's travel (the painter
   // keeps the knob's radius, 0.42 of the slider's height, off each end).
-  const float hueHeight = kit.Px(26), knob = 0.42f * hueHeight;
+  const float hueHeight = kit.Px(Theme::kTouchTarget), knob = 0.42f * hueHeight;
   RectTransform& hueBar = kit.Element("Hue Bar", &panel);
   hueBar.Stretch({0, 1}, {1, 1}, {kit.Px(14) + knob, -kit.Px(14) - hueHeight * 0.72f},
                  {-kit.Px(14) - knob, -kit.Px(14) - hueHeight * 0.28f});
@@ -401,7 +415,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.hueSlider->trackColor = ui.hueSlider->fillColor = Color::Clear();
   ui.hueSlider->SetValueWithoutNotify(0.6f);
   RectTransform& square = kit.Element("Saturation Value", &panel);
-  square.Stretch({0, 0}, {1, 1}, {kit.Px(14), kit.Px(14)}, {-kit.Px(14), -kit.Px(54)});
+  square.Stretch({0, 0}, {1, 1}, {kit.Px(14), kit.Px(14)}, {-kit.Px(14), -kit.Px(28) - hueHeight});
   auto& squareImage = square.gameObject().AddComponent<Image>();
   auto spectrum = std::make_shared<Material>("HueSquare");
   squareImage.material = spectrum;

@@ -1,5 +1,8 @@
 #include "scenes/EditingLayout.h"
 
+#include <algorithm>
+
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -8,6 +11,13 @@
 #include "scenes/WidgetKit.h"
 
 namespace vw {
+
+namespace {
+
+// The height a window needs for eight rows of a finger's height.
+constexpr float kWindowRoom = 8 * (Theme::kTouchTarget + 2 * Theme::kGap);
+
+}  // namespace
 
 EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   WidgetKit kit(scene, ui);
@@ -20,8 +30,21 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   kit.Face(surface, Color::Clear());
   out.touchSurface = &surface.gameObject();
 
+  const float height = static_cast<float>(scene.engine().services().screenHeight);
+  const float top = m + kit.Px(Theme::kTabHeight) + kit.Px(6), caption = kit.Px(Theme::kMirrorCaption);
+  // Five rows of tools, the mirror row and the history row.
+  constexpr float kRows = 7;
+  out.toolRowHeight = std::clamp((height - top - m - caption) / kRows, kit.Px(Theme::kTouchTarget + 2),
+                                 kit.Px(Theme::kToolRowHeight));
+  const float bottom = 2 * m + strip, pickerBottom = m + kit.Px(Theme::kPickerHeight) + m;
+  // Below 1280 interface pixels wide the model comes closer to the tool bar: the pads lose the difference.
+  const float narrower =
+      std::max(0.0f, 1280.0f - static_cast<float>(scene.engine().services().screenWidth) / ui);
+  out.padSize = std::clamp(std::min(height - bottom - pickerBottom, kit.Px(Theme::kPadSize - narrower)),
+                           kit.Px(Theme::kPadMin), kit.Px(Theme::kPadSize));
+  out.zoomSideBySide = 2 * kit.Px(Theme::kZoomButton) + m > out.padSize;
   out.toolBar = &kit.Element(EditingScene::kToolBar);
-  out.toolBar->Stretch({0, 0}, {0, 1}, {m, m}, {m + bar, -m});
+  out.toolBar->Place({0, 1}, {m, -top}, {bar, kRows * out.toolRowHeight + caption});
   out.colorPicker = &kit.Element(EditingScene::kColorPicker);
   out.colorPicker->Place({1, 1}, {-m, -m}, {picker, kit.Px(Theme::kPickerHeight)});
   out.palette = &kit.Element(EditingScene::kPalette);
@@ -29,7 +52,10 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   out.windowBar = &kit.Element(EditingScene::kWindowBar);
   out.windowBar->Stretch({0, 1}, {1, 1}, {2 * m + bar, -m - strip}, {-2 * m - picker, -m});
   out.windows = &kit.Element(EditingScene::kWindows);
-  out.windows->Stretch({0, 0}, {1, 1}, {2 * m + bar, 2 * m + strip}, {-2 * m - picker, -2 * m - strip});
+  // On a short screen an open window also covers the palette, so that its rows keep a finger's
+  // height.
+  const float windowsBottom = height - 4 * m - 2 * strip < kit.Px(kWindowRoom) ? m : 2 * m + strip;
+  out.windows->Stretch({0, 0}, {1, 1}, {2 * m + bar, windowsBottom}, {-2 * m - picker, -2 * m - strip});
   out.dialogs = &kit.Element(EditingScene::kDialogs);
   out.dialogs->Fill();
   out.dialogs->sortOrder = 100;

@@ -4,9 +4,9 @@
 //
 // Made in this order: the touch surface (EditingScene::kTouchSurface, a transparent element
 // over the whole 3D view that receives the pointer events no widget takes), the tool bar
-// along the left edge, the colour picker in the top right corner, the palette along the
-// bottom, the window bar along the top with the windows below it, and the dialogs over
-// everything (sort order 100). Sizes are the Theme's, at interface scale `ui`.
+// down the left edge from its top (below the room of its fold tab), the colour picker in the top right
+// corner, the palette along the bottom, the window bar along the top with the windows below it, and the
+// dialogs over everything (sort order 100). Sizes are the Theme's, at interface scale `ui`.
 #pragma once
 
 namespace vw {
@@ -24,6 +24,14 @@ struct EditingLayout {
   RectTransform* windows = nullptr;
   RectTransform* dialogs = nullptr;
   float ui = 1;  // interface scale (pixels per 96 dpi pixel)
+  // The tool bar's cells: this many to a row, each row this tall (the mirror row is taller by
+  // its caption); short screens get shorter rows, never below a finger's size.
+  int toolColumns = 2;
+  float toolRowHeight = 0;
+  // The thumb pads' side: smaller on short screens, so that the Turn pad stays below the
+  // picker; the zoom buttons then stand side by side left of it instead of one above the other.
+  float padSize = 0;
+  bool zoomSideBySide = false;
 
   static EditingLayout Build(Scene& scene, float ui);
 };

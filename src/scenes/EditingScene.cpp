@@ -169,12 +169,13 @@ RectTransform& ViewButton(WidgetKit& kit, const char* name, const char* label, V
 
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
-// with the zoom buttons beside it; above the Move pad, Frame and a quarter turn around the
-// model.
-void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& framing) {
+// with the zoom buttons beside it; above the Move pad's left edge, Frame and over it a quarter
+// turn around the model, kept from the model's side of the view.
+void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamera& orbit,
+                         ModelFraming& framing) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float pad = kit.Px(150), button = kit.Px(64), step = button + m;
+  const float pad = layout.padSize, button = kit.Px(Theme::kZoomButton), step = button + m;
   const float bottom = 2 * m + strip;
   Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, &orbit);
   Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, &orbit);
@@ -182,13 +183,13 @@ void BuildCameraControls(WidgetKit& kit, OrbitCamera& orbit, ModelFraming& frami
   OrbitCamera* o = &orbit;
   ModelFraming* f = &framing;
   ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep, o);
-  ZoomButton(kit, EditingScene::kZoomInButton, "+", {column, bottom + step}, button, EditingScene::kZoomStep,
-             o);
+  const Vector2 in = layout.zoomSideBySide ? Vector2(column - step, bottom) : Vector2(column, bottom + step);
+  ZoomButton(kit, EditingScene::kZoomInButton, "+", in, button, EditingScene::kZoomStep, o);
   const Vector2 above(2 * m + bar, bottom + pad + m);
   ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, Theme::kFontBody,
              [f] { f->Frame(); });
   RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
-                                   above + Vector2(step, 0), button, Theme::kFontBody, {});
+                                   above + Vector2(0, step), button, Theme::kFontBody, {});
   // The notch turns with the view, a quarter per press.
   RectTransform& notch = kit.Element("Notch", &turn);
   notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
@@ -259,10 +260,11 @@ void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
 
 // The message strip above the palette, between the Move pad and the zoom buttons, over the
 // 3D view; an open window pushes it to its right.
-void BuildMessages(WidgetKit& kit, const FileWindows& windows) {
+void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const FileWindows& windows) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float pad = kit.Px(150), button = kit.Px(64);
+  const float pad = layout.padSize, zoom = kit.Px(Theme::kZoomButton);
+  const float button = layout.zoomSideBySide ? 2 * zoom + m : zoom;
   const float bottom = 2 * m + strip;
   const float height = Theme::kMessageRows * kit.Px(Theme::kMessageRowHeight + 2 * Theme::kGap);
   MessageStrip& messages = kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
@@ -394,7 +396,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   framing.orbit = &orbit;
   framing.builder = &builder;
   framing.memory = &memory;
-  BuildCameraControls(kit, orbit, framing);
+  BuildCameraControls(kit, layout, orbit, framing);
   BuildViewOptions(kit, builder);
   const ShellInScene::Parts shell = ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
@@ -431,7 +433,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  BuildMessages(kit, windows);
+  BuildMessages(kit, layout, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);
 }

@@ -1,6 +1,7 @@
 #include "scenes/FileWindows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -50,20 +51,24 @@ namespace {
 using Style = TextStyle;
 
 constexpr float kPrintWindowWidth = 424;
+constexpr float kPrintRowHeight = 52;
+constexpr float kPrintSummaryHeight = 72;
 
-// Horizontal band `i` of `n` bands of the parent (band 0 at the top), inset from its sides.
-RectTransform& Band(WidgetKit& kit, const char* name, RectTransform& parent, float i, float n,
-                    float span = 1) {
+// Horizontal band `i` of `n` bands of the parent (band 0 at the top), inset from its sides;
+// `left` and `right` narrow it to a share of the parent's width.
+RectTransform& Band(WidgetKit& kit, const char* name, RectTransform& parent, float i, float n, float span = 1,
+                    float left = 0, float right = 1) {
   RectTransform& rt = kit.Element(name, &parent);
-  rt.Stretch({0, 1 - (i + span) / n}, {1, 1 - i / n}, {kit.Px(Theme::kMargin), kit.Px(Theme::kGap)},
+  rt.Stretch({left, 1 - (i + span) / n}, {right, 1 - i / n}, {kit.Px(Theme::kMargin), kit.Px(Theme::kGap)},
              {-kit.Px(Theme::kMargin), -kit.Px(Theme::kGap)});
   return rt;
 }
 
-// A window panel in the windows region, hidden until its tab shows it.
+// A window panel in the windows region, hidden until its tab shows it; as wide as the
+// region for a width of 0.
 RectTransform& Window(WidgetKit& kit, const char* name, RectTransform& region, float width) {
   RectTransform& rt = kit.Element(name, &region);
-  rt.Stretch({0, 0}, {0, 1}, {0, 0}, {kit.Px(width), 0});
+  rt.Stretch({0, 0}, {width > 0 ? 0.0f : 1.0f, 1}, {0, 0}, {kit.Px(width), 0});
   kit.Face(rt, Theme::kWindow, Theme::kRadiusPanel);
   return rt;
 }
@@ -217,15 +222,21 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   rig.preview->bias = 1;
   rig.preview->spinSpeed = 30;
   RectTransform& picture = kit.Element("Print Picture", &window);
-  // Square, between the title and the check's summary (band 7.3 of 12), within the window's
-  // width: the windows' region is the screen's height less the window bar and palette strips.
-  const Services& services = kit.scene().engine().services();
-  const float strips = 2 * (2 * kit.Px(Theme::kMargin) + kit.Px(Theme::kStripHeight));
-  const float height = static_cast<float>(services.screenHeight) - strips;
-  const float top = height / 12, room = height * 7.3f / 12 - top - 2 * kit.Px(Theme::kGap);
+  // From the bottom: the order row and the action row, a finger's height each, the check's
+  // summary above them, and the picture, square, between the title (band 0 of 12) and the
+  // summary, within the window's width.
+  const float m = kit.Px(Theme::kMargin), gap = kit.Px(Theme::kGap), row = kit.Px(kPrintRowHeight);
+  const float summary = kit.Px(kPrintSummaryHeight);
+  auto fromBottom = [&](const char* name, float bottom, float height) -> RectTransform& {
+    RectTransform& rt = kit.Element(name, &window);
+    rt.Stretch({0, 0}, {1, 0}, {m, bottom}, {-m, bottom + height});
+    return rt;
+  };
+  const float height = window.rect().height;
+  const float top = height / 12, room = height - top - (m + 2 * row + summary + 4 * gap) - 2 * gap;
   const float side =
       std::max(0.0f, std::min({kit.Px(320), room, kit.Px(kPrintWindowWidth - 2 * Theme::kMargin)}));
-  picture.Place({0.5f, 1}, {0, -top - kit.Px(Theme::kGap)}, {side, side});
+  picture.Place({0.5f, 1}, {0, -top - gap}, {side, side});
   RawImage& raw = picture.gameObject().AddComponent<RawImage>();
   raw.texture = rig.picture;
   raw.raycastTarget = false;
@@ -239,11 +250,11 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
       &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Contacts", Color(0.9f, 0.1f, 0.15f, 1));
   check.loose =
       &CheckMarks(kit.scene(), *rig.preview->stlPreview, "Check Loose Parts", Color(0.95f, 0.85f, 0.1f, 1));
-  check.summary = &kit.Label(Band(kit, "Print Check", window, 7.3f, 12, 1.6f), "",
+  check.summary = &kit.Label(fromBottom("Print Check", m + 2 * row + 3 * gap, summary), "",
                              {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft});
   PrintReadiness* c = &check;
   Scene* scene = &kit.scene();
-  RectTransform& actions = Band(kit, "Print Actions", window, 9, 12, 1.3f);
+  RectTransform& actions = fromBottom("Print Actions", m + row + gap, row);
   RectTransform& join = kit.Element("Join Contacts", &actions);
   join.Stretch({0, 0}, {0.5f, 1}, {0, 0}, {-kit.Px(Theme::kGap), 0});
   kit.PushButton(join, "Join contacts").onClick.AddListener([c, scene] {
@@ -261,7 +272,7 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
     exporter->ExportFile(ExportFormat::k3mf);
   });
 
-  RectTransform& order = Band(kit, "Order Print", window, 10.6f, 12, 1.2f);
+  RectTransform& order = fromBottom("Order Print", m, row);
   PrintAtTreatstock* print = &window.gameObject().AddComponent<PrintAtTreatstock>();
   // The print button, and beside it the cancel button while an upload is on its way.
   RectTransform& sendArea = kit.Element("Order Button", &order);
@@ -284,7 +295,8 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  const float n = 14;
+  // Two columns of rows, so that each slider is a finger's height on a landscape screen.
+  const float n = 8, rowsPerColumn = 6;
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -306,15 +318,20 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
     RectTransform& rt = kit.Element("Caption", &band);
-    rt.Stretch({0, 0}, {0.34f, 1});
+    rt.Stretch({0, 0}, {0.44f, 1});
     kit.Label(rt, text, caption);
   };
-  float i = 1;
+  float i = 0;
+  auto nextBand = [&](const char* name) -> RectTransform& {
+    const float column = std::floor(i / rowsPerColumn), row = i - column * rowsPerColumn;
+    ++i;
+    return Band(kit, name, window, 1 + row, n, 1, column * 0.5f, column * 0.5f + 0.5f);
+  };
   for (const Row& r : rows) {
-    RectTransform& band = Band(kit, r.name, window, i++, n);
+    RectTransform& band = nextBand(r.name);
     captioned(band, r.name);
     RectTransform& track = kit.Element("Slider", &band);
-    track.Stretch({0.36f, 0.3f}, {0.82f, 0.7f});
+    track.Stretch({0.46f, 0}, {0.84f, 1});
     WidgetKit::ValueLabel format;
     format.special = r.special;
     format.roundToThree = r.round;
@@ -322,20 +339,20 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
     *r.slot = track.gameObject().GetComponent<Slider>();
     out.settingLabels.push_back(&show);
   }
-  RectTransform& folder = Band(kit, "Default Folder", window, i++, n);
+  RectTransform& folder = nextBand("Default Folder");
   captioned(folder, "Projects folder");
   RectTransform& field = kit.Element("Folder Field", &folder);
-  field.Stretch({0.36f, 0.1f}, {1, 0.9f});
+  field.Stretch({0.46f, 0}, {1, 1});
   InputField& input = kit.TextField(
       field, Theme::kRow, {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft, false, false, 8});
   CheckPath* check = &field.gameObject().AddComponent<CheckPath>();
   check->settings = &settings;
   input.onEndEdit.AddListener([check](const std::string&) { check->Check(); });
   manager.pathInputField = &input;
-  RectTransform& again = Band(kit, "Tutorial Again", window, i++, n);
+  RectTransform& again = nextBand("Tutorial Again");
   captioned(again, "First steps");
   RectTransform& tutorial = kit.Element(FileWindows::kTutorialButton, &again);
-  tutorial.Stretch({0.36f, 0}, {1, 1});
+  tutorial.Stretch({0.46f, 0}, {1, 1});
   out.showTutorial = &kit.PushButton(tutorial, "Show the tutorial again");
 
   // Saving and closing put the controls back to the stored values without telling the
@@ -347,15 +364,15 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
     for (SetShow* l : labels) l->Set();
     if (!m->settings->activeSelf()) bar->SetWindow(FileWindows::kModel);
   };
-  const float k = kit.Px(Theme::kMargin), half = kit.Px(Theme::kMargin / 2);
+  const float k = kit.Px(Theme::kMargin), half = kit.Px(Theme::kMargin / 2), gap = kit.Px(Theme::kGap);
   RectTransform& save = kit.Element("Save Settings", &window);
-  save.Stretch({0, 0}, {0.5f, 1 / n}, {k, k}, {-half, 0});
+  save.Stretch({0, 0}, {0.5f, 1 / n}, {k, gap}, {-half, -gap});
   kit.PushButton(save, "Save", Theme::kAccent).onClick.AddListener([m, after] {
     m->SaveSettings();
     after();
   });
   RectTransform& close = kit.Element("Close Settings", &window);
-  close.Stretch({0.5f, 0}, {1, 1 / n}, {half, k}, {-k, 0});
+  close.Stretch({0.5f, 0}, {1, 1 / n}, {half, gap}, {-k, -gap});
   kit.PushButton(close, "Close").onClick.AddListener([m, after] {
     m->CloseSettings();
     after();
@@ -397,7 +414,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
                       {FileWindows::kFileTab, "File", FileWindows::kFile, 360},
                       {FileWindows::kRecentTab, "Recent", FileWindows::kRecent, 420},
                       {FileWindows::kPrintTab, "Print", FileWindows::kPrint, kPrintWindowWidth},
-                      {FileWindows::kSettingsTab, "Settings", FileWindows::kSettings, 520}};
+                      {FileWindows::kSettingsTab, "Settings", FileWindows::kSettings, 0}};
   const float n = static_cast<float>(std::size(tabs));
   out.windows.assign(std::size(tabs), nullptr);
   out.bar->buttons.assign(std::size(tabs), nullptr);

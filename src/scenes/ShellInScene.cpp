@@ -65,11 +65,9 @@ void Handles(WidgetKit& kit, Folding& folding, const char* foldName, const char*
 Folding* FoldToolBar(WidgetKit& kit) {
   GameObject* bar = kit.scene().Find(EditingScene::kToolBar);
   if (!bar) return nullptr;
-  RectTransform& rect = *bar->GetComponent<RectTransform>();
-  // The column gives the tab its top; the rows follow, being shares of its height.
+  // The layout left the tab its room above the rows.
   const float m = kit.Px(Theme::kMargin), width = kit.Px(Theme::kToolBarWidth),
               tab = kit.Px(Theme::kTabHeight);
-  rect.Stretch({0, 0}, {0, 1}, {m, m}, {m + width, -m - tab - kit.Px(6)});
   Folding& folding = FoldAround(kit.scene(), *bar, ShellInScene::kToolBarFold);
   Handles(kit, folding, ShellInScene::kFoldToolBar, "< Tools", ShellInScene::kUnfoldToolBar, "Tools >",
           {0, 1}, {m, -m}, {width, tab});

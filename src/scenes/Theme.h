@@ -108,10 +108,20 @@ struct Theme {
   static constexpr int kMessageRows = 3;
   // The editing scene's regions: the tool bar column on the left, the colour picker column
   // on the right, the palette strip along the bottom and the window bar along the top.
-  static constexpr float kToolBarWidth = 76;
+  // The tool bar is two columns of tool cells, so that the mirror row's three toggles each
+  // take a finger.
+  static constexpr float kToolCellWidth = 76;
+  static constexpr float kToolBarWidth = 2 * kToolCellWidth + kGap;
+  // The tallest row of the tool bar, and the room of the mirror row's caption above its toggles.
+  static constexpr float kToolRowHeight = 64;
+  static constexpr float kMirrorCaption = 18;
   static constexpr float kPickerWidth = 280;
   static constexpr float kPickerHeight = 320;
   static constexpr float kStripHeight = 64;
+  // The camera's thumb pads (never smaller than kPadMin) and the zoom buttons beside them.
+  static constexpr float kPadSize = 150;
+  static constexpr float kPadMin = 96;
+  static constexpr float kZoomButton = 64;
   // The tool bar's fold tab above its column.
   static constexpr float kTabHeight = 48;
   // The current-colour swatch in the picker column's top right corner; left of it, the

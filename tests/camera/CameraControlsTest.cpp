@@ -384,30 +384,28 @@ TEST_F(CameraControls, PadsDriveTheOrbitAtTheRightDragsRate) {
   Frames(1);
   orbit->pivot = {0, 0, 0};
   rotatePad->orbit = movePad->orbit = zoom->orbit = orbit;
-  auto down = At(500, 250);
-  rotatePad->OnPointerDown(down);
-  for (int i = 1; i <= 30; ++i) {
-    auto drag = At(500 + 10.0f * i, 250);
-    rotatePad->OnDrag(drag);
-  }
-  rotatePad->OnPointerUp(down);
-  orbit->Settle();
+  // A press at (x, y), `steps` drags of `dx` pixels to the right, a release; then the ease.
+  auto drag = [&](auto& pad, float x, float y, float dx, int steps) {
+    auto down = At(x, y);
+    pad.OnPointerDown(down);
+    for (int i = 1; i <= steps; ++i) {
+      auto moved = At(x + dx * static_cast<float>(i), y);
+      pad.OnDrag(moved);
+    }
+    pad.OnPointerUp(down);
+    orbit->Settle();
+  };
+  drag(*rotatePad, 500, 250, 10, 30);
   EXPECT_NEAR(camera->eulerAngles().y, 300 * orbit->orbitSpeed, 1e-2);
   EXPECT_NEAR(Vector3::Distance(camera->position(), {0, 0, 0}), 10, 1e-3);
 
   const Vector3 right = camera->right();
-  auto start = At(100, 100);
-  movePad->OnPointerDown(start);
-  for (int i = 1; i <= 10; ++i) {
-    auto drag = At(100 + 5.0f * i, 100);
-    movePad->OnDrag(drag);
-  }
-  movePad->OnPointerUp(start);
-  orbit->Settle();
+  drag(*movePad, 100, 100, 5, 10);
   EXPECT_LT(Vector3::Dot(orbit->pivot, right), -0.1f) << "the pivot goes along, the scene follows the finger";
   EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), 10, 1e-3);
 
-  zoom->OnPointerDown(start);
+  auto press = At(100, 100);
+  zoom->OnPointerDown(press);
   orbit->Settle();
   EXPECT_NEAR(Vector3::Distance(camera->position(), orbit->pivot), 10 - zoom->zoomStep, 1e-3);
 }

@@ -366,14 +366,14 @@ TEST_F(EditingSceneTest, ThePrintPictureKeepsClearOfTheSummaryAndButtons) {
 // strip, keeps clear of every other such control and is at least 44 interface pixels on its
 // short side, at the window shapes of desktops, phones and tablets either way up. So do the
 // controls of each window, which stay within the screen.
-// Off until the portrait and short layouts exist: the mirror toggles (a third of the tool
-// bar's width), the hue slider and the settings window's rows are below a finger's size
-// even at 1280x720, and at 360 interface pixels wide the regions run into each other.
-TEST_F(EditingSceneTest, DISABLED_NoControlOverlapsAnotherAndEachTakesAFinger) {
-  struct Case {
-    int width, height;
-    float scale;
-  };
+struct ScreenCase {
+  int width, height;
+  float scale;
+};
+
+class ControlSpacingTest : public EditingSceneTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
   const auto within = [](GameObject* inner, GameObject* outer) {
     for (Transform* t = &inner->transform(); t; t = t->parent())
       if (&t->gameObject() == outer) return true;
@@ -393,9 +393,9 @@ TEST_F(EditingSceneTest, DISABLED_NoControlOverlapsAnotherAndEachTakesAFinger) {
     }
     return out;
   };
-  const auto check = [&](float scale, const char* where, GameObject* window) {
+  const auto check = [&](float scale, const char* where, GameObject* window, size_t least) {
     const std::vector<GameObject*> all = controls(window);
-    EXPECT_GT(all.size(), window ? 1u : 10u) << where;
+    EXPECT_GE(all.size(), least) << where;
     const Rect screen{0, 0, static_cast<float>(engine().services().screenWidth),
                       static_cast<float>(engine().services().screenHeight)};
     for (size_t i = 0; i < all.size(); ++i) {
@@ -411,10 +411,8 @@ TEST_F(EditingSceneTest, DISABLED_NoControlOverlapsAnotherAndEachTakesAFinger) {
       }
     }
   };
-  for (Case c : {Case{1280, 720, 1}, Case{720, 1280, 2}, Case{1080, 2400, 3}, Case{2400, 1080, 2},
-                 Case{2732, 2048, 2}}) {
-    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-    SCOPED_TRACE(size);
+  {
+    const ScreenCase c = GetParam();
     Open(c.width, c.height, 96 * c.scale);
     engine().services().messages.Post(MessageKind::Note, "A note", "Act", [] {});
     engine().Frame(kFrame);
@@ -422,19 +420,36 @@ TEST_F(EditingSceneTest, DISABLED_NoControlOverlapsAnotherAndEachTakesAFinger) {
     for (const auto& o : scene->objects())
       if (o->name == "Picker Panel") picker = o.get();
     ASSERT_TRUE(picker && picker->activeInHierarchy());
-    check(c.scale, "the editor", nullptr);
-    const std::pair<const char*, const char*> windows[] = {{FileWindows::kFileTab, "File"},
-                                                           {FileWindows::kRecentTab, "Recent"},
-                                                           {FileWindows::kPrintTab, "Print"},
-                                                           {FileWindows::kSettingsTab, "Settings"}};
-    for (auto [tab, window] : windows) {
-      Press(RectOf(tab).center());
+    check(c.scale, "the editor", nullptr, 30);
+    // The recent list is empty on the test's data folder.
+    const struct {
+      const char* tab;
+      const char* window;
+      size_t least;
+    } windows[] = {{FileWindows::kFileTab, "File", 8},
+                   {FileWindows::kRecentTab, "Recent", 0},
+                   {FileWindows::kPrintTab, "Print", 3},
+                   {FileWindows::kSettingsTab, "Settings", 13}};
+    for (const auto& w : windows) {
+      Press(RectOf(w.tab).center());
       engine().Frame(kFrame);
-      ASSERT_EQ(scene->buildIndex(), BuildSettings::kEditingScene) << tab;
-      check(c.scale, window, scene->Find(window));
+      ASSERT_EQ(scene->buildIndex(), BuildSettings::kEditingScene) << w.tab;
+      check(c.scale, w.window, scene->Find(w.window), w.least);
     }
   }
 }
+
+std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Landscape, ControlSpacingTest,
+                         ::testing::Values(ScreenCase{1280, 720, 1}, ScreenCase{2400, 1080, 2},
+                                           ScreenCase{2732, 2048, 2}),
+                         ScreenName);
+// Off until the portrait layout exists.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Portrait, ControlSpacingTest,
+                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3}), ScreenName);
 
 // The labelled button opens the unit editor under its own build index; its back button
 // returns to a fresh editing scene, and the unit model outlives both trips.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneDataFolder.h"
 #include "colour/Palette.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -51,7 +52,8 @@ class FileWindowsTest : public ::testing::Test {
            ("vw-filewindows-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    // The tutorial's card would lie over the windows.
+    test::MarkTutorialSeen(data);
     engine.services().persistentDataPath = data.string();
     engine.services().filePicker = picker;
     BuildSettings::RegisterScenes(engine, session);
