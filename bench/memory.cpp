@@ -112,17 +112,13 @@ Measured PeakGrowth(const std::function<void()>& prepare, const std::function<bo
   return m;
 }
 
-// Bytes held by the chunks' editing meshes.
+// Bytes held by the chunks' editing meshes (in the form the chunks keep them).
 double MeshBytes(const MeshBuilder& world) {
   double bytes = 0;
-  for (const Chunk& chunk : world.chunks) {
-    if (!chunk.meshFilter || !chunk.meshFilter->mesh) continue;
-    const Mesh& m = *chunk.meshFilter->mesh;
-    bytes += double(m.vertices.capacity() * sizeof(Vector3) + m.normals.capacity() * sizeof(Vector3) +
-                    m.uv.capacity() * sizeof(Vector2) + m.colors.capacity() * sizeof(Color));
-    for (int i = 0; i < m.SubMeshCount(); ++i)
-      bytes += double(m.GetTriangles(i).capacity() * sizeof(int32_t));
-  }
+  for (const Chunk& chunk : world.chunks)
+    if (const auto* m =
+            chunk.meshFilter ? dynamic_cast<const ChunkMesh*>(chunk.meshFilter->source.get()) : nullptr)
+      bytes += double(m->MemoryBytes());
   return bytes;
 }
 

@@ -34,9 +34,11 @@ Mesh WeldedSurface(Fill fill) {
     fill(builder);
     builder.Recalculate();
   }
+  std::vector<MeshPtr> held;
   std::vector<const Mesh*> meshes;
   for (const Chunk& c : builder.chunks) {
-    if (c.meshFilter && c.meshFilter->mesh) meshes.push_back(c.meshFilter->mesh.get());
+    if (MeshPtr m = c.meshFilter ? c.meshFilter->GetMesh() : nullptr)
+      meshes.push_back(held.emplace_back(m).get());
   }
   Mesh mesh = Mesh::Combine(meshes);
   Log::SetQuiet(true);

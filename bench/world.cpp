@@ -51,13 +51,9 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 
 size_t MeshBytes(const MeshBuilder& b) {
   size_t bytes = 0;
-  for (const Chunk& c : b.chunks) {
-    if (!c.meshFilter || !c.meshFilter->mesh) continue;
-    const Mesh& m = *c.meshFilter->mesh;
-    bytes += m.vertices.capacity() * sizeof(Vector3) + m.normals.capacity() * sizeof(Vector3) +
-             m.uv.capacity() * sizeof(Vector2) + m.colors.capacity() * sizeof(Color) +
-             m.TriangleIndexCount() * sizeof(int32_t);
-  }
+  for (const Chunk& c : b.chunks)
+    if (const auto* m = c.meshFilter ? dynamic_cast<const ChunkMesh*>(c.meshFilter->source.get()) : nullptr)
+      bytes += m->MemoryBytes();
   return bytes;
 }
 
@@ -294,7 +290,7 @@ void RecalculateChunk(benchmark::State& state, bool checkerboard) {
   }
   for (auto _ : state) chunk->RecalculateMesh();
   state.counters["voxels"] = static_cast<double>(chunk->voxels.size());
-  state.counters["vertices"] = static_cast<double>(chunk->meshFilter->mesh->vertices.size());
+  state.counters["vertices"] = static_cast<double>(chunk->meshFilter->GetMesh()->vertices.size());
 }
 void BM_RecalculateFullChunk(benchmark::State& state) { RecalculateChunk(state, false); }
 void BM_RecalculateCheckerboardChunk(benchmark::State& state) { RecalculateChunk(state, true); }

@@ -214,11 +214,11 @@ void SceneRenderer::Release(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::Find(const std::shared_ptr<const Mesh>& mesh) {
-  auto it = meshes_.find(mesh.get());
+SceneRenderer::GpuMesh* SceneRenderer::Find(const std::shared_ptr<const void>& key) {
+  auto it = meshes_.find(key.get());
   if (it == meshes_.end()) return nullptr;
   // Same address, different mesh: the old one died and its memory was reused.
-  if (it->second.source.lock() != mesh) {
+  if (it->second.source.lock() != key) {
     Release(it->second);
     meshes_.erase(it);
     return nullptr;
@@ -227,11 +227,13 @@ SceneRenderer::GpuMesh* SceneRenderer::Find(const std::shared_ptr<const Mesh>& m
   return &it->second;
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
-  if (GpuMesh* known = Find(mesh)) return known;
-  const PackedMesh data = PackedMesh::Of(*mesh);
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const MeshFilter& filter) {
+  const std::shared_ptr<const void> key =
+      filter.mesh ? std::shared_ptr<const void>(filter.mesh) : std::shared_ptr<const void>(filter.source);
+  if (GpuMesh* known = Find(key)) return known;
+  const PackedMesh data = PackedMesh::Of(*filter.GetMesh());
   GpuMesh g;
-  g.source = mesh;
+  g.source = key;
   g.lastUsed = frame_;
   g.subMeshes = data.subMeshes;
   g.boundsMin = data.boundsMin;
@@ -266,7 +268,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     attribute(2, 4, GL_FLOAT, false, 7 * sizeof(float));
   }
   glBindVertexArray(0);
-  auto [pos, inserted] = meshes_.emplace(mesh.get(), std::move(g));
+  auto [pos, inserted] = meshes_.emplace(key.get(), std::move(g));
   return &pos->second;
 }
 
@@ -347,8 +349,10 @@ void SceneRenderer::DrawMeshes(Scene& scene, Camera& camera, Color bg) {
     if (!r->enabled() || r->materials.empty()) continue;
     if ((camera.cullingMask & (1 << (r->gameObject().layer & 31))) == 0) continue;
     MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
-    if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
-    GpuMesh* g = Upload(filter->mesh);
+    if (!filter ||
+        (filter->mesh ? filter->mesh->vertices.empty() : !filter->source || filter->source->Empty()))
+      continue;
+    GpuMesh* g = Upload(*filter);
     const Matrix4x4 model = r->transform().localToWorldMatrix();
     if (ViewFrustum(viewProj * model).Outside(g->boundsMin, g->boundsMax)) continue;
     const Vector3 centre = model.MultiplyPoint3x4((g->boundsMin + g->boundsMax) * 0.5f);

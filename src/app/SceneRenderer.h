@@ -39,6 +39,7 @@ namespace vw {
 
 class Scene;
 class Mesh;
+class MeshFilter;
 class Camera;
 class RenderTexture;
 class MeshRenderer;
@@ -60,8 +61,9 @@ class SceneRenderer {
   unsigned TextureOf(const RenderTexture* texture) const;
 
  private:
+  // Keyed by the mesh, or by the source of a mesh made on demand (made for the upload only).
   struct GpuMesh {
-    std::weak_ptr<const Mesh> source;
+    std::weak_ptr<const void> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLenum indexType = GL_UNSIGNED_INT;
     size_t indexSize = 4;
@@ -98,17 +100,18 @@ class SceneRenderer {
                  std::vector<uint8_t>& shown);
   // The scene's mesh renderers on the camera's layers, into the bound framebuffer.
   void DrawMeshes(Scene& scene, Camera& camera, Color background);
-  // The GPU copy of `mesh` if it has one, marked as used this frame.
-  GpuMesh* Find(const std::shared_ptr<const Mesh>& mesh);
+  // The GPU copy of the mesh of `key` (a mesh or a mesh source) if it has one, marked as used
+  // this frame.
+  GpuMesh* Find(const std::shared_ptr<const void>& key);
   // The same, made first where there is none.
-  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  GpuMesh* Upload(const MeshFilter& filter);
   static void Release(GpuMesh& m);
   void PrepareTarget(int width, int height, int samples);
 
   ShaderProgram background_, voxel_, grid_, standard_, unlit_, box_;
   std::vector<GLuint> queries_;
   GLuint emptyVao_ = 0;
-  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const void*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Picture> pictures_;
   int64_t frame_ = 0;
   bool es_ = false;

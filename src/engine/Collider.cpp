@@ -130,8 +130,19 @@ bool SphereCollider::OverlapsSphere(Vector3 c, float r) const {
   return (c - b.center).SqrMagnitude() <= rr * rr;
 }
 
+void MeshCollider::SetSharedSource(MeshSourcePtr source, const Tracer* tracer) {
+  if (!tracer) {
+    SetSharedMesh(source ? source->Make() : nullptr);
+    return;
+  }
+  SetSharedMesh(nullptr, tracer);
+  source_ = std::move(source);
+  if (source_ && !source_->Empty()) localBounds_ = source_->GetBounds();
+}
+
 void MeshCollider::SetSharedMesh(MeshPtr mesh, const Tracer* tracer) {
   mesh_ = std::move(mesh);
+  source_.reset();
   tracer_ = tracer;
   built_ = false;
   tri_.clear();
@@ -175,12 +186,13 @@ void MeshCollider::Build() const {
   tri_.clear();
   triIndex_.clear();
   nodes_.clear();
-  if (!mesh_) return;
-  const auto& v = mesh_->vertices;
+  const MeshPtr mesh = sharedMesh();
+  if (!mesh) return;
+  const auto& v = mesh->vertices;
   std::vector<int32_t> joined;
-  const std::vector<int32_t>* indices = &mesh_->GetTriangles(0);
-  if (mesh_->SubMeshCount() > 1) {
-    joined = mesh_->GetAllTriangles();
+  const std::vector<int32_t>* indices = &mesh->GetTriangles(0);
+  if (mesh->SubMeshCount() > 1) {
+    joined = mesh->GetAllTriangles();
     indices = &joined;
   }
   const int32_t* idx = indices->data();

@@ -80,7 +80,12 @@ class MeshCollider : public Collider {
   // With a tracer, the mesh's own bounds (GetBounds) must be those of its triangles' corners;
   // the tracer must outlive its use here, or be replaced by another SetSharedMesh first.
   void SetSharedMesh(MeshPtr mesh, const Tracer* tracer = nullptr);
-  const MeshPtr& sharedMesh() const { return mesh_; }
+  // The same for a mesh made on demand. With a tracer it is made only for a cast the tracer
+  // cannot answer, to build the hierarchy, and not kept; without one it is made and kept.
+  void SetSharedSource(MeshSourcePtr source, const Tracer* tracer);
+  // The mesh (made anew on each call when it comes from a source), or null.
+  MeshPtr sharedMesh() const { return mesh_ ? mesh_ : source_ ? source_->Make() : nullptr; }
+  const MeshSourcePtr& sharedSource() const { return source_; }
 
   Bounds WorldBounds() const override;
   bool RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
@@ -95,6 +100,7 @@ class MeshCollider : public Collider {
   bool RaycastLocal(const Vector3& o, const Vector3& d, float maxT, float& bestT, int& bestTri) const;
 
   MeshPtr mesh_;
+  MeshSourcePtr source_;
   const Tracer* tracer_ = nullptr;
   // The hierarchy, built when the mesh is set without a tracer, or at the first cast the
   // tracer cannot answer.

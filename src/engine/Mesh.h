@@ -55,4 +55,17 @@ class Mesh {
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 
+// A mesh its maker keeps in a smaller form and makes again on demand: the same mesh (every
+// attribute, index and the bounds) on every call. Immutable once handed out, like a mesh.
+class MeshSource {
+ public:
+  virtual ~MeshSource() = default;
+  virtual MeshPtr Make() const = 0;
+  // Whether the mesh has no triangles, and its bounds (GetBounds) otherwise, without making it.
+  virtual bool Empty() const = 0;
+  virtual Bounds GetBounds() const = 0;
+};
+
+using MeshSourcePtr = std::shared_ptr<const MeshSource>;
+
 }  // namespace vw

@@ -33,10 +33,14 @@ class Material {
   std::map<std::string, float> floats_;
 };
 
-// Holds the mesh that the object's renderer draws.
+// Holds the mesh that the object's renderer draws: `mesh` as it is or, while that is null,
+// the one `source` makes.
 class MeshFilter : public Component {
  public:
   MeshPtr mesh;
+  MeshSourcePtr source;
+  // The mesh drawn (made anew on each call when it comes from `source`), or null.
+  MeshPtr GetMesh() const { return mesh ? mesh : source ? source->Make() : nullptr; }
 };
 
 // Draws the object's MeshFilter mesh with one material per sub-mesh (the last material

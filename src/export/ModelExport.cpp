@@ -86,9 +86,13 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
              (report(1), true);
     }
     case ExportFormat::kGltf: {
-      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
-      report(0.3f);
-      return GltfWriter::WriteFile(output, *mesh, options.metresPerVoxel, writing, failure);
+      // Written in passes over slices of the model; corners are joined across slices only
+      // where voxels of two slices touch.
+      MeshParts parts = model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart);
+      parts.mayMeet = model.PartMeetings(kVoxelsPerPart);
+      report(0.1f);
+      return GltfWriter::WriteFile(
+          output, parts, options.metresPerVoxel, [&](float f) { report(0.1f + 0.9f * f); }, failure);
     }
     case ExportFormat::k3mf: {
       const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);

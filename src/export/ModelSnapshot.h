@@ -7,6 +7,7 @@
 // of its own, so two snapshots mesh on two threads at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ class ModelSnapshot {
   // the snapshot and `palette`, which must outlive them.
   MeshParts SurfaceParts(SurfaceMesher::Mode mode, const std::vector<Color>& palette,
                          size_t voxelsPerPart) const;
+  // For SurfaceParts(..., voxelsPerPart): which vertices of each part may meet a vertex of
+  // another part (MeshParts::mayMeet): those of faces with a face of another part's voxel of
+  // the same direction and colour beside them in their plane. Empty (any vertex may) when a
+  // voxel lies off the whole-number grid or two share a cell. Refers to the snapshot, which
+  // must outlive it.
+  std::function<std::vector<bool>(size_t part)> PartMeetings(size_t voxelsPerPart) const;
   // The faces of Surface(): its triangles are twice as many.
   size_t FaceCount() const;
 

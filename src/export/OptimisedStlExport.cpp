@@ -248,7 +248,8 @@ bool OptimisedStlExport::Write(MeshBuilder& builder, const std::string& path) {
                           const size_t begin = k * kTrianglesPerPart;
                           return std::make_shared<Mesh>(
                               FlatShaded(mesh, begin, std::min(triangles, begin + kTrianglesPerPart)));
-                        }};
+                        },
+                        {}};
   return StlWriter::WriteBinaryFile(ExportPath::WithExtension(path, ".stl"), parts, triangles);
 }
 

@@ -9,6 +9,15 @@
 namespace vw {
 
 bool ColouredMesh::Check(const Mesh& mesh, bool normals, std::string& error) {
+  if (!CheckPart(mesh, normals, error)) return false;
+  if (mesh.TriangleIndexCount() == 0) {
+    error = "the mesh has no triangles";
+    return false;
+  }
+  return true;
+}
+
+bool ColouredMesh::CheckPart(const Mesh& mesh, bool normals, std::string& error) {
   const size_t n = mesh.vertices.size();
   if (mesh.colors.size() != n || (normals && mesh.normals.size() != n)) {
     error =
@@ -31,10 +40,6 @@ bool ColouredMesh::Check(const Mesh& mesh, bool normals, std::string& error) {
         error = "triangle index " + std::to_string(i) + " outside the " + std::to_string(n) + " vertices";
         return false;
       }
-  }
-  if (mesh.TriangleIndexCount() == 0) {
-    error = "the mesh has no triangles";
-    return false;
   }
   return true;
 }

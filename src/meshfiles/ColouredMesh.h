@@ -14,6 +14,8 @@ class ColouredMesh {
   // triangles only, every index naming a vertex, and counts that fit 32 bits. False with the
   // reason in `error` otherwise.
   static bool Check(const Mesh& mesh, bool normals, std::string& error);
+  // The same for a part of a mesh, which may hold no triangle.
+  static bool CheckPart(const Mesh& mesh, bool normals, std::string& error);
   // Above zero and finite; false with the reason in `error` otherwise.
   static bool CheckVoxelSize(float size, std::string& error);
   // Logs "`format` export to `path` failed: `what`" as an error, hands the same text to

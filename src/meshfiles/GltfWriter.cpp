@@ -7,42 +7,21 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <ostream>
+#include <memory>
+#include <sstream>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/AtomicFileWriter.h"
 #include "engine/FlatIndex.h"
 #include "engine/Log.h"
 #include "meshfiles/ColouredMesh.h"
+#include "meshfiles/PartPipeline.h"
 
 namespace vw {
 
 namespace {
-
-// An output stream into an AtomicFileWriter; tinygltf does not look at stream errors, so the
-// first failure is kept here.
-class AtomicStreamBuf : public std::streambuf {
- public:
-  explicit AtomicStreamBuf(AtomicFileWriter& file) : file_(file) {}
-  bool failed() const { return failed_; }
-  const std::string& error() const { return error_; }
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (!failed_ && !file_.Write(s, static_cast<size_t>(n), &error_)) failed_ = true;
-    return failed_ ? 0 : n;
-  }
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char ch = traits_type::to_char_type(c);
-    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-  }
-
- private:
-  AtomicFileWriter& file_;
-  bool failed_ = false;
-  std::string error_;
-};
 
 float Linear(float srgb) {
   const float c = std::clamp(srgb, 0.0f, 1.0f);
@@ -86,100 +65,95 @@ struct CornerHash {
   }
 };
 
-void Put(std::vector<unsigned char>& data, size_t& at, const void* p, size_t n) {
-  std::memcpy(data.data() + at, p, n);
-  at += n;
+Corner CornerOf(const Mesh& mesh, size_t i) {
+  const Color& c = mesh.colors[i];
+  return {mesh.vertices[i], mesh.normals[i], c.r, c.g, c.b};
 }
 
-}  // namespace
+// A part's distinct corners in order of first use: a vertex of each, and each vertex's corner.
+struct PartCorners {
+  std::shared_ptr<const Mesh> mesh;
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> corner;
+};
 
-bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metresPerVoxel,
-                           const std::function<void(float)>& progress, std::string* failure) {
-  auto fail = [&](const std::string& what) { return ColouredMesh::Fail("glTF", path, what, failure); };
-  auto report = [&](float f) {
-    if (progress) progress(f);
-  };
-  std::string error;
-  if (!ColouredMesh::Check(mesh, true, error) || !ColouredMesh::CheckVoxelSize(metresPerVoxel, error))
-    return fail(error);
-
-  // Corners alike in position, normal and colour become one vertex: neighbouring faces of
-  // one plane and colour share their edges, a quarter of the vertices on flat areas.
-  const std::vector<int32_t> triangles = mesh.GetAllTriangles();
-  std::vector<uint32_t> remap(mesh.vertices.size());
-  std::vector<uint32_t> unique;
-  {
-    FlatIndex<Corner, CornerHash> table(mesh.vertices.size() / 2);
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-      const Color& c = mesh.colors[i];
-      const Corner corner{mesh.vertices[i], mesh.normals[i], c.r, c.g, c.b};
-      const auto [index, added] = table.Insert(corner, static_cast<uint32_t>(unique.size()));
-      if (added) unique.push_back(static_cast<uint32_t>(i));
-      remap[i] = index;
-    }
+// Corners alike in position, normal and colour become one vertex: neighbouring faces of one
+// plane and colour share their edges, a quarter of the vertices on flat areas.
+PartCorners CornersOf(std::shared_ptr<const Mesh> mesh) {
+  PartCorners p;
+  const size_t n = mesh->vertices.size();
+  p.corner.resize(n);
+  FlatIndex<Corner, CornerHash> table(n / 2);
+  for (size_t i = 0; i < n; ++i) {
+    const auto [index, added] = table.Insert(CornerOf(*mesh, i), static_cast<uint32_t>(p.first.size()));
+    if (added) p.first.push_back(static_cast<uint32_t>(i));
+    p.corner[i] = index;
   }
-  const size_t n = unique.size();
-  const size_t vec3Bytes = n * 3 * sizeof(float);
-  const size_t indexBytes = triangles.size() * sizeof(uint32_t);
-  report(0.2f);
+  p.mesh = std::move(mesh);
+  return p;
+}
 
+// What the first pass learns of a part, taken in part order.
+struct Census {
+  std::string fault;
+  std::vector<Corner> corners;  // the part's distinct corners in order of first use
+  std::vector<bool> mayMeet;    // per corner: whether an earlier part may hold it too
+  size_t indices = 0;
+};
+
+// Where a part's corners go among the file's vertices: those an earlier part holds already at
+// that part's vertex, the others one after another from `base`.
+struct Placement {
+  uint32_t base = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> earlier;  // (corner, vertex), by corner
+};
+
+std::vector<uint32_t> VerticesOf(const Placement& place, size_t corners) {
+  std::vector<uint32_t> vertex(corners);
+  uint32_t next = place.base;
+  auto e = place.earlier.begin();
+  for (uint32_t c = 0; c < corners; ++c)
+    vertex[c] = e != place.earlier.end() && e->first == c ? (e++)->second : next++;
+  return vertex;
+}
+
+// Calls f(vertex) for each corner that is new in its part, in order: the part's own vertices.
+template <class F>
+void ForEachNew(const PartCorners& p, const Placement& place, F&& f) {
+  auto e = place.earlier.begin();
+  for (uint32_t c = 0; c < p.first.size(); ++c) {
+    if (e != place.earlier.end() && e->first == c) {
+      ++e;
+      continue;
+    }
+    f(p.first[c]);
+  }
+}
+
+void Append(std::string& out, const float (&v)[3]) { out.append(reinterpret_cast<const char*>(v), sizeof v); }
+
+// The JSON chunk's text as tinygltf writes it for this buffer: the model is serialised with an
+// empty buffer (so that no data is copied) and the buffer's length put in afterwards.
+bool JsonText(size_t vertices, size_t indices, const float (&lo)[3], const float (&hi)[3], std::string& json,
+              std::string& error) {
+  const size_t vec3Bytes = vertices * 3 * sizeof(float);
+  const size_t indexBytes = indices * sizeof(uint32_t);
   tinygltf::Model model;
   model.asset.version = "2.0";
   model.asset.generator = "Voxelwright";
-  tinygltf::Buffer buffer;
-  buffer.data.resize(3 * vec3Bytes + indexBytes);
-  size_t at = 0;
-  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-  for (uint32_t i : unique) {
-    const Vector3 v = mesh.vertices[i];
-    const float p[3] = {v.x * metresPerVoxel, v.y * metresPerVoxel, -v.z * metresPerVoxel};
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], p[a]);
-      hi[a] = std::max(hi[a], p[a]);
-    }
-    Put(buffer.data, at, p, sizeof p);
-  }
-  for (uint32_t i : unique) {
-    const Vector3 v = mesh.normals[i];
-    const float p[3] = {v.x, v.y, -v.z};
-    Put(buffer.data, at, p, sizeof p);
-  }
-  report(0.4f);
-  // Faces come in runs of one colour: decode each run once.
-  Color last = Color::Clear();
-  float linear[3] = {0, 0, 0};
-  bool any = false;
-  for (uint32_t i : unique) {
-    const Color c = mesh.colors[i];
-    if (!any || !(c == last)) {
-      linear[0] = Linear(c.r);
-      linear[1] = Linear(c.g);
-      linear[2] = Linear(c.b);
-      last = c;
-      any = true;
-    }
-    Put(buffer.data, at, linear, sizeof linear);
-  }
-  report(0.6f);
-  for (size_t i = 0; i < triangles.size(); i += 3) {
-    const uint32_t t[3] = {remap[triangles[i]], remap[triangles[i + 2]], remap[triangles[i + 1]]};
-    Put(buffer.data, at, t, sizeof t);
-  }
-  model.buffers.push_back(std::move(buffer));
-  report(0.7f);
-
+  model.buffers.emplace_back();
   const int positions = AddAccessor(model, AddView(model, 0, vec3Bytes, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
   model.accessors[positions].minValues = {lo[0], lo[1], lo[2]};
   model.accessors[positions].maxValues = {hi[0], hi[1], hi[2]};
   const int normals = AddAccessor(model, AddView(model, vec3Bytes, vec3Bytes, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
+                                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
   const int colors =
       AddAccessor(model, AddView(model, 2 * vec3Bytes, vec3Bytes, TINYGLTF_TARGET_ARRAY_BUFFER),
-                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
-  const int indices =
+                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
+  const int indexAccessor =
       AddAccessor(model, AddView(model, 3 * vec3Bytes, indexBytes, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                  TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, triangles.size());
+                  TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indices);
 
   tinygltf::Material material;
   material.name = "Voxels";
@@ -190,7 +164,7 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
 
   tinygltf::Primitive primitive;
   primitive.attributes = {{"POSITION", positions}, {"NORMAL", normals}, {"COLOR_0", colors}};
-  primitive.indices = indices;
+  primitive.indices = indexAccessor;
   primitive.material = 0;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   tinygltf::Mesh gltfMesh;
@@ -206,15 +180,199 @@ bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metr
   model.scenes.push_back(scene);
   model.defaultScene = 0;
 
-  AtomicFileWriter file;
-  if (!file.Open(path, &error)) return fail(error);
-  AtomicStreamBuf sink(file);
-  std::ostream out(&sink);
+  // Without data the container is the header and the JSON chunk, padded with spaces.
+  std::ostringstream out;
   tinygltf::TinyGLTF gltf;
-  if (!gltf.WriteGltfSceneToStream(&model, out, false, true))
-    return fail("the glTF library could not write it");
-  if (sink.failed()) return fail(sink.error());
-  if (!file.Commit(&error)) return fail(error);
+  const std::string glb = gltf.WriteGltfSceneToStream(&model, out, false, true) ? out.str() : std::string();
+  constexpr std::string_view kEmpty = "\"buffers\":[{\"byteLength\":0}]";
+  uint32_t length = 0;
+  if (glb.size() >= 20) std::memcpy(&length, glb.data() + 12, 4);
+  json = glb.size() >= 20 && length <= glb.size() - 20 ? glb.substr(20, length) : std::string();
+  while (!json.empty() && json.back() == ' ') json.pop_back();
+  const size_t at = json.find(kEmpty);
+  if (at == std::string::npos || json.find(kEmpty, at + 1) != std::string::npos) {
+    error = "the glTF library did not write the expected JSON";
+    return false;
+  }
+  json.replace(at, kEmpty.size(),
+               "\"buffers\":[{\"byteLength\":" + std::to_string(3 * vec3Bytes + indexBytes) + "}]");
+  return true;
+}
+
+void PutWord(std::string& out, uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
+
+}  // namespace
+
+bool GltfWriter::WriteFile(const std::string& path, const Mesh& mesh, float metresPerVoxel,
+                           const std::function<void(float)>& progress, std::string* failure) {
+  return WriteFile(path, MeshParts::Of(mesh), metresPerVoxel, progress, failure);
+}
+
+bool GltfWriter::WriteFile(const std::string& path, const MeshParts& parts, float metresPerVoxel,
+                           const std::function<void(float)>& progress, std::string* failure) {
+  static_assert(std::endian::native == std::endian::little, "the buffer holds the host's floats");
+  auto fail = [&](const std::string& what) { return ColouredMesh::Fail("glTF", path, what, failure); };
+  auto report = [&](float f) {
+    if (progress) progress(f);
+  };
+  std::string error;
+  if (!ColouredMesh::CheckVoxelSize(metresPerVoxel, error)) return fail(error);
+  const size_t count = parts.count;
+  const bool across = count > 1, flagged = across && parts.mayMeet;
+
+  // First pass: the vertices each part adds, the corners it shares with earlier parts and the
+  // bounds, for the JSON that comes before the buffer. Only corners that may meet another
+  // part's are looked up beyond their own part.
+  std::vector<Census> census(count);
+  std::vector<Placement> places(count);
+  FlatIndex<Corner, CornerHash> met;
+  size_t vertices = 0, indices = 0;
+  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  bool ok = PartPipeline::Run(
+      count,
+      [&](size_t k) {
+        Census& c = census[k];
+        const auto mesh = parts.make(k);
+        if (!ColouredMesh::CheckPart(*mesh, true, c.fault)) return std::string();
+        const std::vector<bool> meets = flagged ? parts.mayMeet(k) : std::vector<bool>();
+        if (meets.size() != (flagged ? mesh->vertices.size() : 0)) {
+          c.fault = "its meeting flags do not match its vertices";
+          return std::string();
+        }
+        const PartCorners p = CornersOf(mesh);
+        c.corners.reserve(p.first.size());
+        for (uint32_t i : p.first) c.corners.push_back(CornerOf(*mesh, i));
+        c.mayMeet.assign(p.first.size(), across && !flagged);
+        if (flagged)
+          for (size_t i = 0; i < meets.size(); ++i)
+            if (meets[i]) c.mayMeet[p.corner[i]] = true;
+        c.indices = mesh->TriangleIndexCount();
+        return std::string();
+      },
+      [&](size_t k, std::string&) {
+        const Census c = std::move(census[k]);
+        if (!c.fault.empty()) {
+          error = (across ? "part " + std::to_string(k) + ": " : std::string()) + c.fault;
+          return false;
+        }
+        if (vertices + c.corners.size() > std::numeric_limits<uint32_t>::max()) {
+          error = "too many vertices or triangles";
+          return false;
+        }
+        Placement& place = places[k];
+        place.base = static_cast<uint32_t>(vertices);
+        for (uint32_t u = 0; u < c.corners.size(); ++u) {
+          const Corner& corner = c.corners[u];
+          if (c.mayMeet[u]) {
+            const auto [vertex, added] = met.Insert(corner, static_cast<uint32_t>(vertices));
+            if (!added) {
+              place.earlier.emplace_back(u, vertex);
+              continue;
+            }
+          }
+          const float p[3] = {corner.p.x * metresPerVoxel, corner.p.y * metresPerVoxel,
+                              -corner.p.z * metresPerVoxel};
+          for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+          }
+          ++vertices;
+        }
+        indices += c.indices;
+        report(0.2f * static_cast<float>(k + 1) / static_cast<float>(count));
+        return true;
+      });
+  if (!ok) return fail(error);
+  met = FlatIndex<Corner, CornerHash>();
+  if (indices == 0) return fail("the mesh has no triangles");
+  if (indices > std::numeric_limits<uint32_t>::max()) return fail("too many vertices or triangles");
+
+  std::string json;
+  if (!JsonText(vertices, indices, lo, hi, json, error)) return fail(error);
+  const size_t jsonPadding = (4 - json.size() % 4) % 4;
+  const size_t bin = vertices * 9 * sizeof(float) + indices * sizeof(uint32_t);
+  const size_t binPadding = (4 - bin % 4) % 4;
+  const size_t total = 12 + 8 + json.size() + jsonPadding + 8 + bin + binPadding;
+  if (total > std::numeric_limits<uint32_t>::max())
+    return fail("the file would pass the 4 GiB a binary glTF file can hold");
+
+  std::string head = "glTF";
+  PutWord(head, 2);
+  PutWord(head, static_cast<uint32_t>(total));
+  PutWord(head, static_cast<uint32_t>(json.size() + jsonPadding));
+  PutWord(head, 0x4E4F534A);  // "JSON"
+  head += json;
+  head.append(jsonPadding, ' ');
+  PutWord(head, static_cast<uint32_t>(bin + binPadding));
+  PutWord(head, 0x004E4942);  // "BIN"
+  AtomicFileWriter file;
+  if (!file.Open(path, &error) || !file.Write(head.data(), head.size(), &error)) return fail(error);
+
+  // The buffer's blocks, each a pass over the parts: the same corners as the first pass found,
+  // the new ones written in their order.
+  float at = 0.2f;
+  auto block = [&](float share,
+                   const std::function<void(const PartCorners&, const Placement&, std::string&)>& fill) {
+    const float from = at;
+    at += share;
+    return PartPipeline::Run(
+        count,
+        [&](size_t k) {
+          std::string out;
+          fill(CornersOf(parts.make(k)), places[k], out);
+          return out;
+        },
+        [&](size_t k, std::string& out) {
+          report(from + share * static_cast<float>(k + 1) / static_cast<float>(count));
+          return file.Write(out.data(), out.size(), &error);
+        });
+  };
+  ok = block(0.2f,
+             [&](const PartCorners& p, const Placement& place, std::string& out) {
+               ForEachNew(p, place, [&](uint32_t i) {
+                 const Vector3 v = p.mesh->vertices[i];
+                 Append(out, {v.x * metresPerVoxel, v.y * metresPerVoxel, -v.z * metresPerVoxel});
+               });
+             }) &&
+       block(0.15f,
+             [&](const PartCorners& p, const Placement& place, std::string& out) {
+               ForEachNew(p, place, [&](uint32_t i) {
+                 const Vector3 v = p.mesh->normals[i];
+                 Append(out, {v.x, v.y, -v.z});
+               });
+             }) &&
+       block(0.15f,
+             [&](const PartCorners& p, const Placement& place, std::string& out) {
+               // Faces come in runs of one colour: decode each run once.
+               Color last = Color::Clear();
+               float linear[3] = {0, 0, 0};
+               bool any = false;
+               ForEachNew(p, place, [&](uint32_t i) {
+                 const Color c = p.mesh->colors[i];
+                 if (!any || !(c == last)) {
+                   linear[0] = Linear(c.r);
+                   linear[1] = Linear(c.g);
+                   linear[2] = Linear(c.b);
+                   last = c;
+                   any = true;
+                 }
+                 Append(out, linear);
+               });
+             }) &&
+       block(0.3f, [&](const PartCorners& p, const Placement& place, std::string& out) {
+         const std::vector<uint32_t> vertex = VerticesOf(place, p.first.size());
+         out.reserve(p.mesh->TriangleIndexCount() * sizeof(uint32_t));
+         for (int s = 0; s < p.mesh->SubMeshCount(); ++s) {
+           const std::vector<int32_t>& t = p.mesh->GetTriangles(s);
+           for (size_t i = 0; i < t.size(); i += 3) {
+             const uint32_t tri[3] = {vertex[p.corner[t[i]]], vertex[p.corner[t[i + 2]]],
+                                      vertex[p.corner[t[i + 1]]]};
+             out.append(reinterpret_cast<const char*>(tri), sizeof tri);
+           }
+         }
+       });
+  if (ok && binPadding > 0) ok = file.Write("\0\0\0", binPadding, &error);
+  if (!ok || !file.Commit(&error)) return fail(error);
   report(1);
   return true;
 }

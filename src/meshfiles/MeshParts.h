@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Mesh.h"
 
@@ -16,10 +17,15 @@ namespace vw {
 struct MeshParts {
   size_t count = 0;
   std::function<std::shared_ptr<const Mesh>(size_t part)> make;
+  // Optional, for writers that join equal vertices across parts: for part k, a flag per vertex
+  // of make(k), false where no vertex of another part has that vertex's position and normal.
+  // Without it, any vertex may meet one of another part.
+  std::function<std::vector<bool>(size_t part)> mayMeet;
 
   // `mesh` as one part, borrowed: it must outlive the parts.
   static MeshParts Of(const Mesh& mesh) {
-    return {1, [&mesh](size_t) { return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), &mesh); }};
+    return {
+        1, [&mesh](size_t) { return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), &mesh); }, {}};
   }
 };
 

@@ -91,6 +91,13 @@ float CornerFactor(uint32_t around, int f, int k) {
   return kOcclusionFactor[occluders];
 }
 
+// The quad's diagonal joins its brighter pair of corners, so that darkness spreads alike in
+// both directions along the face instead of streaking along one diagonal.
+bool EditingFlip(uint32_t around, int f) {
+  return CornerFactor(around, f, 0) + CornerFactor(around, f, 3) >
+         CornerFactor(around, f, 1) + CornerFactor(around, f, 2);
+}
+
 // Below 2^22 a whole number and its half-unit neighbours are exact in single precision.
 constexpr float kLatticeCoordinateLimit = 4194304.0f;
 constexpr size_t kLatticeCellLimit = size_t{1} << 21;
@@ -120,6 +127,37 @@ std::vector<Color> SurfaceMesher::DistinctColors(std::span<const MeshVoxel> voxe
   for (const MeshVoxel& v : voxels)
     if (seen.try_emplace(v.color, static_cast<int32_t>(palette.size())).second) palette.push_back(v.color);
   return palette;
+}
+
+size_t SurfaceMesher::EditingOutline(std::span<const MeshVoxel> voxels, Bounds& bounds,
+                                     std::vector<uint64_t>& flips) {
+  flips.clear();
+  size_t quads = 0;
+  float mn[3] = {INFINITY, INFINITY, INFINITY}, mx[3] = {-INFINITY, -INFINITY, -INFINITY};
+  for (const MeshVoxel& v : voxels) {
+    const unsigned open = v.directions.bits() & Directions::kFaceMask;
+    const float pc[3] = {v.position.x, v.position.y, v.position.z};
+    for (int f = 0; f < kFaceCount; ++f) {
+      if (!((open >> f) & 1u)) continue;
+      for (int a = 0; a < 3; ++a) {
+        mn[a] = std::min(mn[a], pc[a] + kTables.lo[f][a]);
+        mx[a] = std::max(mx[a], pc[a] + kTables.hi[f][a]);
+      }
+      if (quads % 64 == 0) flips.push_back(0);
+      if (EditingFlip(v.around, f)) flips.back() |= uint64_t{1} << (quads % 64);
+      ++quads;
+    }
+  }
+  if (quads > 0) bounds = Bounds::FromMinMax(Vector3(mn[0], mn[1], mn[2]), Vector3(mx[0], mx[1], mx[2]));
+  return quads;
+}
+
+void SurfaceMesher::QuadTriangles(Vector3 position, int face, bool flipped, Vector3 corners[6]) {
+  const int32_t* pattern = flipped ? kFlippedTriangles[face] : kTriangles[face];
+  for (int i = 0; i < 6; ++i) {
+    const float* o = kTables.offset[face][pattern[i]];
+    corners[i] = Vector3(position.x + o[0], position.y + o[1], position.z + o[2]);
+  }
 }
 
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
@@ -246,9 +284,7 @@ std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mo
         mn[a] = std::min(mn[a], pc[a] + kTables.lo[f][a]);
         mx[a] = std::max(mx[a], pc[a] + kTables.hi[f][a]);
       }
-      // The quad's diagonal joins its brighter pair of corners, so that darkness spreads
-      // alike in both directions along the face instead of streaking along one diagonal.
-      const bool flip = editing && outUv[0].x + outUv[3].x > outUv[1].x + outUv[2].x;
+      const bool flip = editing && EditingFlip(v.around, f);
       const int32_t* pattern = flip ? kFlippedTriangles[f] : kTriangles[f];
       for (int t = 0; t < 6; ++t) outTri[t] = j + pattern[t];
       outPos += 4;

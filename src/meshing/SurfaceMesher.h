@@ -58,6 +58,15 @@ class SurfaceMesher {
                               const std::vector<Color>* stripPalette = nullptr);
   // What Build gives in `distinctColors`, without a mesh.
   static std::vector<Color> DistinctColors(std::span<const MeshVoxel> voxels);
+  // What an editing-mode Build of `voxels` gives, without the mesh: its bounds (left as they
+  // are when it has no faces) and, per quad in mesh order, whether its triangles take the
+  // diagonal of corners 0-3 (bit q % 64 of flips[q / 64]). Returns the number of quads.
+  static size_t EditingOutline(std::span<const MeshVoxel> voxels, Bounds& bounds,
+                               std::vector<uint64_t>& flips);
+  // The corners of the two triangles of the quad of face `face` (0 to 5, in face order) of a
+  // voxel at `position`, in index order, split along corners 0-3 when `flipped`: the
+  // positions Build gives them.
+  static void QuadTriangles(Vector3 position, int face, bool flipped, Vector3 corners[6]);
 
  private:
   // The pass over a lattice of corner cells; `cornerCell` holds each vertex's cell.

@@ -805,20 +805,28 @@ void Chunk::RecalculateMesh() {
 
 void Chunk::BuildMeshNow() {
   if (!builder->drawn) return;
-  InstallMesh(BuildMesh(builder->mesher_, builder->meshInput_));
+  InstallMesh(BuildMesh());
 }
 
-std::shared_ptr<Mesh> Chunk::BuildMesh(SurfaceMesher& mesher, std::vector<MeshVoxel>& input) const {
+std::shared_ptr<const ChunkMesh> Chunk::BuildMesh() const {
+  std::vector<MeshVoxel> input;
   // A chunk whose voxels are all enclosed has an empty surface; its voxels need no walk.
-  if (openVoxels_ > 0) return MeshBuilder::BuildSurface(mesher, input, voxels, SurfaceMesher::Mode::kEditing);
-  return MeshBuilder::BuildSurface(mesher, input, VoxelList(), SurfaceMesher::Mode::kEditing);
+  if (openVoxels_ > 0) {
+    input.reserve(static_cast<size_t>(openVoxels_));
+    MeshBuilder::AppendEditingInput(voxels, input);
+  }
+  return std::make_shared<const ChunkMesh>(std::move(input));
 }
 
-void Chunk::InstallMesh(std::shared_ptr<Mesh> mesh) {
+void Chunk::InstallMesh(std::shared_ptr<const ChunkMesh> mesh) {
   ++rebuildCount_;
   meshCurrent_ = true;
-  if (meshFilter) meshFilter->mesh = mesh;
-  if (meshCollider) meshCollider->SetSharedMesh(mesh, &tracer_);
+  mesh_ = std::move(mesh);
+  if (meshFilter) {
+    meshFilter->mesh = nullptr;
+    meshFilter->source = mesh_;
+  }
+  if (meshCollider) meshCollider->SetSharedSource(mesh_, &tracer_);
 }
 
 bool Chunk::SettleCell(int32_t cell, bool halo) {

@@ -33,6 +33,7 @@
 #include "meshing/Directions.h"
 #include "world/CellTable.h"
 #include "world/ChunkData.h"
+#include "world/ChunkMesh.h"
 #include "world/ChunkTracer.h"
 #include "world/NativeVoxel.h"
 #include "world/VoxelList.h"
@@ -44,8 +45,6 @@ class MeshBuilder;
 class MeshFilter;
 class MeshCollider;
 class PositionSet;
-class SurfaceMesher;
-struct MeshVoxel;
 
 class Chunk {
  public:
@@ -188,12 +187,11 @@ class Chunk {
   // The neighbour refresh shared by both forms of the bookkeeping.
   void RefreshNeighbours(Vector3 position);
   void BuildMeshNow();
-  // The surface mesh of the voxels as they are, with `mesher` and `input` as scratch; reads
-  // only the chunk and, unless HaloReady(), the world around it, so chunks whose halo is
-  // ready can be meshed side by side.
-  std::shared_ptr<Mesh> BuildMesh(SurfaceMesher& mesher, std::vector<MeshVoxel>& input) const;
+  // The surface mesh of the voxels as they are; reads only the chunk and, unless HaloReady(),
+  // the world around it, so chunks whose halo is ready can be meshed side by side.
+  std::shared_ptr<const ChunkMesh> BuildMesh() const;
   // Shows a mesh BuildMesh made of the voxels as they are.
-  void InstallMesh(std::shared_ptr<Mesh> mesh);
+  void InstallMesh(std::shared_ptr<const ChunkMesh> mesh);
   // Rebuilds the cell table for the span of `position` under the builder's chunk size; the
   // halo is left empty until FillHalo.
   void Reindex();
@@ -251,6 +249,8 @@ class Chunk {
   int32_t setPlace_ = -1;
   bool rebuildPending_ = false;
   int rebuildCount_ = 0;
+  // The installed mesh, given to meshFilter and meshCollider as their source.
+  std::shared_ptr<const ChunkMesh> mesh_;
   // The installed mesh is the surface of the voxels and flags as they are.
   bool meshCurrent_ = false;
   // Voxels with an open face.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "meshing/Directions.h"
+#include "meshing/SurfaceMesher.h"
 #include "world/Chunk.h"
 
 namespace vw {
@@ -35,12 +36,10 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3& d, float maxT, float& t,
                                                 int& triangle, Vector3 corners[3]) const {
   const Chunk& c = chunk_;
-  if (!c.meshCurrent_ || !c.strays_.empty() || !c.TableCurrent() || !c.meshCollider ||
-      !c.meshCollider->sharedMesh() || !Finite(o) || !Finite(d) || std::isnan(maxT))
+  if (!c.meshCurrent_ || !c.strays_.empty() || !c.TableCurrent() || !c.mesh_ || !Finite(o) || !Finite(d) ||
+      std::isnan(maxT))
     return Answer::kCannot;
-  const Mesh& mesh = *c.meshCollider->sharedMesh();
-  const std::vector<Vector3>& vertices = mesh.vertices;
-  const int32_t* indices = mesh.GetTriangles(0).data();
+  const ChunkMesh& mesh = *c.mesh_;
 
   // The planes between cells that the span's faces lie on are lo - 0.5 + j for j = 0..dim on
   // each axis; they are visited in the order the ray meets them. Distances computed here may
@@ -122,11 +121,13 @@ MeshCollider::Tracer::Answer ChunkTracer::Trace(const Vector3& o, const Vector3&
               if (!v.directions[face]) continue;
               // The face's quad as the mesh holds it (either diagonal), its two triangles
               // in index order.
-              const int first = 2 * QuadOf(h, face);
+              const int quad = QuadOf(h, face);
+              Vector3 quadCorners[6];
+              SurfaceMesher::QuadTriangles(v.position, face, mesh.Flipped(static_cast<size_t>(quad)),
+                                           quadCorners);
               for (int k = 0; k < 2; ++k) {
-                const int tri = first + k;
-                Vector3 q[3];
-                for (int i = 0; i < 3; ++i) q[i] = vertices[static_cast<size_t>(indices[3 * tri + i])];
+                const int tri = 2 * quad + k;
+                const Vector3* q = quadCorners + 3 * k;
                 float hitT;
                 if (!RayHitsTriangle(o, d, q[0], q[1], q[2], hitT)) continue;
                 // A tie goes to the lower index, as in the mesh collider's own search.

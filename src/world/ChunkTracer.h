@@ -1,9 +1,10 @@
 // The ray casts of a chunk's collider, answered from the chunk's cell table instead of a
 // hierarchy over its mesh's triangles: the ray steps from cell face to cell face through the
 // chunk's span, and each open face of a voxel it meets is tried as the mesh has it (the two
-// triangles of its quad in the mesh, RayHitsTriangle), so the nearest hit, its triangle index
-// and corners are the mesh's. It cannot answer (and the collider traces the triangles) while
-// the chunk's mesh lags behind its voxels, or the chunk holds voxels off its table.
+// triangles of its quad, placed and split as the mesher does, RayHitsTriangle), so the nearest
+// hit, its triangle index and corners are the mesh's, without the mesh being made. It cannot answer (and the
+// collider traces the triangles) while the chunk's mesh lags behind its voxels, or the chunk holds voxels off
+// its table.
 #pragma once
 
 #include <cstdint>

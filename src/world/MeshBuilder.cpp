@@ -778,14 +778,13 @@ void AppendMeshInput(const VoxelList& voxels, bool all, std::vector<MeshVoxel>& 
       out.push_back({v.position, v.color, v.directions});
 }
 
-// The voxels with an open face, with the cells around each for the corner darkening.
-void AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
+}  // namespace
+
+void MeshBuilder::AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out) {
   for (const Voxel& v : voxels)
     if (v.directions.bits() & Directions::kFaceMask)
       out.push_back({v.position, v.color, v.directions, v.chunk->Surroundings(v.position)});
 }
-
-}  // namespace
 
 std::shared_ptr<Mesh> MeshBuilder::BuildSurface(const VoxelList& voxels, SurfaceMesher::Mode mode,
                                                 std::vector<Color>* distinctColors) {
@@ -856,17 +855,15 @@ void MeshBuilder::RebuildPending(const std::vector<int32_t>& places) {
   }
   // Below this many, threads cost more than they save.
   constexpr size_t kSideBySide = 64;
-  std::vector<std::shared_ptr<Mesh>> built(due.size());
+  std::vector<std::shared_ptr<const ChunkMesh>> built(due.size());
   if (drawn && due.size() >= kSideBySide) {
     std::vector<Chunk*> alone(due.size(), nullptr);
     for (size_t i = 0; i < due.size(); ++i)
       if (due[i]->HaloReady()) alone[i] = due[i];
     std::atomic<size_t> next{0};
     auto work = [&] {
-      SurfaceMesher mesher;
-      std::vector<MeshVoxel> input;
       for (size_t i; (i = next.fetch_add(1)) < due.size();)
-        if (alone[i]) built[i] = alone[i]->BuildMesh(mesher, input);
+        if (alone[i]) built[i] = alone[i]->BuildMesh();
     };
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> helpers;

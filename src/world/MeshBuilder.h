@@ -179,6 +179,9 @@ class MeshBuilder : public Component {
   static std::shared_ptr<Mesh> BuildSurface(SurfaceMesher& mesher, std::vector<MeshVoxel>& input,
                                             const VoxelList& voxels, SurfaceMesher::Mode mode,
                                             std::vector<Color>* distinctColors = nullptr);
+  // Appends the editing mesh's input for `voxels`: those with an open face, with the cells
+  // around each for the corner darkening.
+  static void AppendEditingInput(const VoxelList& voxels, std::vector<MeshVoxel>& out);
   // The surface of every voxel of the world as one input, chunk by chunk in chunk set order.
   std::shared_ptr<Mesh> BuildWorldSurface(SurfaceMesher::Mode mode, std::vector<Color>* distinctColors);
 

@@ -23,6 +23,7 @@
 #include "export/OptimisedStlExport.h"
 #include "export/PrintPreviewMesh.h"
 #include "export/StlExport.h"
+#include "meshfiles/GltfWriter.h"
 #include "meshfiles/ObjWriter.h"
 #include "meshfiles/StlWriter.h"
 #include "optimise/MeshOptimizer.h"
@@ -314,6 +315,13 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
                                                 *model.Surface(SurfaceMesher::Mode::kColored)));
          return ReadBytes(dir.Path("whole.stl"));
        }},
+      {ExportFormat::kGltf, "castle.glb",
+       [&] {
+         EXPECT_TRUE(GltfWriter::WriteFile(dir.Path("whole.glb"),
+                                           *model.Surface(SurfaceMesher::Mode::kColored),
+                                           ExportOptions{}.metresPerVoxel));
+         return ReadBytes(dir.Path("whole.glb"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -323,6 +331,12 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
   }
+  // Without the snapshot's word on where slices meet, every corner is looked up across them.
+  MeshParts unflagged = model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, 1000);
+  ASSERT_GT(unflagged.count, 25u);
+  ASSERT_TRUE(GltfWriter::WriteFile(dir.Path("unflagged.glb"), unflagged, ExportOptions{}.metresPerVoxel));
+  EXPECT_TRUE(ReadBytes(dir.Path("unflagged.glb")) == ReadBytes(dir.Path("castle.glb")));
+
   std::vector<Color> colors;
   model.Surface(SurfaceMesher::Mode::kColorStrip, &colors);
   ASSERT_GT(colors.size(), 5u);

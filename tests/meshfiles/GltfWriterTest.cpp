@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "engine/Log.h"
 #include "meshfiles/GltfWriter.h"
@@ -81,6 +84,23 @@ TEST(GltfWriter, ReadsBackTurnedScaledAndLinear) {
   const std::vector<double>& lo = m.accessors[p.attributes.at("POSITION")].minValues;
   ASSERT_EQ(lo.size(), 3u);
   EXPECT_FLOAT_EQ(static_cast<float>(lo[2]), -1.5f * 0.05f);
+}
+
+// The container and its JSON are byte for byte what tinygltf itself writes of the model it
+// reads back from the file.
+TEST(GltfWriter, AsTinygltfWritesIt) {
+  TempFolder dir;
+  ASSERT_TRUE(GltfWriter::WriteFile(dir.Path("m.glb"), Model(), 0.05f));
+  tinygltf::TinyGLTF gltf;
+  tinygltf::Model m;
+  std::string err, warn;
+  ASSERT_TRUE(gltf.LoadBinaryFromFile(&m, &err, &warn, dir.Path("m.glb"))) << err;
+  std::ostringstream again;
+  ASSERT_TRUE(gltf.WriteGltfSceneToStream(&m, again, false, true));
+  std::ifstream in(dir.Path("m.glb"), std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_GT(written.size(), 1000u);
+  EXPECT_TRUE(written == again.str());
 }
 
 // The Khronos validator finds nothing to say, not even a hint, on models small and large.

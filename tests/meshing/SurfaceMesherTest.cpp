@@ -113,7 +113,8 @@ TEST(SurfaceMesher, EditingDarkeningIsEvenOnOpenFacesAndContinuousAcrossThem) {
   std::map<std::tuple<float, float, float, float, float, float>, float> atPoint;
   int shaded = 0, checkedPoints = 0;
   for (Chunk* chunk : w.Chunks()) {
-    const Mesh& m = *chunk->meshFilter->mesh;
+    const MeshPtr shown = chunk->meshFilter->GetMesh();
+    const Mesh& m = *shown;
     const auto& t = m.GetTriangles();
     for (size_t q = 0; q < m.vertices.size(); q += 4) {
       float u[4];
@@ -182,8 +183,9 @@ TEST(SurfaceMesher, ChunkOfEnclosedVoxelsHasAnEmptyMeshAndNothingToHit) {
   for (int i = 0; i < 6; ++i) w.b().AddVoxel(Vector3(2, 2, 2) + DirectionOffset(i), true);
   Chunk* inner = w.ChunkOf({2, 2, 2});
   ASSERT_EQ(inner->voxels.size(), 1u);
-  ASSERT_NE(inner->meshFilter->mesh, nullptr);
-  EXPECT_TRUE(inner->meshFilter->mesh->vertices.empty());
+  const MeshPtr shown = inner->meshFilter->GetMesh();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->vertices.empty());
   RaycastHit hit;
   Ray ray({2, 2, -10}, {0, 0, 1});
   ASSERT_TRUE(w.scene->physics().Raycast(ray, hit, 100));
@@ -299,7 +301,7 @@ TEST(SurfaceMesher, WholeModelRequestUsesTheColourStrip) {
     for (size_t i = 0; i < c.voxels.size(); ++i)
       w.b().AddVoxel({i + 1 == c.voxels.size() ? 40.0f : 2.0f * i, 0, 0}, c.voxels[i], true);
     Chunk* first = &*w.b().chunks.begin();
-    MeshPtr shown = first->meshFilter->mesh;
+    const MeshSourcePtr shown = first->meshFilter->source;
     int builds = first->rebuildCount();
     Delivery d;
     first->RecalculatePerfectMesh(d.Callback(), true);
@@ -312,7 +314,7 @@ TEST(SurfaceMesher, WholeModelRequestUsesTheColourStrip) {
       EXPECT_FLOAT_EQ(d.mesh->uv[i].x, c.u[i / 24]) << c.name;
       EXPECT_EQ(d.mesh->uv[i].y, 0.5f) << c.name;
     }
-    EXPECT_EQ(first->meshFilter->mesh, shown) << "a request leaves the shown mesh alone";
+    EXPECT_EQ(first->meshFilter->source, shown) << "a request leaves the shown mesh alone";
     EXPECT_EQ(first->rebuildCount(), builds);
   }
 }
@@ -349,7 +351,8 @@ TEST(SurfaceMesher, PerChunkRequestKeepsAmbientFactors) {
   chunk->RecalculatePerfectMesh(d.Callback(), false);
   ASSERT_EQ(d.calls, 1);
   EXPECT_EQ(d.colors, std::vector<Color>{Color::Red()});
-  const Mesh& shown = *chunk->meshFilter->mesh;
+  const MeshPtr installed = chunk->meshFilter->GetMesh();
+  const Mesh& shown = *installed;
   EXPECT_EQ(d.mesh->vertices, shown.vertices);
   EXPECT_TRUE(d.mesh->colors.empty());
   // The edge flags darken the export mesh: (6, 1, 0) is (7, 0, 0)'s upLeft.

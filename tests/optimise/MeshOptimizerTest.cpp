@@ -452,8 +452,10 @@ TEST(MeshOptimizerSimplify, WeldedVoxelSurfacesStayClosedWithTheirVolume) {
       for (Vector3 v : c.voxels) world.b().AddVoxel(v, false);
       world.b().Recalculate();
     }
+    std::vector<MeshPtr> held;
     std::vector<const Mesh*> meshes;
-    for (Chunk* chunk : world.Chunks()) meshes.push_back(chunk->meshFilter->mesh.get());
+    for (Chunk* chunk : world.Chunks())
+      meshes.push_back(held.emplace_back(chunk->meshFilter->GetMesh()).get());
     Mesh mesh = Mesh::Combine(meshes);
     LogCapture log;
     MeshOptimizer::Weld(mesh, 0, 1);

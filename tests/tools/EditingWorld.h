@@ -80,7 +80,8 @@ struct ModelState {
     for (const Chunk& c : b.chunks) {
       ChunkState& cs = s.chunks[{c.position.x, c.position.y, c.position.z}];
       for (const Voxel& v : c.voxels) cs.voxels.push_back({v.position, v.color, v.directions.bits()});
-      if (c.meshFilter && c.meshFilter->mesh) cs.meshVertices = c.meshFilter->mesh->vertices.size();
+      if (const MeshPtr m = c.meshFilter ? c.meshFilter->GetMesh() : nullptr)
+        cs.meshVertices = m->vertices.size();
     }
     return s;
   }

@@ -21,13 +21,21 @@ void ExpectNothingStale(World& w) {
   for (Chunk* c : w.Chunks()) {
     SCOPED_TRACE(testing::Message() << "chunk at " << c->position.x << " " << c->position.y << " "
                                     << c->position.z);
-    ASSERT_TRUE(c->meshFilter->mesh);
+    const MeshPtr installed = c->meshFilter->GetMesh();
+    ASSERT_TRUE(installed);
     std::shared_ptr<Mesh> fresh = w.b().BuildSurface(c->voxels, SurfaceMesher::Mode::kEditing);
-    const Mesh& shown = *c->meshFilter->mesh;
+    const Mesh& shown = *installed;
     EXPECT_EQ(fresh->vertices, shown.vertices);
     EXPECT_EQ(fresh->GetTriangles(), shown.GetTriangles());
     EXPECT_EQ(fresh->uv, shown.uv);
     EXPECT_EQ(fresh->colors, shown.colors);
+    // What the chunk tells of its mesh without making it.
+    const MeshSource& kept = *c->meshFilter->source;
+    ASSERT_EQ(kept.Empty(), fresh->TriangleIndexCount() == 0);
+    if (!kept.Empty()) {
+      EXPECT_EQ(kept.GetBounds().center, fresh->GetBounds().center);
+      EXPECT_EQ(kept.GetBounds().extents, fresh->GetBounds().extents);
+    }
   }
 }
 
@@ -38,15 +46,16 @@ void ExpectSameWorlds(World& a, World& b) {
     SCOPED_TRACE(testing::Message() << "chunk " << i << " at " << ca[i]->position.x << " "
                                     << ca[i]->position.y << " " << ca[i]->position.z);
     ASSERT_EQ(ca[i]->position, cb[i]->position);
-    ASSERT_TRUE(ca[i]->meshFilter->mesh && cb[i]->meshFilter->mesh);
-    const Mesh& ma = *ca[i]->meshFilter->mesh;
-    const Mesh& mb = *cb[i]->meshFilter->mesh;
+    const MeshPtr pa = ca[i]->meshFilter->GetMesh(), pb = cb[i]->meshFilter->GetMesh();
+    ASSERT_TRUE(pa && pb);
+    const Mesh& ma = *pa;
+    const Mesh& mb = *pb;
     EXPECT_EQ(ma.vertices, mb.vertices);
     EXPECT_EQ(ma.GetTriangles(), mb.GetTriangles());
     EXPECT_EQ(ma.uv, mb.uv);
     EXPECT_EQ(ma.colors, mb.colors);
-    EXPECT_EQ(ca[i]->meshCollider->sharedMesh(), ca[i]->meshFilter->mesh);
-    EXPECT_EQ(cb[i]->meshCollider->sharedMesh(), cb[i]->meshFilter->mesh);
+    EXPECT_EQ(ca[i]->meshCollider->sharedSource(), ca[i]->meshFilter->source);
+    EXPECT_EQ(cb[i]->meshCollider->sharedSource(), cb[i]->meshFilter->source);
   }
   ExpectNothingStale(a);
   ExpectNothingStale(b);
@@ -308,7 +317,7 @@ TEST(Batch, FloodsOnTheTablesPaintWhatThePositionSearchPaints) {
   EXPECT_GT(heardTables.heard.size(), 12u);
   EXPECT_EQ(heardTables.heard, heardPositions.heard);
   for (Chunk* c : ct)  // painted chunks were rebuilt
-    EXPECT_EQ(c->meshFilter->mesh->colors,
+    EXPECT_EQ(c->meshFilter->GetMesh()->colors,
               tables.b().BuildSurface(c->voxels, SurfaceMesher::Mode::kEditing)->colors);
   tables.b().listener = positions.b().listener = nullptr;
 }

@@ -43,7 +43,7 @@ void ExpectTriangleHits(World& w, const std::vector<Ray>& rays, float maxDistanc
   object.SetActive(false);  // out of the scene's ray casts
   int hits = 0;
   for (Chunk* chunk : w.Chunks()) {
-    reference.SetSharedMesh(chunk->meshFilter->mesh);
+    reference.SetSharedMesh(chunk->meshFilter->GetMesh());
     for (const Ray& ray : rays) {
       RaycastHit got, want;
       const bool hit = chunk->meshCollider->RaycastShape(ray, maxDistance, got);

@@ -119,7 +119,7 @@ TEST(MeshBuilder, ChunkSceneObject) {
   ASSERT_NE(object.GetComponent<MeshRenderer>(), nullptr);
   EXPECT_EQ(object.GetComponent<MeshRenderer>()->material(), w.material);
   EXPECT_EQ(object.GetComponent<MeshCollider>(), chunk->meshCollider);
-  EXPECT_EQ(chunk->meshCollider->sharedMesh(), chunk->meshFilter->mesh);
+  EXPECT_EQ(chunk->meshCollider->sharedSource(), chunk->meshFilter->source);
 }
 
 TEST(MeshBuilder, AddAtOccupiedCellKeepsTheVoxel) {

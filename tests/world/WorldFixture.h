@@ -31,11 +31,10 @@ class World {
   Chunk* ChunkOf(Vector3 p) const { return builder->FindChunk(p); }
 
   // The installed surface mesh of the chunk holding p (an empty mesh when none).
-  const Mesh& MeshAt(Vector3 p) const {
-    static const Mesh kEmpty;
+  Mesh MeshAt(Vector3 p) const {
     Chunk* c = ChunkOf(p);
-    if (!c || !c->meshFilter || !c->meshFilter->mesh) return kEmpty;
-    return *c->meshFilter->mesh;
+    const MeshPtr mesh = c && c->meshFilter ? c->meshFilter->GetMesh() : nullptr;
+    return mesh ? *mesh : Mesh();
   }
 
   std::vector<Chunk*> Chunks() const {
