@@ -276,11 +276,11 @@ void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
   });
 }
 
-// Upright, the row below the window bar: from the left the tool bar's fold tab, the unit
+// Upright, the row below the window bar holds from the left the tool bar's fold tab, the unit
 // editor button, the picker's fold handle and the swatch. The picker opens as a sheet over the
 // tool bar and the thumb controls and hides them meanwhile; it starts folded, so that the tools
 // show first.
-void PlaceHeaderRow(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
+void ArrangeUpright(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
                     const ShellInScene::Parts& shell) {
   Scene& scene = kit.scene();
   const float m = kit.Px(Theme::kMargin), gap = kit.Px(Theme::kHandleGap), row = kit.Px(Theme::kTouchTarget);
@@ -507,7 +507,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  if (layout.portrait) PlaceHeaderRow(kit, layout, tools, shell);
+  if (layout.portrait) ArrangeUpright(kit, layout, tools, shell);
   BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);
