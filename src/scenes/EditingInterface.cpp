@@ -10,6 +10,7 @@
 #include "colour/ColorPicker.h"
 #include "colour/Palette.h"
 #include "engine/Button.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -69,18 +70,26 @@ constexpr Color kPlaneColors[3] = {
 
 // Along the top of the view, below the window bar: per axis the centre's read-out between
 // a step down and a step up.
-GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry) {
+// Upright, the axes stand one above the other at the right, above the tool bar.
+GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry, const EditingLayout& layout) {
   const float m = kit.Px(Theme::kMargin), strip = kit.Px(Theme::kStripHeight);
   const float button = kit.Px(Theme::kTouchTarget), readout = kit.Px(72), group = 2 * button + readout + m;
   RectTransform& panel = kit.Element(kMirrorPanel);
-  panel.Place({0.5f, 1}, {0, -2 * m - strip}, {3 * group + m, button + m});
-  panel.pivot = {0.5f, 1};
+  if (layout.portrait) {
+    panel.Place({1, 0}, {-m, layout.padsBottom}, {group + m, 3 * (button + m / 2) + m / 2});
+  } else {
+    panel.Place({0.5f, 1}, {0, -2 * m - strip}, {3 * group + m, button + m});
+    panel.pivot = {0.5f, 1};
+  }
   panel.sortOrder = 10;
   kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
   Symmetry* mirror = &symmetry;
   for (int a = 0; a < 3; ++a) {
     const std::string axis(1, "XYZ"[a]);
-    const float left = m * 0.5f + group * static_cast<float>(a) + m * 0.5f;
+    const float left = layout.portrait ? m : m * 0.5f + group * static_cast<float>(a) + m * 0.5f;
+    // Upright rows from the top, the X axis first.
+    const Vector2 anchor =
+        layout.portrait ? Vector2(0, 1 - (static_cast<float>(a) + 0.5f) / 3) : Vector2(0, 0.5f);
     struct Step {
       const char* suffix;
       const char* label;
@@ -90,14 +99,14 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry) {
     const Step steps[] = {{" -", "-", -1, left}, {" +", "+", 1, left + button + readout}};
     for (const Step& st : steps) {
       RectTransform& e = kit.Element("Mirror " + axis + st.suffix, &panel);
-      e.Place({0, 0.5f}, {st.x, 0}, {button, button});
+      e.Place(anchor, {st.x, 0}, {button, button});
       e.pivot = {0, 0.5f};
       kit.TintButton(
           e, st.label, [mirror, a, st] { mirror->StepCentre(a, st.steps); }, Theme::kRow,
           {Theme::kFontSymbol, Theme::kInk, TextAnchor::MiddleCenter, true}, Theme::kRadiusSmall);
     }
     RectTransform& value = kit.Element("Mirror " + axis + " Centre", &panel);
-    value.Place({0, 0.5f}, {left + button, 0}, {readout, button});
+    value.Place(anchor, {left + button, 0}, {readout, button});
     value.pivot = {0, 0.5f};
     symmetry.readouts[a] = &kit.Label(value, Symmetry::CentreText(a, 0), {Theme::kFontBody, Theme::kInk});
   }
@@ -106,10 +115,16 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry) {
 }
 
 // Right of the tool bar, at its top: the Select tool's shape and mode, then the actions.
-GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
+GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const EditingLayout& layout) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float cell = kit.Px(56), row = kit.Px(40), gap = kit.Px(Theme::kGap);
+  const float width = static_cast<float>(kit.scene().engine().services().screenWidth);
+  // Upright, seven to a row across the width above the tool bar.
+  const size_t columns = layout.portrait ? 7 : 3;
+  const float across = static_cast<float>(columns);
+  const float gap = kit.Px(Theme::kGap), row = kit.Px(40);
+  const float cell =
+      layout.portrait ? std::min(kit.Px(56), (width - 2 * m - (across + 1) * gap) / across) : kit.Px(56);
   Select* select = ui.select;
   SelectionActions* actions = ui.selection;
   // Lamps of the two choices, each lit while its choice holds; the buttons share them.
@@ -161,19 +176,21 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui) {
       {"SelectionPlace", "Place", [actions] { actions->Place(); }},
       {"SelectionDrop", "Drop", [actions] { actions->DropFloating(); }},
   };
-  constexpr int kColumns = 3;
-  const float rowsHigh = static_cast<float>((std::size(rows) + kColumns - 1) / kColumns);
+  const float rowsHigh = static_cast<float>((std::size(rows) + columns - 1) / columns);
   RectTransform& panel = kit.Element(kSelectionPanel);
-  panel.Place({0, 1}, {2 * m + bar, -2 * m - strip},
-              {kColumns * (cell + gap) + gap, rowsHigh * (row + gap) + gap});
+  const Vector2 size(across * (cell + gap) + gap, rowsHigh * (row + gap) + gap);
+  if (layout.portrait)
+    panel.Place({0, 0}, {m, layout.padsBottom}, size);
+  else
+    panel.Place({0, 1}, {2 * m + bar, -2 * m - strip}, size);
   panel.sortOrder = 10;
   kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
   const TextStyle style{Theme::kFontTiny, Theme::kInk, TextAnchor::MiddleCenter, true, false};
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     RectTransform& e = kit.Element(r.name, &panel);
-    const float x = gap + static_cast<float>(i % kColumns) * (cell + gap);
-    const float y = gap + static_cast<float>(i / kColumns) * (row + gap);
+    const float x = gap + static_cast<float>(i % columns) * (cell + gap);
+    const float y = gap + static_cast<float>(i / columns) * (row + gap);
     e.Place({0, 1}, {x, -y}, {cell, row});
     if (!r.group) {
       kit.TintButton(e, r.label, r.action, Theme::kBar, style, Theme::kRadiusSmall).multiplier =
@@ -323,8 +340,8 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   }
   ui.toolSelection->buttons = ui.toolStates;
   ui.preview->tools = ui.toolSelection->tools;
-  ui.mirrorPanel = ui.symmetry->panel = &BuildMirrorPanel(kit, *ui.symmetry);
-  ui.selectionPanel = ui.selection->panel = &BuildSelectionPanel(kit, ui);
+  ui.mirrorPanel = ui.symmetry->panel = &BuildMirrorPanel(kit, *ui.symmetry, layout);
+  ui.selectionPanel = ui.selection->panel = &BuildSelectionPanel(kit, ui, layout);
   const bool oneRow = columns >= 5;
   const float mirrorTop = static_cast<float>((std::size(toolRows) + static_cast<size_t>(columns) - 1) /
                                              static_cast<size_t>(columns)) *
@@ -370,17 +387,20 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
     *row.slot = &menu;
   }
 
-  // The palette: a row of slots in the middle of its strip.
-  const float slot = kit.Px(52);
+  // The palette: rows of slots in the middle of its region.
+  const float slot = kit.Px(Theme::kSlotSize);
+  const size_t perRow = static_cast<size_t>(layout.paletteColumns);
+  const float slotRows = static_cast<float>((std::size(kStartPalette) + perRow - 1) / perRow);
   RectTransform& slots = kit.Element("Slots", &paletteRegion);
-  slots.Place({0.5f, 0.5f}, {0, 0}, {slot * static_cast<float>(std::size(kStartPalette)), slot});
+  slots.Place({0.5f, 0.5f}, {0, 0}, {slot * static_cast<float>(perRow), slot * slotRows});
   ui.palette = &slots.gameObject().AddComponent<Palette>();
   ui.palette->active = Theme::kLit;
   ui.palette->passive = Theme::kSlotFrame;
   ui.palette->defColor = Color::White();
   for (size_t j = 0; j < std::size(kStartPalette); ++j) {
     RectTransform& frame = kit.Element("Slot", &slots);
-    frame.Place({0, 0.5f}, {slot * (static_cast<float>(j) + 0.5f), 0}, {slot - kit.Px(6), slot - kit.Px(6)});
+    const float column = static_cast<float>(j % perRow), row = static_cast<float>(j / perRow);
+    frame.Place({0, 1}, {slot * (column + 0.5f), -slot * (row + 0.5f)}, {slot - kit.Px(6), slot - kit.Px(6)});
     frame.pivot = {0.5f, 0.5f};
     ui.palette->slots.push_back(&kit.Face(frame, Theme::kSlotFrame, Theme::kRadius));
     RectTransform& swatch = kit.Element("Swatch", &frame);
@@ -396,7 +416,7 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   // The current-colour swatch at the region's top right; below it the picker panel, hidden
   // until the swatch wakes and shows it, so that the picker wakes at start.
   RectTransform& panel = kit.Element("Picker Panel", &pickerRegion);
-  panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, kit.Px(252)});
+  panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, layout.pickerPanelHeight});
   kit.Face(panel, Theme::kBar, Theme::kRadius);
   panel.gameObject().SetActive(false);
   ui.pickerPanel = &panel.gameObject();

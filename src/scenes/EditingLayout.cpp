@@ -17,6 +17,48 @@ namespace {
 // The height a window needs for eight rows of a finger's height.
 constexpr float kWindowRoom = 8 * (Theme::kTouchTarget + 2 * Theme::kGap);
 
+void Dialogs(WidgetKit& kit, EditingLayout& out) {
+  out.dialogs = &kit.Element(EditingScene::kDialogs);
+  out.dialogs->Fill();
+  out.dialogs->sortOrder = 100;
+}
+
+void BuildPortrait(WidgetKit& kit, EditingLayout& out, float width, float height) {
+  const float m = kit.Px(Theme::kMargin), strip = kit.Px(Theme::kStripHeight),
+              caption = kit.Px(Theme::kMirrorCaption);
+  const float slot = kit.Px(Theme::kSlotSize), finger = kit.Px(Theme::kTouchTarget + 2);
+  out.portrait = true;
+  out.headerTop = 2 * m + strip;
+  out.paletteColumns = 4;
+  const float paletteHeight = 2 * slot;
+  // Rows grow from a finger's height on a 640-pixel screen to their full height on taller ones.
+  out.toolColumns = 5;
+  out.toolRowHeight = std::clamp(finger + (height - kit.Px(640)) / 3, finger, kit.Px(Theme::kToolRowHeight));
+  const float barBottom = 2 * m + paletteHeight, barHeight = 3 * out.toolRowHeight + caption;
+  // The pads in the corners with a two-by-two block of view buttons between them.
+  out.viewButton = finger;
+  out.padSize = std::clamp((width - 5 * m - 2 * finger) / 2, kit.Px(Theme::kPadMin), kit.Px(Theme::kPadSize));
+  out.padsBottom = barBottom + barHeight + m;
+  const float padsTop = out.padsBottom + std::max(out.padSize, 2 * finger + m);
+  out.messagesBottom = padsTop + m;
+  out.pickerPanelHeight = padsTop - barBottom;
+
+  out.toolBar = &kit.Element(EditingScene::kToolBar);
+  out.toolBar->Stretch({0, 0}, {1, 0}, {m, barBottom}, {-m, barBottom + barHeight});
+  out.colorPicker = &kit.Element(EditingScene::kColorPicker);
+  out.colorPicker->Stretch({0, 0}, {1, 1}, {m, barBottom}, {-m, -out.headerTop});
+  out.palette = &kit.Element(EditingScene::kPalette);
+  out.palette->Place({0, 0}, {m, m}, {4 * slot, paletteHeight});
+  out.windowBar = &kit.Element(EditingScene::kWindowBar);
+  out.windowBar->Stretch({0, 1}, {1, 1}, {m, -m - strip}, {-m, -m});
+  out.windows = &kit.Element(EditingScene::kWindows);
+  out.windows->Stretch({0, 0}, {1, 1}, {m, m}, {-m, -2 * m - strip});
+  // One column of settings when each of its thirteen bands (the title, eleven rows and the
+  // buttons) keeps a finger's height.
+  const float windowHeight = height - 3 * m - strip;
+  out.settingsColumns = windowHeight / 13 - 2 * kit.Px(Theme::kGap) >= kit.Px(Theme::kTouchTarget) ? 1 : 2;
+}
+
 }  // namespace
 
 EditingLayout EditingLayout::Build(Scene& scene, float ui) {
@@ -30,7 +72,13 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   kit.Face(surface, Color::Clear());
   out.touchSurface = &surface.gameObject();
 
+  const float width = static_cast<float>(scene.engine().services().screenWidth);
   const float height = static_cast<float>(scene.engine().services().screenHeight);
+  if (width < height) {
+    BuildPortrait(kit, out, width, height);
+    Dialogs(kit, out);
+    return out;
+  }
   const float top = m + kit.Px(Theme::kTabHeight) + kit.Px(6), caption = kit.Px(Theme::kMirrorCaption);
   // Five rows of tools, the mirror row and the history row.
   constexpr float kRows = 7;
@@ -43,6 +91,9 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   out.padSize = std::clamp(std::min(height - bottom - pickerBottom, kit.Px(Theme::kPadSize - narrower)),
                            kit.Px(Theme::kPadMin), kit.Px(Theme::kPadSize));
   out.zoomSideBySide = 2 * kit.Px(Theme::kZoomButton) + m > out.padSize;
+  out.viewButton = kit.Px(Theme::kZoomButton);
+  out.padsBottom = out.messagesBottom = bottom;
+  out.pickerPanelHeight = kit.Px(252);
   out.toolBar = &kit.Element(EditingScene::kToolBar);
   out.toolBar->Place({0, 1}, {m, -top}, {bar, kRows * out.toolRowHeight + caption});
   out.colorPicker = &kit.Element(EditingScene::kColorPicker);
@@ -56,9 +107,7 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
   // height.
   const float windowsBottom = height - 4 * m - 2 * strip < kit.Px(kWindowRoom) ? m : 2 * m + strip;
   out.windows->Stretch({0, 0}, {1, 1}, {2 * m + bar, windowsBottom}, {-2 * m - picker, -2 * m - strip});
-  out.dialogs = &kit.Element(EditingScene::kDialogs);
-  out.dialogs->Fill();
-  out.dialogs->sortOrder = 100;
+  Dialogs(kit, out);
   return out;
 }
 

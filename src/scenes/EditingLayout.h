@@ -7,6 +7,13 @@
 // down the left edge from its top (below the room of its fold tab), the colour picker in the top right
 // corner, the palette along the bottom, the window bar along the top with the windows below it, and the
 // dialogs over everything (sort order 100). Sizes are the Theme's, at interface scale `ui`.
+//
+// On a screen taller than wide the regions stack instead: the window bar along the top, full
+// width, with a row below it for the tool bar's fold tab, the unit editor button, the picker's
+// fold handle and the swatch (the picker region reaches up to that row); at the bottom the
+// palette in two rows with the view options beside it, the tool bar above it in rows of five
+// cells, the thumb pads above the tool bar and the messages above them. The picker opens as a
+// sheet from the palette up over the tool bar and the pads, which it hides meanwhile.
 #pragma once
 
 namespace vw {
@@ -32,6 +39,19 @@ struct EditingLayout {
   // picker; the zoom buttons then stand side by side left of it instead of one above the other.
   float padSize = 0;
   bool zoomSideBySide = false;
+  // The zoom, Frame and quarter-turn buttons' side.
+  float viewButton = 0;
+  // Distances from the screen's bottom: the pads' lower edge, and the messages' lower edge.
+  float padsBottom = 0, messagesBottom = 0;
+  // The palette's slots to a row (two rows when fewer than the slots).
+  int paletteColumns = 8;
+  // The picker panel's height at the bottom of its region.
+  float pickerPanelHeight = 0;
+  // The settings window's columns of rows.
+  int settingsColumns = 2;
+  bool portrait = false;
+  // Portrait only: the distance from the screen's top to the row below the window bar.
+  float headerTop = 0;
 
   static EditingLayout Build(Scene& scene, float ui);
 };

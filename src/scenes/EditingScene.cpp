@@ -40,6 +40,9 @@
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
 #include "shell/ChoicePrompt.h"
+#include "shell/FPSCounter.h"
+#include "shell/Folding.h"
+#include "shell/GivesWay.h"
 #include "shell/MenuButton.h"
 #include "shell/MessageStrip.h"
 #include "shell/Shortcuts.h"
@@ -170,26 +173,30 @@ RectTransform& ViewButton(WidgetKit& kit, const char* name, const char* label, V
 // Thumb controls in the two lower corners, above the palette strip, so that the model in the
 // middle of the view stays uncovered: the Move pad on the left, the Rotate pad on the right
 // with the zoom buttons beside it; above the Move pad's left edge, Frame and over it a quarter
-// turn around the model, kept from the model's side of the view.
+// turn around the model, kept from the model's side of the view. Upright, the pads stand above
+// the tool bar with Frame and the quarter turn beside the Move pad, the zoom buttons beside the
+// Turn pad.
 void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamera& orbit,
                          ModelFraming& framing) {
-  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
-              strip = kit.Px(Theme::kStripHeight);
-  const float pad = layout.padSize, button = kit.Px(Theme::kZoomButton), step = button + m;
-  const float bottom = 2 * m + strip;
-  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {2 * m + bar, bottom}, pad, &orbit);
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth);
+  const float pad = layout.padSize, button = layout.viewButton, step = button + m;
+  const float bottom = layout.padsBottom, moveX = layout.portrait ? m : 2 * m + bar;
+  Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {moveX, bottom}, pad, &orbit);
   Pad<Rotate>(kit, EditingScene::kRotatePad, "Turn", {1, 0}, {-m, bottom}, pad, &orbit);
   const float column = -2 * m - pad;
   OrbitCamera* o = &orbit;
   ModelFraming* f = &framing;
   ZoomButton(kit, EditingScene::kZoomOutButton, "-", {column, bottom}, button, -EditingScene::kZoomStep, o);
-  const Vector2 in = layout.zoomSideBySide ? Vector2(column - step, bottom) : Vector2(column, bottom + step);
+  const Vector2 in = layout.zoomSideBySide && !layout.portrait ? Vector2(column - step, bottom)
+                                                               : Vector2(column, bottom + step);
   ZoomButton(kit, EditingScene::kZoomInButton, "+", in, button, EditingScene::kZoomStep, o);
-  const Vector2 above(2 * m + bar, bottom + pad + m);
-  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, Theme::kFontBody,
-             [f] { f->Frame(); });
+  const Vector2 above =
+      layout.portrait ? Vector2(2 * m + pad, bottom) : Vector2(2 * m + bar, bottom + pad + m);
+  // Upright buttons are narrower: their words take a smaller font.
+  const int font = layout.portrait ? Theme::kFontSmall : Theme::kFontBody;
+  ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, font, [f] { f->Frame(); });
   RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
-                                   above + Vector2(0, step), button, Theme::kFontBody, {});
+                                   above + Vector2(0, step), button, font, {});
   // The notch turns with the view, a quarter per press.
   RectTransform& notch = kit.Element("Notch", &turn);
   notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
@@ -200,12 +207,18 @@ void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamer
   turn.gameObject().GetComponent<MenuButton>()->_event.AddListener([t] { t->Up(); });
 }
 
-// A small panel in the bottom right corner with the view's switches side by side: the
-// model's own colours instead of the default look, and lines along the voxels' edges.
-void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
+// A small panel in the bottom right corner with the view's switches side by side (upright,
+// one above the other beside the palette): the model's own colours instead of the default
+// look, and lines along the voxels' edges.
+void BuildViewOptions(WidgetKit& kit, const EditingLayout& layout, MeshBuilder& builder) {
   RectTransform& panel = kit.Element(EditingScene::kViewOptions);
-  panel.Place({1, 0}, {-kit.Px(Theme::kMargin), kit.Px(Theme::kMargin)},
-              {kit.Px(Theme::kPickerWidth), kit.Px(Theme::kStripHeight)});
+  const float m = kit.Px(Theme::kMargin), slot = kit.Px(Theme::kSlotSize);
+  const float width = static_cast<float>(kit.scene().engine().services().screenWidth);
+  if (layout.portrait)
+    panel.Place({1, 0}, {-m, m},
+                {width - 3 * m - static_cast<float>(layout.paletteColumns) * slot, 2 * slot});
+  else
+    panel.Place({1, 0}, {-m, m}, {kit.Px(Theme::kPickerWidth), kit.Px(Theme::kStripHeight)});
   panel.sortOrder = 10;
   kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
 
@@ -232,9 +245,14 @@ void BuildViewOptions(WidgetKit& kit, MeshBuilder& builder) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     RectTransform& row = kit.Element(rows[i].name, &panel);
     const float left = share * static_cast<float>(i);
-    row.Stretch({left, 0}, {left + share, 1}, {kit.Px(10), kit.Px(10)}, {-kit.Px(4), -kit.Px(10)});
+    if (layout.portrait)
+      row.Stretch({0, 1 - left - share}, {1, 1 - left}, {kit.Px(10), kit.Px(4)}, {-kit.Px(4), -kit.Px(4)});
+    else
+      row.Stretch({left, 0}, {left + share, 1}, {kit.Px(10), kit.Px(10)}, {-kit.Px(4), -kit.Px(10)});
     Toggle& toggle = row.gameObject().AddComponent<Toggle>();
-    Text& label = kit.Label(row, rows[i].label, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
+    Text& label = kit.Label(
+        row, rows[i].label,
+        {layout.portrait ? Theme::kFontSmall : Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft});
     label.rectTransform()->Stretch({0, 0}, {1, 1}, {kit.Px(52), 0}, {0, 0});
     toggle.onValueChanged.AddListener(rows[i].action);
   }
@@ -258,18 +276,74 @@ void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
   });
 }
 
+// Upright, the row below the window bar holds from the left the tool bar's fold tab, the unit
+// editor button, the picker's fold handle and the swatch. The picker opens as a sheet over the
+// tool bar and the thumb controls and hides them meanwhile; it starts folded, so that the tools
+// show first.
+void ArrangeUpright(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
+                    const ShellInScene::Parts& shell) {
+  Scene& scene = kit.scene();
+  const float m = kit.Px(Theme::kMargin), gap = kit.Px(Theme::kHandleGap), row = kit.Px(Theme::kTouchTarget);
+  const float hide = kit.Px(76), unit = kit.Px(104);
+  const float width = static_cast<float>(scene.engine().services().screenWidth);
+  if (GameObject* swatch = scene.Find("Current Color"))
+    swatch->GetComponent<RectTransform>()->Place({1, 1}, {0, 0}, {row, row});
+  const auto place = [](Folding* folding, Vector2 anchor, Vector2 offset, Vector2 size) {
+    if (folding)
+      for (GameObject* o : {folding->foldButton, folding->unfoldButton})
+        if (o) o->GetComponent<RectTransform>()->Place(anchor, offset, size);
+  };
+  place(shell.colorPicker, {1, 1}, {-(row + gap), 0}, {hide, row});
+  if (GameObject* o = scene.Find(EditingScene::kUnitEditorButton))
+    o->GetComponent<RectTransform>()->Place({1, 1}, {-(m + row + hide + 2 * gap), -layout.headerTop},
+                                            {unit, row});
+  const float tab = std::min(width - 2 * m - row - hide - unit - 3 * gap, kit.Px(Theme::kToolBarWidth));
+  place(shell.toolBar, {0, 1}, {m, -layout.headerTop}, {tab, row});
+  if (shell.frameRate)
+    shell.frameRate->transform().parent()->gameObject().GetComponent<RectTransform>()->Place(
+        {0, 1}, {m, -(layout.headerTop + row + m)}, {kit.Px(96), kit.Px(28)});
+  if (shell.colorPicker) shell.colorPicker->startFolded = true;
+  // The picker's sheet covers the tool bar and the thumb controls; the selection and mirror
+  // panels cover the thumb controls and give way to the sheet, the mirror panel also to the
+  // selection panel.
+  GameObject *sheet = tools.pickerPanel, *selection = tools.selectionPanel, *mirror = tools.mirrorPanel;
+  GameObject& room = scene.CreateGameObject("Upright Room");
+  const auto giveWay = [&room](GameObject* target, std::vector<GameObject*> others) {
+    if (!target) return;
+    GivesWay& way = room.AddComponent<GivesWay>();
+    way.target = target;
+    way.others = std::move(others);
+  };
+  if (shell.toolBar) giveWay(&shell.toolBar->gameObject(), {sheet});
+  for (const char* name :
+       {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kZoomInButton,
+        EditingScene::kZoomOutButton, EditingScene::kFrameButton, EditingScene::kQuarterTurnButton})
+    giveWay(scene.Find(name), {sheet, selection, mirror});
+  giveWay(selection, {sheet});
+  giveWay(mirror, {sheet, selection});
+}
+
 // The message strip above the palette, between the Move pad and the zoom buttons, over the
 // 3D view; an open window pushes it to its right.
-void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const FileWindows& windows) {
-  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
-              strip = kit.Px(Theme::kStripHeight);
-  const float pad = layout.padSize, zoom = kit.Px(Theme::kZoomButton);
+void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
+                   const FileWindows& windows) {
+  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth);
+  const float pad = layout.padSize, zoom = layout.viewButton;
   const float button = layout.zoomSideBySide ? 2 * zoom + m : zoom;
-  const float bottom = 2 * m + strip;
+  const float bottom = layout.messagesBottom;
   const float height = Theme::kMessageRows * kit.Px(Theme::kMessageRowHeight + 2 * Theme::kGap);
-  MessageStrip& messages = kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
-                                          {-(2 * m + pad + button + m), bottom + height});
+  MessageStrip& messages = layout.portrait
+                               ? kit.MessageBar(nullptr, {0, 0}, {1, 0}, {m, bottom}, {-m, bottom + height})
+                               : kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
+                                                {-(2 * m + pad + button + m), bottom + height});
   messages.gameObject().GetComponent<RectTransform>()->sortOrder = 60;  // over the windows, under the dialogs
+  // Upright windows take the full width: the strip stays over them, and above the panels over
+  // the thumb controls.
+  if (layout.portrait) {
+    for (GameObject* panel : {tools.selectionPanel, tools.mirrorPanel})
+      if (panel) messages.keepAbove.push_back(panel->GetComponent<RectTransform>());
+    return;
+  }
   for (GameObject* w : windows.windows)
     if (w) messages.keepRightOf.push_back(w->GetComponent<RectTransform>());
 }
@@ -397,7 +471,7 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   framing.builder = &builder;
   framing.memory = &memory;
   BuildCameraControls(kit, layout, orbit, framing);
-  BuildViewOptions(kit, builder);
+  BuildViewOptions(kit, layout, builder);
   const ShellInScene::Parts shell = ShellInScene::Build(scene, tools, builder, ui);
   kit.ScreenCapture();  // P writes the window's image
   const FileWindows windows = BuildFileWindows(scene, builder, session.settings, layout);
@@ -433,7 +507,8 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  BuildMessages(kit, layout, windows);
+  if (layout.portrait) ArrangeUpright(kit, layout, tools, shell);
+  BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);
 }

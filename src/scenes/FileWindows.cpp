@@ -290,13 +290,20 @@ void BuildPrintWindow(WidgetKit& kit, RectTransform& window, MeshBuilder& builde
   out.check = &check;
 }
 
-void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings, FileWindows& out) {
+void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settings,
+                         const EditingLayout& layout, FileWindows& out) {
   // The manager sits outside the window: it loads the file when the scene starts, shown or not.
   SettingsManager& manager = kit.scene().CreateGameObject("Settings Manager").AddComponent<SettingsManager>();
   manager.record = &settings;
   manager.settings = &window.gameObject();
-  // Two columns of rows, so that each slider is a finger's height on a landscape screen.
-  const float n = 8, rowsPerColumn = 6;
+  // Two columns of rows, so that each slider is a finger's height on a landscape screen; one
+  // on a screen tall enough. Upright columns are too narrow for a caption beside each control:
+  // it goes above it.
+  const int columns = layout.settingsColumns;
+  const bool stacked = layout.portrait && columns > 1;
+  const float above = kit.Px(16);
+  const float n = columns == 1 ? 13 : 8, rowsPerColumn = columns == 1 ? 11 : 6,
+              share = 1.0f / static_cast<float>(columns);
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -315,23 +322,33 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
       {"3MF voxel size (mm)", Settings::kPrintVoxelSizeRange, false, false, true, &manager.printSizeSlider},
       {"Interface scale (0: display)", Settings::kUiScaleRange, false, false, true, &manager.uiScaleSlider},
   };
-  const Style caption{Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
+  const Style caption{stacked ? Theme::kFontTiny : Theme::kFontDetail, Theme::kInk, TextAnchor::MiddleLeft};
   auto captioned = [&](RectTransform& band, const char* text) {
     RectTransform& rt = kit.Element("Caption", &band);
-    rt.Stretch({0, 0}, {0.44f, 1});
+    if (stacked)
+      rt.Stretch({0, 1}, {1, 1}, {0, -above}, {0, 0});
+    else
+      rt.Stretch({0, 0}, {0.44f, 1});
     kit.Label(rt, text, caption);
+  };
+  // The control beside its caption or below it, `right` short of the band's right edge.
+  auto control = [&](RectTransform& rt, float end, float right) {
+    if (stacked)
+      rt.Stretch({0, 0}, {1, 1}, {0, 0}, {-right, -above});
+    else
+      rt.Stretch({0.46f, 0}, {end, 1});
   };
   float i = 0;
   auto nextBand = [&](const char* name) -> RectTransform& {
     const float column = std::floor(i / rowsPerColumn), row = i - column * rowsPerColumn;
     ++i;
-    return Band(kit, name, window, 1 + row, n, 1, column * 0.5f, column * 0.5f + 0.5f);
+    return Band(kit, name, window, 1 + row, n, 1, column * share, (column + 1) * share);
   };
   for (const Row& r : rows) {
     RectTransform& band = nextBand(r.name);
     captioned(band, r.name);
     RectTransform& track = kit.Element("Slider", &band);
-    track.Stretch({0.46f, 0}, {0.84f, 1});
+    control(track, 0.84f, kit.Px(48));  // room for the value
     WidgetKit::ValueLabel format;
     format.special = r.special;
     format.roundToThree = r.round;
@@ -342,7 +359,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   RectTransform& folder = nextBand("Default Folder");
   captioned(folder, "Projects folder");
   RectTransform& field = kit.Element("Folder Field", &folder);
-  field.Stretch({0.46f, 0}, {1, 1});
+  control(field, 1, 0);
   InputField& input = kit.TextField(
       field, Theme::kRow, {Theme::kFontSmall, Theme::kInk, TextAnchor::MiddleLeft, false, false, 8});
   CheckPath* check = &field.gameObject().AddComponent<CheckPath>();
@@ -352,7 +369,7 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   RectTransform& again = nextBand("Tutorial Again");
   captioned(again, "First steps");
   RectTransform& tutorial = kit.Element(FileWindows::kTutorialButton, &again);
-  tutorial.Stretch({0.46f, 0}, {1, 1});
+  control(tutorial, 1, 0);
   out.showTutorial = &kit.PushButton(tutorial, "Show the tutorial again");
 
   // Saving and closing put the controls back to the stored values without telling the
@@ -425,12 +442,14 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
     tab.Stretch({column / n, 0}, {(column + 1) / n, 1}, {kit.Px(Theme::kGap), kit.Px(8)},
                 {-kit.Px(Theme::kGap), -kit.Px(8)});
     ++column;
-    ButtonState& state = kit.LampButton(tab, t.caption, id, Theme::kWindow, Theme::kRadius,
-                                        {Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true},
-                                        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
+    ButtonState& state = kit.LampButton(
+        tab, t.caption, id, Theme::kWindow, Theme::kRadius,
+        {layout.portrait ? Theme::kFontSmall : Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true},
+        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
     out.bar->buttons[static_cast<size_t>(id)] = &state;
     if (t.window != FileWindows::kModel)
-      out.windows[static_cast<size_t>(id)] = &Window(kit, t.caption, *windowRegion, t.width).gameObject();
+      out.windows[static_cast<size_t>(id)] =
+          &Window(kit, t.caption, *windowRegion, layout.portrait ? 0 : t.width).gameObject();
     WindowSelection* bar = out.bar;
     tab.gameObject().AddComponent<Button>().onClick.AddListener([bar, id] { bar->SetWindow(id); });
   }
@@ -441,7 +460,7 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
   BuildRecentWindow(kit, element(FileWindows::kRecent), out);
   BuildPrintWindow(kit, element(FileWindows::kPrint), builder, settings, out);
-  BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, out);
+  BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, layout, out);
   // The settings tab shows the stored values with their labels.
   std::vector<SetShow*> labels = out.settingLabels;
   out.bar->buttons[FileWindows::kSettings]->gameObject().GetComponent<Button>()->onClick.AddListener(

@@ -118,6 +118,8 @@ struct Theme {
   static constexpr float kPickerWidth = 280;
   static constexpr float kPickerHeight = 320;
   static constexpr float kStripHeight = 64;
+  // The palette's slot pitch.
+  static constexpr float kSlotSize = 52;
   // The camera's thumb pads (never smaller than kPadMin) and the zoom buttons beside them.
   static constexpr float kPadSize = 150;
   static constexpr float kPadMin = 96;

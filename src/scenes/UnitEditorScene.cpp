@@ -1,5 +1,6 @@
 #include "scenes/UnitEditorScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@
 #include "scenes/Theme.h"
 #include "scenes/WidgetKit.h"
 #include "shell/CheckMark.h"
+#include "shell/GivesWay.h"
 #include "shell/InspectorPanel.h"
 #include "shell/MessageStrip.h"
 #include "shell/Prompt.h"
@@ -155,9 +157,25 @@ Toolkit BuildToolkit(Scene& scene, Holder& holder) {
   return t;
 }
 
-void BuildToolBar(WidgetKit& kit, Holder& holder) {
+// Upright screens have no room for the side column, the strip's single row and the side
+// inspector: the back button, Undo and Redo make a row along the top with the tools in a row
+// below it, the commands wrap in rows along the bottom, and the inspector takes the full width
+// below the tools, the commands giving way while it shows.
+struct UprightGrid {
+  float cell = 0;  // the top rows' cell width, in interface pixels
+  static constexpr float kGap = 8, kRow = Theme::kTouchTarget, kTop = 12 + 2 * kRow + kGap;
+  static constexpr int kColumns = 4;
+  Vector2 At(int column, int row) const {
+    return {static_cast<float>(column) * (cell + kGap), -static_cast<float>(row) * (kRow + kGap)};
+  }
+};
+
+void BuildToolBar(WidgetKit& kit, Holder& holder, const UprightGrid* upright) {
   RectTransform& bar = kit.Element(UnitEditorScene::kToolBar);
-  bar.Stretch({0, 0}, {0, 1}, {kit.Px(12), kit.Px(12)}, {kit.Px(112), -kit.Px(72)});
+  if (upright)
+    bar.Stretch({0, 1}, {1, 1}, {kit.Px(12), -kit.Px(UprightGrid::kTop)}, {-kit.Px(12), -kit.Px(12)});
+  else
+    bar.Stretch({0, 0}, {0, 1}, {kit.Px(12), kit.Px(12)}, {kit.Px(112), -kit.Px(72)});
   bar.sortOrder = 10;
   ToolManager& manager = bar.gameObject().AddComponent<ToolManager>();
   struct Entry {
@@ -168,8 +186,11 @@ void BuildToolBar(WidgetKit& kit, Holder& holder) {
                  {ToolMode::Color, "Paint"},
                  {ToolMode::Modify, "Modify"}};
   float y = 0;
+  int column = 0;
   for (const auto& e : entries) {
-    RectTransform& b = At(kit, std::string("Tool ") + e.label, bar, {0, y}, {100, 64});
+    RectTransform& b = upright ? At(kit, std::string("Tool ") + e.label, bar, upright->At(column++, 1),
+                                    {upright->cell, UprightGrid::kRow})
+                               : At(kit, std::string("Tool ") + e.label, bar, {0, y}, {100, 64});
     Image& image = kit.Face(b, Theme::kUnitButton, Theme::kRadiusLarge);
     kit.Label(b, e.label, {Theme::kFontLarge});
     Animator& animator = b.gameObject().AddComponent<Animator>();
@@ -185,11 +206,15 @@ void BuildToolBar(WidgetKit& kit, Holder& holder) {
   // Undo and Redo below the tools, set apart from them.
   Holder* model = &holder;
   y -= 16;
-  PushButton(kit, bar, "Undo", "Undo", {0, y}, {100, 56}, Theme::kFontLarge).onClick.AddListener([model] {
+  const Vector2 undo = upright ? upright->At(2, 0) : Vector2(0, y),
+                redo = upright ? upright->At(3, 0) : Vector2(0, y - 64);
+  const Vector2 size = upright ? Vector2(upright->cell, UprightGrid::kRow) : Vector2(100, 56);
+  PushButton(kit, bar, "Undo", "Undo", undo, size, Theme::kFontLarge).onClick.AddListener([model] {
     model->Undo();
   });
-  PushButton(kit, bar, "Redo", "Redo", {0, y - 64}, {100, 56}, Theme::kFontLarge)
-      .onClick.AddListener([model] { model->Redo(); });
+  PushButton(kit, bar, "Redo", "Redo", redo, size, Theme::kFontLarge).onClick.AddListener([model] {
+    model->Redo();
+  });
 }
 
 // A titled panel under the inspector area; children are placed from its top left.
@@ -409,10 +434,18 @@ Prompt& BuildPrompt(WidgetKit& kit) {
   return prompt;
 }
 
-void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, const Settings& settings) {
-  const float width = 144, gap = 12, height = Theme::kTouchTarget;
+// The command strip; upright, `columns` buttons to a row across `span` interface pixels.
+RectTransform& BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder,
+                             const Settings& settings, int columns, float span) {
+  constexpr int kCount = 5;
+  const float gap = 12, height = Theme::kTouchTarget;
+  const float width =
+      columns < kCount ? (span - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns) : 144;
+  const int rows = (kCount + columns - 1) / columns;
   RectTransform& strip = kit.Element(UnitEditorScene::kCommands);
-  strip.Place({0, 0}, Vector2(124, 12) * kit.Px(1), Vector2(5 * width + 4 * gap, height) * kit.Px(1));
+  const Vector2 size(static_cast<float>(std::min(columns, kCount)) * (width + gap) - gap,
+                     static_cast<float>(rows) * (height + gap) - gap);
+  strip.Place({0, 0}, Vector2(columns < kCount ? 12 : 124, 12) * kit.Px(1), size * kit.Px(1));
   strip.sortOrder = 10;
   NewModel& fresh = strip.gameObject().AddComponent<NewModel>();
   ToProject& save = strip.gameObject().AddComponent<ToProject>();
@@ -433,30 +466,45 @@ void BuildCommands(WidgetKit& kit, Prompt& prompt, look& turn, Holder& holder, c
     const char* name;
     const char* label;
     std::function<void()> act;
-  } entries[] = {{"NewModel", "New model", [n] { n->Prompt(); }},
-                 {"ResetCamera", "Reset camera", [n] { n->ResetCam(); }},
-                 {"SaveProject", "Save project", [s] { s->Prompt(); }},
-                 {"OpenProject", "Open project", [o] { o->Prompt(); }},
-                 {"ExportStl", "Export STL", [t] { t->Prompt(); }}};
-  float x = 0;
+  } entries[kCount] = {{"NewModel", "New model", [n] { n->Prompt(); }},
+                       {"ResetCamera", "Reset camera", [n] { n->ResetCam(); }},
+                       {"SaveProject", "Save project", [s] { s->Prompt(); }},
+                       {"OpenProject", "Open project", [o] { o->Prompt(); }},
+                       {"ExportStl", "Export STL", [t] { t->Prompt(); }}};
+  int i = 0;
   for (Entry& e : entries) {
-    PushButton(kit, strip, e.name, e.label, {x, 0}, {width, height}).onClick.AddListener(std::move(e.act));
-    x += width + gap;
+    const Vector2 at(static_cast<float>(i % columns) * (width + gap),
+                     -static_cast<float>(i / columns) * (height + gap));
+    PushButton(kit, strip, e.name, e.label, at, {width, height}).onClick.AddListener(std::move(e.act));
+    ++i;
   }
+  return strip;
 }
 
 }  // namespace
 
 void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& settings, int editingSceneIndex,
                             UnitHistory* history) {
-  WidgetKit kit(scene, settings.InterfaceScale(scene.engine().services()));
+  const Services& services = scene.engine().services();
+  const float ui = settings.InterfaceScale(services);
+  WidgetKit kit(scene, ui);
+  // The screen's width in interface pixels, less the margins.
+  const float span = static_cast<float>(services.screenWidth) / ui - 24;
+  const bool portrait = services.screenWidth < services.screenHeight;
+  UprightGrid grid;
+  grid.cell = (span - (UprightGrid::kColumns - 1) * UprightGrid::kGap) / UprightGrid::kColumns;
+  const UprightGrid* upright = portrait ? &grid : nullptr;
   Holder& holder = BuildWorld(scene, units, history);
   look& turn = BuildViewSurface(kit, settings);
   Toolkit tools = BuildToolkit(scene, holder);
-  BuildToolBar(kit, holder);
+  BuildToolBar(kit, holder, upright);
 
   RectTransform& inspector = kit.Element(kInspector);
-  inspector.Stretch({1, 0}, {1, 1}, Vector2(-312, 12) * kit.Px(1), Vector2(-12, -12) * kit.Px(1));
+  if (portrait)
+    inspector.Stretch({0, 0}, {1, 1}, Vector2(12, 12) * kit.Px(1),
+                      Vector2(-12, -UprightGrid::kTop - 12) * kit.Px(1));
+  else
+    inspector.Stretch({1, 0}, {1, 1}, Vector2(-312, 12) * kit.Px(1), Vector2(-12, -12) * kit.Px(1));
   inspector.sortOrder = 10;
   tools.coloring->inspectorPanel = &BuildShadePanel(kit, inspector);
   tools.coloring->inspectorHolder = &inspector.gameObject();
@@ -466,7 +514,10 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   tools.building->inspectorHolder = &inspector.gameObject();
 
   RectTransform& hint = kit.Element(kBuildPanel);
-  hint.Place({0.5f, 1}, {0, -kit.Px(12)}, Vector2(420, 40) * kit.Px(1));
+  if (portrait)
+    hint.Place({0.5f, 1}, {0, -kit.Px(UprightGrid::kTop + 12)}, Vector2(span, 40) * kit.Px(1));
+  else
+    hint.Place({0.5f, 1}, {0, -kit.Px(12)}, Vector2(420, 40) * kit.Px(1));
   hint.sortOrder = 10;
   kit.Face(hint, Theme::kSidePanel, Theme::kRadiusLarge).raycastTarget = false;
   hint.gameObject().AddComponent<InspectorPanel>();
@@ -479,15 +530,26 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   inspector.gameObject().SetActive(false);
 
   RectTransform& back = kit.Element(kBackButton);
-  back.Place({0, 1}, Vector2(12, -12) * kit.Px(1), Vector2(100, Theme::kTouchTarget) * kit.Px(1));
+  const Vector2 backSize = portrait ? Vector2(2 * grid.cell + UprightGrid::kGap, UprightGrid::kRow)
+                                    : Vector2(100, Theme::kTouchTarget);
+  back.Place({0, 1}, Vector2(12, -12) * kit.Px(1), backSize * kit.Px(1));
   back.sortOrder = 10;
   kit.Face(back, Theme::kUnitButton, Theme::kRadiusLarge);
   kit.Label(back, kBackLabel, {Theme::kFontSmall});
-  BuildCommands(kit, BuildPrompt(kit), turn, holder, settings);
-  // Messages above the command strip, clear of the tool bar and the inspector.
-  kit.MessageBar(
-         nullptr, {0, 0}, {1, 0}, Vector2(124, 72) * kit.Px(1),
-         Vector2(-324, 72 + Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap)) * kit.Px(1))
+  RectTransform& commands =
+      BuildCommands(kit, BuildPrompt(kit), turn, holder, settings, portrait ? 3 : 5, span);
+  if (portrait) {
+    GivesWay& way = scene.CreateGameObject("Commands Give Way").AddComponent<GivesWay>();
+    way.target = &commands.gameObject();
+    way.others = {&inspector.gameObject()};
+  }
+  // Messages above the command strip, clear of the tool bar and the inspector (upright, over
+  // the inspector).
+  const float messages = Theme::kMessageRows * (Theme::kMessageRowHeight + 2 * Theme::kGap);
+  const float above = 12 + commands.sizeDelta.y / kit.Px(1) + 12;
+  const Vector2 from = portrait ? Vector2(12, above) : Vector2(124, 72),
+                to = portrait ? Vector2(-12, above + messages) : Vector2(-324, 72 + messages);
+  kit.MessageBar(nullptr, {0, 0}, {1, 0}, from * kit.Px(1), to * kit.Px(1))
       .gameObject()
       .GetComponent<RectTransform>()
       ->sortOrder = 50;

@@ -11,6 +11,10 @@ GameObject* Folding::Content() const {
   return grandchildren.empty() ? nullptr : &grandchildren[0]->gameObject();
 }
 
+void Folding::Start() {
+  if (startFolded) Fold();
+}
+
 void Folding::Fold() {
   folded = true;
   if (GameObject* c = Content()) c->SetActive(false);

@@ -14,6 +14,10 @@ class Folding : public Component {
   GameObject* foldButton = nullptr;
   GameObject* unfoldButton = nullptr;
   bool folded = false;
+  // Folds once the panel's content has woken.
+  bool startFolded = false;
+
+  void Start() override;
 
   void Fold();
   void UnFold();

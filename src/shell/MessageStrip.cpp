@@ -39,8 +39,12 @@ void MessageStrip::Place() {
     if (e && e->shown()) left = std::max(left, e->rect().x + e->rect().width + gap);
   for (RectTransform* e : keepLeftOf)
     if (e && e->shown()) right = std::min(right, e->rect().x - gap);
-  own->Stretch(anchorMin, anchorMax, {offsetMin.x + left - home.x, offsetMin.y},
-               {offsetMax.x + right - (home.x + home.width), offsetMax.y});
+  float bottom = home.y;
+  for (RectTransform* e : keepAbove)
+    if (e && e->shown()) bottom = std::max(bottom, e->rect().y + e->rect().height + gap);
+  const float rise = bottom - home.y;
+  own->Stretch(anchorMin, anchorMax, {offsetMin.x + left - home.x, offsetMin.y + rise},
+               {offsetMax.x + right - (home.x + home.width), offsetMax.y + rise});
 }
 
 void MessageStrip::LateUpdate() {

@@ -8,7 +8,8 @@
 // The scene makes the strip's element and its rows; the strip fills them after every
 // frame's updates, so a message posted in a frame shows in that frame's picture. While an
 // element of `keepRightOf` is shown, the strip starts right of it (an open window, say), and
-// it ends left of any shown element of `keepLeftOf`.
+// it ends left of any shown element of `keepLeftOf`; it rises above any shown element of
+// `keepAbove`.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class MessageStrip : public Component {
   // The face of each kind of message, indexed by MessageKind.
   Color faces[4];
   Color ink = Color::White();
-  std::vector<RectTransform*> keepRightOf, keepLeftOf;
+  std::vector<RectTransform*> keepRightOf, keepLeftOf, keepAbove;
   // The strip's place when nothing is in its way, as RectTransform::Stretch takes it.
   Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
   float gap = 0;  // kept from the elements it stays clear of

@@ -362,7 +362,7 @@ TEST_F(EditingSceneTest, ThePrintPictureKeepsClearOfTheSummaryAndButtons) {
   }
 }
 
-// Everything a finger can press, with the picker open (as it starts) and a message with an action in the
+// Everything a finger can press, with the picker open and folded and a message with an action in the
 // strip, keeps clear of every other such control and is at least 44 interface pixels on its
 // short side, at the window shapes of desktops, phones and tablets either way up. So do the
 // controls of each window, which stay within the screen.
@@ -393,14 +393,18 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     }
     return out;
   };
-  const auto check = [&](float scale, const char* where, GameObject* window, size_t least) {
+  // `sizes` off: the overlap and the screen's edges only.
+  const auto check = [&](float scale, const char* where, GameObject* window, size_t least,
+                         bool sizes = true) {
     const std::vector<GameObject*> all = controls(window);
     EXPECT_GE(all.size(), least) << where;
     const Rect screen{0, 0, static_cast<float>(engine().services().screenWidth),
                       static_cast<float>(engine().services().screenHeight)};
     for (size_t i = 0; i < all.size(); ++i) {
       const Rect a = all[i]->GetComponent<RectTransform>()->rect();
-      EXPECT_GE(std::min(a.width, a.height), 44 * scale - 0.5f) << where << ": " << all[i]->name;
+      if (sizes) {
+        EXPECT_GE(std::min(a.width, a.height), 44 * scale - 0.5f) << where << ": " << all[i]->name;
+      }
       EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
                   a.y + a.height <= screen.height + 0.5f)
           << where << ": " << all[i]->name << " off the screen";
@@ -419,8 +423,34 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     GameObject* picker = nullptr;
     for (const auto& o : scene->objects())
       if (o->name == "Picker Panel") picker = o.get();
-    ASSERT_TRUE(picker && picker->activeInHierarchy());
-    check(c.scale, "the editor", nullptr, 30);
+    ASSERT_TRUE(picker);
+    // Upright the picker starts folded, so that the tools show first; the swatch opens it.
+    const bool open = picker->activeInHierarchy();
+    EXPECT_EQ(open, c.width > c.height);
+    check(c.scale, open ? "the editor, picker open" : "the editor, picker folded", nullptr, 30);
+    Press(RectOf("Current Color").center());
+    engine().Frame(kFrame);
+    ASSERT_NE(picker->activeInHierarchy(), open);
+    check(c.scale, open ? "the editor, picker folded" : "the editor, picker open", nullptr, 20);
+    // Upright, the Select tool's panel and the mirror panel, with the picker folded and no
+    // message (their buttons are shorter than a finger's size).
+    if (c.width > c.height) return;
+    engine().services().messages.Clear();
+    if (!open) {
+      Press(RectOf("Current Color").center());
+      engine().Frame(kFrame);
+    }
+    Press(RectOf("Mirror X").center());
+    engine().Frame(kFrame);
+    ASSERT_TRUE(scene->Find("MirrorPanel"));
+    check(c.scale, "the mirror panel", nullptr, 30, false);
+    Press(RectOf("Select").center());
+    engine().Frame(kFrame);
+    ASSERT_TRUE(scene->Find("SelectionPanel"));
+    check(c.scale, "the selection panel", nullptr, 30, false);
+    Press(RectOf("Mirror X").center());
+    Press(RectOf("Add").center());
+    engine().Frame(kFrame);
     // The recent list is empty on the test's data folder.
     const struct {
       const char* tab;
@@ -447,9 +477,10 @@ INSTANTIATE_TEST_SUITE_P(Landscape, ControlSpacingTest,
                          ::testing::Values(ScreenCase{1280, 720, 1}, ScreenCase{2400, 1080, 2},
                                            ScreenCase{2732, 2048, 2}),
                          ScreenName);
-// Off until the portrait layout exists.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Portrait, ControlSpacingTest,
-                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3}), ScreenName);
+INSTANTIATE_TEST_SUITE_P(Portrait, ControlSpacingTest,
+                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3},
+                                           ScreenCase{2048, 2732, 2}),
+                         ScreenName);
 
 // The labelled button opens the unit editor under its own build index; its back button
 // returns to a fresh editing scene, and the unit model outlives both trips.

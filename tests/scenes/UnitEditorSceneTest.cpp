@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/PointerEventData.h"
 #include "engine/RectTransform.h"
 #include "engine/Settings.h"
 #include "engine/Text.h"
@@ -276,6 +277,85 @@ TEST_F(UnitEditor, BackButtonLeavesForTheEditingScene) {
   EXPECT_EQ(units.size(), 1u);
   EXPECT_EQ(engine.activeScene()->FindObjectOfType<Holder>(true), nullptr);
 }
+
+// The unit editor's controls keep clear of each other and within the screen in each of its
+// tools' modes, at the window shapes of desktops, phones and tablets either way up.
+struct UnitScreen {
+  int width, height;
+  float scale;
+};
+
+class UnitEditorSpacing : public ::testing::TestWithParam<UnitScreen> {};
+
+TEST_P(UnitEditorSpacing, NoControlOverlapsAnother) {
+  const UnitScreen c = GetParam();
+  LogCapture log;
+  UnitList units;
+  Settings settings;
+  Engine engine;
+  engine.services().screenWidth = c.width;
+  engine.services().screenHeight = c.height;
+  engine.services().dpi = 96 * c.scale;
+  engine.RegisterScene(2, "unit editor", [&](Scene& s) { UnitEditorScene::Build(s, units, settings, 1); });
+  engine.RegisterScene(1, "editing", [](Scene&) {});
+  Scene& scene = engine.LoadScene(2);
+  const auto frames = [&engine](int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  };
+  frames(1);
+  const auto within = [](const GameObject* inner, const GameObject* outer) {
+    for (const Transform* t = &inner->transform(); t; t = t->parent())
+      if (&t->gameObject() == outer) return true;
+    return false;
+  };
+  const Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+  // The back button, the tools, Undo, Redo and the commands, or the shade grid.
+  const struct {
+    const char* tool;
+    size_t least;
+  } modes[] = {{"Tool Build", 12}, {"Tool Remove", 12}, {"Tool Paint", 140}, {"Tool Modify", 12}};
+  for (const auto [tool, least] : modes) {
+    SCOPED_TRACE(tool);
+    const Vector2 at = scene.Find(tool)->GetComponent<RectTransform>()->rect().center();
+    EventSystem::Get(scene).PointerDown(-1, at);
+    EventSystem::Get(scene).PointerUp(-1, at);
+    frames(25);
+    std::vector<GameObject*> all;
+    for (const auto& o : scene.objects()) {
+      if (!o->activeInHierarchy() || o->name == UnitEditorScene::kTouchSurface) continue;
+      for (const auto& k : o->components())
+        if (dynamic_cast<IPointerDownHandler*>(k.get()) || dynamic_cast<IPointerClickHandler*>(k.get())) {
+          all.push_back(o.get());
+          break;
+        }
+    }
+    EXPECT_GE(all.size(), least);
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Rect a = all[i]->GetComponent<RectTransform>()->rect();
+      EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
+                  a.y + a.height <= screen.height + 0.5f)
+          << all[i]->name << " off the screen";
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        if (within(all[i], all[j]) || within(all[j], all[i])) continue;
+        const Rect b = all[j]->GetComponent<RectTransform>()->rect();
+        EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                     b.y < a.y + a.height)
+            << all[i]->name << " over " << all[j]->name;
+      }
+    }
+  }
+  EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+std::string UnitScreenName(const ::testing::TestParamInfo<UnitScreen>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UnitEditorSpacing,
+                         ::testing::Values(UnitScreen{1280, 720, 1}, UnitScreen{2400, 1080, 2},
+                                           UnitScreen{2732, 2048, 2}, UnitScreen{720, 1280, 2},
+                                           UnitScreen{1080, 2400, 3}),
+                         UnitScreenName);
 
 }  // namespace
 }  // namespace vw

@@ -31,18 +31,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kStep = 1.0f / 60.0f;
 
 // The cubes are coloured; the background, the slab, the floor and the bar are greys.
-bool Colourful(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.2f; }
-bool Lit(Color c) { return c.r > 0.85f && c.g > 0.6f && c.b < 0.45f; }  // the selected tool's lamp
-bool Bright(Color c) { return c.r + c.g + c.b > 1.8f; }                 // label text
-bool White(Color c) { return c.r + c.g + c.b > 2.5f; }                  // light text, not the grid
-
-int Count(const Texture2D& image, const Rect& r, bool (*test)(Color)) {
-  int n = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && test(image.GetPixel(x, y))) ++n;
-  return n;
-}
+bool Bright(Color c) { return c.r + c.g + c.b > 1.8f; }  // label text
+bool White(Color c) { return c.r + c.g + c.b > 2.5f; }   // light text, not the grid
 
 // Where the start-up scene's cubes are on the screen after `frames` frames, by running the
 // same scene headless with the window's step.
@@ -105,10 +95,10 @@ TEST_F(ShellWindowTest, FallingCubesThenTheEditingSceneWhoseToolBarFolds) {
       Vector2 c = view.cubes[i];
       EXPECT_GT(c.y, view.slabTop) << "cube " << i << " shows above the slab";
       Rect around{c.x - 6, c.y - 6, 12, 12};
-      EXPECT_GE(Count(image, around, Colourful), 100)
+      EXPECT_GE(CountPixels(image, around, Colourful), 100)
           << "cube " << i << " at " << c.x << ", " << c.y << " in screenshot " << shot << " in " << dir;
     }
-    EXPECT_EQ(Count(image, Rect{40, view.slabTop + 40, 200, 200}, Colourful), 0) << "background there";
+    EXPECT_EQ(CountPixels(image, Rect{40, view.slabTop + 40, 200, 200}, Colourful), 0) << "background there";
     if (count == 2) {
       EXPECT_GT(view.heights[1], StartupScene::kGroundTop + 1.5f) << "still falling";
     }
@@ -117,12 +107,13 @@ TEST_F(ShellWindowTest, FallingCubesThenTheEditingSceneWhoseToolBarFolds) {
   Texture2D image(1, 1);
   for (int shot : {unfolded, again}) {
     ASSERT_TRUE(session.LoadShot(shot, image));
-    EXPECT_GE(Count(image, addRow, Lit), 30) << "the Add tool's lamp, screenshot " << shot << " in " << dir;
-    EXPECT_GE(Count(image, removeRow, Bright), 20) << "the Remove label, screenshot " << shot;
+    EXPECT_GE(CountPixels(image, addRow, LampLit), 30)
+        << "the Add tool's lamp, screenshot " << shot << " in " << dir;
+    EXPECT_GE(CountPixels(image, removeRow, Bright), 20) << "the Remove label, screenshot " << shot;
   }
   ASSERT_TRUE(session.LoadShot(folded, image));
-  EXPECT_EQ(Count(image, addRow, Lit), 0) << "folded in " << dir;
-  EXPECT_EQ(Count(image, removeRow, Bright), 0) << "folded in " << dir;
+  EXPECT_EQ(CountPixels(image, addRow, LampLit), 0) << "folded in " << dir;
+  EXPECT_EQ(CountPixels(image, removeRow, Bright), 0) << "folded in " << dir;
 }
 
 // On the first start the tutorial card is up over the view until closed; F3 brings up the
@@ -147,14 +138,14 @@ TEST_F(ShellWindowTest, FirstStartTutorialClosesAndF3ShowsTheFrameRate) {
   ASSERT_GT(card.width, 0);
   Texture2D image(1, 1);
   ASSERT_TRUE(session.LoadShot(tutorial, image));
-  int cardText = Count(image, card, White);
+  int cardText = CountPixels(image, card, White);
   EXPECT_GE(cardText, 100) << "the first step's title and hint, in " << dir;
-  EXPECT_EQ(Count(image, rate, White), 0) << "no read-out before F3";
+  EXPECT_EQ(CountPixels(image, rate, White), 0) << "no read-out before F3";
   ASSERT_TRUE(session.LoadShot(withRate, image));
-  EXPECT_GE(Count(image, rate, White), 30) << "the read-out's digits, in " << dir;
+  EXPECT_GE(CountPixels(image, rate, White), 30) << "the read-out's digits, in " << dir;
   ASSERT_TRUE(session.LoadShot(closed, image));
-  EXPECT_LT(Count(image, card, White), cardText / 10) << "closed, in " << dir;
-  EXPECT_EQ(Count(image, rate, White), 0) << "hidden again";
+  EXPECT_LT(CountPixels(image, card, White), cardText / 10) << "closed, in " << dir;
+  EXPECT_EQ(CountPixels(image, rate, White), 0) << "hidden again";
 }
 
 }  // namespace

@@ -29,16 +29,6 @@ constexpr int kWidth = 1280, kHeight = 720;
 const std::pair<KeyCode, std::string> kCtrl{KeyCode::LeftControl, "Left Ctrl"};
 const std::pair<KeyCode, std::string> kShift{KeyCode::LeftShift, "Left Shift"};
 
-bool Lit(Color c) { return c.r > 0.85f && c.g > 0.6f && c.b < 0.45f; }  // a lit lamp
-
-int CountLit(const Texture2D& image, const Rect& r) {
-  int n = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && Lit(image.GetPixel(x, y))) ++n;
-  return n;
-}
-
 class ShortcutsWindowTest : public WindowFixture {
  protected:
   static WidgetFilePicker& Picker(HeadlessEditor& editor) {
@@ -128,7 +118,7 @@ TEST_F(ShortcutsWindowTest, EveryShortcutActsInTheWindow) {
   for (int i = 0; i < 8; ++i) {
     ASSERT_TRUE(session.LoadShot(toolShots[static_cast<size_t>(i)], image));
     for (int j = 0; j < 8; ++j) {
-      const int lit = CountLit(image, editor.ElementRect(toolNames[j]));
+      const int lit = CountPixels(image, editor.ElementRect(toolNames[j]), LampLit);
       if (j == i)
         EXPECT_GE(lit, 20) << toolNames[j] << " after key " << i + 1;
       else
@@ -176,13 +166,13 @@ TEST_F(ShortcutsWindowTest, EveryShortcutActsInTheWindow) {
   const Rect confirm = editor.ElementRect("Picker Confirm");
   EXPECT_GT(confirm.width, 0);
   ASSERT_TRUE(session.LoadShot(fileOpen, image));
-  EXPECT_GT(CountLit(image, fileTab), 10);
+  EXPECT_GT(CountPixels(image, fileTab, LampLit), 10);
   ASSERT_TRUE(session.LoadShot(fileClosed, image));
-  EXPECT_EQ(CountLit(image, fileTab), 0);
-  EXPECT_GT(CountLit(image, modelTab), 10);
+  EXPECT_EQ(CountPixels(image, fileTab, LampLit), 0);
+  EXPECT_GT(CountPixels(image, modelTab, LampLit), 10);
   ASSERT_TRUE(session.LoadShot(settingsClosed, image));
-  EXPECT_EQ(CountLit(image, settingsTab), 0);
-  EXPECT_GT(CountLit(image, modelTab), 10);
+  EXPECT_EQ(CountPixels(image, settingsTab, LampLit), 0);
+  EXPECT_GT(CountPixels(image, modelTab, LampLit), 10);
   EXPECT_TRUE(FileSystem::Exists(session.dataDirectory() + "/projects/keys.stl"));
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -460,6 +461,18 @@ int FaceIndex(Vector3 n) {
 
 bool LooksLikeVoxel(Color c) { return c.r - c.b > 0.05f; }
 bool LooksLikeFloor(Color c) { return c.b - c.r > -0.01f; }
+
+bool Colourful(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.2f; }
+
+bool LampLit(Color c) { return c.r > 0.85f && c.g > 0.6f && c.b < 0.45f; }
+
+int CountPixels(const Texture2D& image, const Rect& r, bool (*test)(Color)) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+      if (x >= 0 && y >= 0 && x < image.width() && y < image.height() && test(image.GetPixel(x, y))) ++n;
+  return n;
+}
 
 namespace {
 

@@ -196,6 +196,12 @@ Picture Examine(HeadlessEditor& editor, const Texture2D& image, int step = 6);
 // A voxel's pixel: warmer than blue by a margin (the floor and the background are blue-grey).
 bool LooksLikeVoxel(Color c);
 bool LooksLikeFloor(Color c);
+// Far from grey: hues, not the interface's, the background's or the floor's greys.
+bool Colourful(Color c);
+// The lamp of a selected tool or a switched-on toggle.
+bool LampLit(Color c);
+// The pixels of `image` within `r` that pass `test`.
+int CountPixels(const Texture2D& image, const Rect& r, bool (*test)(Color));
 int FaceIndex(Vector3 normal);
 std::string MakeTempDirectory();
 // Writes the marker of a tutorial already seen into `folder` (created if needed).
