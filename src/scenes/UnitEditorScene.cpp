@@ -35,14 +35,14 @@
 #include "scenes/WidgetKit.h"
 #include "shell/CheckMark.h"
 #include "shell/GivesWay.h"
-#include "shell/InspectorPanel.h"
 #include "shell/MessageStrip.h"
 #include "shell/Prompt.h"
+#include "shell/ToolPanel.h"
 #include "uniteditor/AutoHollowModifier.h"
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
-#include "uniteditor/HolderInspector.h"
+#include "uniteditor/HolderMaterial.h"
 #include "uniteditor/HollowOnceModifier.h"
 #include "uniteditor/MirrorModifier.h"
 #include "uniteditor/ModifierItem.h"
@@ -103,7 +103,7 @@ Holder& BuildWorld(Scene& scene, UnitList& units, UnitHistory* history) {
   auto material = std::make_shared<Material>("Standard");
   material->name = "Unit";
   // The inspector hands the material over before the holder's start builds the materials.
-  holder.AddComponent<HolderInspector>().defMaterial = material;
+  holder.AddComponent<HolderMaterial>().defMaterial = material;
   Holder& model = holder.AddComponent<Holder>();
   model.units = &units;
   model.history = history;
@@ -223,7 +223,7 @@ RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& n
   RectTransform& panel = kit.Element(name, &parent);
   panel.Fill();
   kit.Face(panel, Theme::kSidePanel, Theme::kRadiusPanel);
-  panel.gameObject().AddComponent<InspectorPanel>();
+  panel.gameObject().AddComponent<ToolPanel>();
   RectTransform& head = kit.Element("Title", &panel);
   head.Stretch({0, 1}, {1, 1}, {kit.Px(12), -kit.Px(40)}, {-kit.Px(12), -kit.Px(8)});
   kit.Label(head, title, {Theme::kFontLarge, Theme::kInk, TextAnchor::MiddleLeft, true});
@@ -520,7 +520,7 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
     hint.Place({0.5f, 1}, {0, -kit.Px(12)}, Vector2(420, 40) * kit.Px(1));
   hint.sortOrder = 10;
   kit.Face(hint, Theme::kSidePanel, Theme::kRadiusLarge).raycastTarget = false;
-  hint.gameObject().AddComponent<InspectorPanel>();
+  hint.gameObject().AddComponent<ToolPanel>();
   kit.Label(hint, "Tap a face to build a unit on it");
   tools.building->inspectorPanel = &hint.gameObject();
 

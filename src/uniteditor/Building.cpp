@@ -6,7 +6,7 @@
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "shell/InspectorPanel.h"
+#include "shell/ToolPanel.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitToolRay.h"
@@ -39,7 +39,7 @@ void Building::activation(bool on) {
   active = on;
   if (inspectorPanel) {
     inspectorPanel->SetActive(on);
-    if (auto* panel = inspectorPanel->GetComponent<InspectorPanel>()) panel->activated = false;
+    if (auto* panel = inspectorPanel->GetComponent<ToolPanel>()) panel->activated = false;
   }
   if (inspectorHolder) inspectorHolder->SetActive(false);
 }

@@ -5,7 +5,7 @@
 #include "colour/ShadePipette.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "shell/InspectorPanel.h"
+#include "shell/ToolPanel.h"
 #include "uniteditor/Holder.h"
 #include "uniteditor/UnitToolRay.h"
 
@@ -20,7 +20,7 @@ void Coloring::activation(bool on) {
   active = on;
   if (inspectorPanel) {
     inspectorPanel->SetActive(on);
-    if (auto* panel = inspectorPanel->GetComponent<InspectorPanel>()) panel->activated = on;
+    if (auto* panel = inspectorPanel->GetComponent<ToolPanel>()) panel->activated = on;
   }
   if (on && inspectorHolder) inspectorHolder->SetActive(true);
 }

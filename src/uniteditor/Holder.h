@@ -12,7 +12,7 @@
 // The set is walked in insertion order; unit i owns vertex block i, sub-mesh i and material
 // slot i. Membership is by identity: two units may share a position. Position look-ups walk
 // the whole set and compare with Vector3::ApproxEqual. Main thread only. defMaterial is set
-// by HolderInspector.
+// by HolderMaterial.
 #pragma once
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "shell/InspectorPanel.h"
+#include "shell/ToolPanel.h"
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
@@ -24,7 +24,7 @@ void Modifiers::activation(bool on) {
   active = on;
   if (inspectorPanel) {
     inspectorPanel->SetActive(on);
-    if (auto* panel = inspectorPanel->GetComponent<InspectorPanel>()) panel->activated = on;
+    if (auto* panel = inspectorPanel->GetComponent<ToolPanel>()) panel->activated = on;
   }
   if (on && inspectorHolder) inspectorHolder->SetActive(true);
 }

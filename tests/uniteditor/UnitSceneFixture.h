@@ -19,7 +19,7 @@
 #include "uniteditor/Building.h"
 #include "uniteditor/Coloring.h"
 #include "uniteditor/Holder.h"
-#include "uniteditor/HolderInspector.h"
+#include "uniteditor/HolderMaterial.h"
 #include "uniteditor/Modifiers.h"
 #include "uniteditor/Removing.h"
 
@@ -43,7 +43,7 @@ class UnitScene : public ::testing::Test {
       holder.AddComponent<MeshRenderer>();
       material = std::make_shared<Material>("Standard");
       material->name = "Unit";
-      holder.AddComponent<HolderInspector>().defMaterial = material;
+      holder.AddComponent<HolderMaterial>().defMaterial = material;
       this->holder = &holder.AddComponent<Holder>();
       this->holder->units = &units;
       auto& kit = s.CreateGameObject("Toolkit");

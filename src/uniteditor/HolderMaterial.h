@@ -9,7 +9,7 @@ namespace vw {
 
 class Material;
 
-class HolderInspector : public Component {
+class HolderMaterial : public Component {
  public:
   std::shared_ptr<Material> defMaterial;
 

@@ -1,11 +1,11 @@
-#include "uniteditor/HolderInspector.h"
+#include "uniteditor/HolderMaterial.h"
 
 #include "engine/GameObject.h"
 #include "uniteditor/Holder.h"
 
 namespace vw {
 
-void HolderInspector::Start() {
+void HolderMaterial::Start() {
   if (Holder* holder = gameObject().GetComponent<Holder>()) holder->defMaterial = defMaterial;
 }
 

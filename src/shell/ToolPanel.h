@@ -1,4 +1,4 @@
-// Marks an inspector panel as switched on or off; the unit editor's tools set `activated`
+// Marks a unit tool's panel as switched on or off; the unit editor's tools set `activated`
 // when they show or hide their panel. Nothing reads it yet.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace vw {
 
-class InspectorPanel : public Component {
+class ToolPanel : public Component {
  public:
   bool activated = false;
 };
