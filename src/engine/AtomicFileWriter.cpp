@@ -209,6 +209,27 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
   return true;
 }
 
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size, std::string* error) {
+  if (fd_ < 0) {
+    SetError(error, "cannot write " + path_ + ": not open");
+    return false;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, Errno("cannot write", path_));
+      Discard();
+      return false;
+    }
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool AtomicFileWriter::Commit(std::string* error) { return Finish(error) && Place(error); }
 
 bool AtomicFileWriter::Finish(std::string* error) {
