@@ -76,34 +76,68 @@ class Weld {
   uint32_t Find(const Vector3& p) const {
     for (size_t i = PositionHash{}(p)&mask_;; i = (i + 1) & mask_) {
       const uint32_t s = slots_[i];
-      if (s == kNone || positions_[s] == p) return s;
+      if (s == kNone || At(s) == p) return s;
     }
   }
   // The number of `p`, and whether it is new.
   std::pair<uint32_t, bool> Insert(const Vector3& p) {
-    if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
+    if ((size_ + 1) * 2 > slots_.size()) Grow();
     size_t i = PositionHash{}(p)&mask_;
     for (; slots_[i] != kNone; i = (i + 1) & mask_)
-      if (positions_[slots_[i]] == p) return {slots_[i], false};
-    slots_[i] = static_cast<uint32_t>(positions_.size());
-    positions_.push_back(p);
+      if (At(slots_[i]) == p) return {slots_[i], false};
+    if (size_ % kBlock == 0) blocks_.emplace_back().reserve(kBlock);
+    blocks_.back().push_back(p);
+    slots_[i] = static_cast<uint32_t>(size_++);
     return {slots_[i], true};
   }
-  size_t size() const { return positions_.size(); }
+  size_t size() const { return size_; }
 
  private:
+  // Positions are kept in blocks, so that growing never copies them all.
+  static constexpr size_t kBlock = 1 << 16;
+
+  const Vector3& At(uint32_t k) const { return blocks_[k / kBlock][k % kBlock]; }
   void Grow() {
-    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), kNone);
+    // The new table first, then the old one goes: the two are held together only briefly.
+    std::vector<uint32_t> larger(std::max<size_t>(1024, slots_.size() * 2), kNone);
+    slots_ = std::move(larger);
     mask_ = slots_.size() - 1;
-    for (uint32_t k = 0; k < positions_.size(); ++k) {
-      size_t i = PositionHash{}(positions_[k]) & mask_;
+    for (uint32_t k = 0; k < size_; ++k) {
+      size_t i = PositionHash{}(At(k)) & mask_;
       while (slots_[i] != kNone) i = (i + 1) & mask_;
       slots_[i] = k;
     }
   }
   std::vector<uint32_t> slots_;
-  std::vector<Vector3> positions_;
-  size_t mask_ = 0;
+  std::vector<std::vector<Vector3>> blocks_;
+  size_t size_ = 0, mask_ = 0;
+};
+
+// Numbers held in as few bytes each as the largest needs: a colour's place per triangle, most
+// often in one byte.
+class NarrowList {
+ public:
+  void Push(uint32_t v) {
+    if (width_ < 4 && v >> (8 * width_)) Widen(v < 0x10000 ? 2 : 4);
+    for (size_t b = 0; b < width_; ++b) bytes_.push_back(static_cast<uint8_t>(v >> (8 * b)));
+  }
+  size_t size() const { return bytes_.size() / width_; }
+  uint32_t operator[](size_t i) const {
+    uint32_t v = 0;
+    for (size_t b = 0; b < width_; ++b) v |= static_cast<uint32_t>(bytes_[i * width_ + b]) << (8 * b);
+    return v;
+  }
+
+ private:
+  void Widen(size_t width) {
+    NarrowList wider;
+    wider.width_ = width;
+    wider.bytes_.reserve(bytes_.size() / width_ * width);
+    for (size_t i = 0; i < size(); ++i) wider.Push((*this)[i]);
+    *this = std::move(wider);
+  }
+  std::vector<uint8_t> bytes_;
+  size_t width_ = 1;
 };
 
 // A part's vertices joined within the part: `first` the vertex of each distinct position in
@@ -268,7 +302,7 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
             const Point p = PrintPoint(v, mmPerVoxel);
             id.Add(&p, sizeof p);
           }
-        w.positions = {};
+        w.positions = std::vector<Vector3>();  // (= {} would keep the capacity)
         report();
         return true;
       });
@@ -279,7 +313,7 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
   // The triangles a, c, b over the welded vertices, and the colours in order of first use.
   std::vector<uint32_t> palette;
   std::unordered_map<uint32_t, uint32_t, RgbHash> paletteIndex;
-  std::vector<std::pair<uint32_t, uint64_t>> materialRuns;  // (colour, triangles in a row)
+  NarrowList materials;  // per triangle
   ok = PartPipeline::Run(
       count,
       [&](size_t k) {
@@ -305,19 +339,20 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
         for (uint32_t rgb : w.colours) {
           const auto [it, added] = paletteIndex.try_emplace(rgb, static_cast<uint32_t>(palette.size()));
           if (added) palette.push_back(rgb);
-          if (materialRuns.empty() || materialRuns.back().first != it->second)
-            materialRuns.push_back({it->second, 0});
-          ++materialRuns.back().second;
+          materials.Push(it->second);
         }
-        w.faces = {};
-        w.colours = {};
+        w.faces = std::vector<uint32_t>();
+        w.colours = std::vector<uint32_t>();
         report();
         return true;
       });
   if (triangles == 0) return fail("the mesh has no triangles");
   if (triangles > std::numeric_limits<uint32_t>::max() / 3) return fail("too many vertices or triangles");
-  for (const auto& [index, run] : materialRuns)
-    for (uint64_t i = 0; i < run; ++i) id.Add(&index, sizeof index);
+  for (size_t t = 0; t < materials.size(); ++t) {
+    const uint32_t index = materials[t];
+    id.Add(&index, sizeof index);
+  }
+  materials = {};
   id.Add(palette.data(), palette.size() * sizeof palette[0]);
 
   ZipWriter zip;
@@ -340,7 +375,9 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
         const auto mesh = parts.make(k);
         const PartWeld local(*mesh);
         const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
+        // The longest lines, so that the text is never moved as it grows.
         std::string text;
+        text.reserve(numbers.size() * 85);
         for (size_t j = 0; j < numbers.size(); ++j) {
           if (numbers[j] < firstNew[k]) continue;
           const Point p = PrintPoint(mesh->vertices[local.first[j]], mmPerVoxel);
@@ -369,6 +406,7 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
         const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
         const std::vector<int32_t> tris = mesh->GetAllTriangles();
         std::string text;
+        text.reserve(tris.size() / 3 * 90);
         for (size_t t = 0; t < tris.size(); t += 3) {
           text += "\t\t\t\t\t<triangle v1=\"";
           AppendNumber(text, numbers[local.local[tris[t]]]);
