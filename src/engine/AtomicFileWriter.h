@@ -63,6 +63,8 @@ class AtomicFileWriter {
   static int RemoveStaleTemporaries(const std::string& folder);
 
  private:
+  // At `offset`, or at the end when it is negative.
+  bool Put(const void* data, size_t size, off_t offset, std::string* error);
   void Discard();
 
   std::string path_;    // as given, for messages

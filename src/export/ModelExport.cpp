@@ -95,9 +95,9 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
     case ExportFormat::k3mf: {
       // Meshed a slice of the model at a time, in several passes.
       report(0.1f);
-      return ThreeMfWriter::WriteFile(output,
-                                      model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart),
-                                      options.mmPerVoxel, [&](float f) { report(0.1f + 0.9f * f); }, failure);
+      return ThreeMfWriter::WriteFile(
+          output, model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart), options.mmPerVoxel,
+          [&](float f) { report(0.1f + 0.9f * f); }, failure);
     }
   }
   return false;

@@ -29,10 +29,13 @@ constexpr const char* kContentTypes =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
     "\t<Default Extension=\"jpeg\" ContentType=\"image/jpeg\" />\n"
     "\t<Default Extension=\"jpg\" ContentType=\"image/jpeg\" />\n"
-    "\t<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\" />\n"
+    "\t<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\" "
+    "/>\n"
     "\t<Default Extension=\"png\" ContentType=\"image/png\" />\n"
-    "\t<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\n"
-    "\t<Default Extension=\"texture\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodeltexture\" "
+    "\t<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" "
+    "/>\n"
+    "\t<Default Extension=\"texture\" "
+    "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodeltexture\" "
     "/>\n"
     "</Types>\n";
 
@@ -216,7 +219,8 @@ void AppendCoordinate(std::string& out, float v) {
     return;
   }
   if (millionths < 0) out += '-';
-  const uint64_t a = millionths < 0 ? 0 - static_cast<uint64_t>(millionths) : static_cast<uint64_t>(millionths);
+  const uint64_t a =
+      millionths < 0 ? 0 - static_cast<uint64_t>(millionths) : static_cast<uint64_t>(millionths);
   char text[24];
   char* end = std::to_chars(text, text + sizeof text, a / 1000000).ptr;
   *end++ = '.';
@@ -368,69 +372,70 @@ bool ThreeMfWriter::WriteFile(const std::string& path, const MeshParts& parts, f
           "\" pid=\"1\" pindex=\"0\">\n\t\t\t<mesh>\n\t\t\t\t<vertices>\n";
   if (!zip.Add(head, &error)) return zipFail();
 
+  // A pass of text made on the workers, their CRCs with it, deflated here in order.
+  auto writeText = [&](const std::function<std::string(size_t)>& textOf) {
+    return PartPipeline::Run(
+        count,
+        [&](size_t k) {
+          std::string text = textOf(k);
+          work[k].crc = Crc(text);
+          return text;
+        },
+        [&](size_t k, std::string& text) {
+          report();
+          return zip.Add(text, work[k].crc, &error);
+        });
+  };
   // Each welded vertex in the part that first uses it.
-  ok = PartPipeline::Run(
-      count,
-      [&](size_t k) {
-        const auto mesh = parts.make(k);
-        const PartWeld local(*mesh);
-        const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
-        // The longest lines, so that the text is never moved as it grows.
-        std::string text;
-        text.reserve(numbers.size() * 85);
-        for (size_t j = 0; j < numbers.size(); ++j) {
-          if (numbers[j] < firstNew[k]) continue;
-          const Point p = PrintPoint(mesh->vertices[local.first[j]], mmPerVoxel);
-          text += "\t\t\t\t\t<vertex x=\"";
-          AppendCoordinate(text, p.x);
-          text += "\" y=\"";
-          AppendCoordinate(text, p.y);
-          text += "\" z=\"";
-          AppendCoordinate(text, p.z);
-          text += "\" />\n";
-        }
-        work[k].crc = Crc(text);
-        return text;
-      },
-      [&](size_t k, std::string& text) {
-        report();
-        return zip.Add(text, work[k].crc, &error);
-      });
+  ok = writeText([&](size_t k) {
+    const auto mesh = parts.make(k);
+    const PartWeld local(*mesh);
+    const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
+    // The longest lines, so that the text is never moved as it grows.
+    std::string text;
+    text.reserve(numbers.size() * 85);
+    for (size_t j = 0; j < numbers.size(); ++j) {
+      if (numbers[j] < firstNew[k]) continue;
+      const Point p = PrintPoint(mesh->vertices[local.first[j]], mmPerVoxel);
+      text += "\t\t\t\t\t<vertex x=\"";
+      AppendCoordinate(text, p.x);
+      text += "\" y=\"";
+      AppendCoordinate(text, p.y);
+      text += "\" z=\"";
+      AppendCoordinate(text, p.z);
+      text += "\" />\n";
+    }
+    return text;
+  });
   if (!ok || !zip.Add("\t\t\t\t</vertices>\n\t\t\t\t<triangles>\n", &error)) return zipFail();
 
-  ok = PartPipeline::Run(
-      count,
-      [&](size_t k) {
-        const auto mesh = parts.make(k);
-        const PartWeld local(*mesh);
-        const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
-        const std::vector<int32_t> tris = mesh->GetAllTriangles();
-        std::string text;
-        text.reserve(tris.size() / 3 * 90);
-        for (size_t t = 0; t < tris.size(); t += 3) {
-          text += "\t\t\t\t\t<triangle v1=\"";
-          AppendNumber(text, numbers[local.local[tris[t]]]);
-          text += "\" v2=\"";
-          AppendNumber(text, numbers[local.local[tris[t + 2]]]);
-          text += "\" v3=\"";
-          AppendNumber(text, numbers[local.local[tris[t + 1]]]);
-          text += "\" pid=\"1\" p1=\"";
-          AppendNumber(text, paletteIndex.at(Rgb(mesh->colors[tris[t]])));
-          text += "\" />\n";
-        }
-        work[k].crc = Crc(text);
-        return text;
-      },
-      [&](size_t k, std::string& text) {
-        report();
-        return zip.Add(text, work[k].crc, &error);
-      });
+  ok = writeText([&](size_t k) {
+    const auto mesh = parts.make(k);
+    const PartWeld local(*mesh);
+    const std::vector<uint32_t> numbers = local.Numbers(*mesh, weld);
+    const std::vector<int32_t> tris = mesh->GetAllTriangles();
+    std::string text;
+    text.reserve(tris.size() / 3 * 90);
+    for (size_t t = 0; t < tris.size(); t += 3) {
+      text += "\t\t\t\t\t<triangle v1=\"";
+      AppendNumber(text, numbers[local.local[tris[t]]]);
+      text += "\" v2=\"";
+      AppendNumber(text, numbers[local.local[tris[t + 2]]]);
+      text += "\" v3=\"";
+      AppendNumber(text, numbers[local.local[tris[t + 1]]]);
+      text += "\" pid=\"1\" p1=\"";
+      AppendNumber(text, paletteIndex.at(Rgb(mesh->colors[tris[t]])));
+      text += "\" />\n";
+    }
+    return text;
+  });
   if (!ok) return zipFail();
-  const std::string tail = "\t\t\t\t</triangles>\n\t\t\t</mesh>\n\t\t</object>\n\t</resources>\n\t<build p:UUID=\"" +
-                           id.Uuid(3) + "\">\n\t\t<item objectid=\"2\" p:UUID=\"" + id.Uuid(2) +
-                           "\" />\n\t</build>\n</model>\n";
-  if (!zip.Add(tail, &error) || !zip.Begin("[Content_Types].xml", &error) || !zip.Add(kContentTypes, &error) ||
-      !zip.Begin("_rels/.rels", &error) || !zip.Add(kRelationships, &error) || !zip.Commit(&error))
+  const std::string tail =
+      "\t\t\t\t</triangles>\n\t\t\t</mesh>\n\t\t</object>\n\t</resources>\n\t<build p:UUID=\"" + id.Uuid(3) +
+      "\">\n\t\t<item objectid=\"2\" p:UUID=\"" + id.Uuid(2) + "\" />\n\t</build>\n</model>\n";
+  if (!zip.Add(tail, &error) || !zip.Begin("[Content_Types].xml", &error) ||
+      !zip.Add(kContentTypes, &error) || !zip.Begin("_rels/.rels", &error) ||
+      !zip.Add(kRelationships, &error) || !zip.Commit(&error))
     return zipFail();
   if (progress) progress(1);
   return true;

@@ -108,7 +108,8 @@ bool ZipWriter::Add(std::string_view data, uint32_t crc, std::string* error) {
 }
 
 bool ZipWriter::Add(std::string_view data, std::string* error) {
-  return Add(data, static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size())),
+  return Add(data,
+             static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size())),
              error);
 }
 

@@ -325,7 +325,8 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
        }},
       {ExportFormat::k3mf, "castle.3mf",
        [&] {
-         EXPECT_TRUE(ThreeMfWriter::WriteFile(dir.Path("whole.3mf"), *model.Surface(SurfaceMesher::Mode::kColored),
+         EXPECT_TRUE(ThreeMfWriter::WriteFile(dir.Path("whole.3mf"),
+                                              *model.Surface(SurfaceMesher::Mode::kColored),
                                               ExportOptions{}.mmPerVoxel));
          return ReadBytes(dir.Path("whole.3mf"));
        }},
