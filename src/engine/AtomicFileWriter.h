@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
+  // Overwrites bytes already written, `offset` bytes from the start; later writes still go
+  // to the end. For headers whose sizes are known only once what follows has been written.
+  bool WriteAt(uint64_t offset, const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
   // renames it onto the target: Finish, then Place.
   bool Commit(std::string* error = nullptr);
@@ -59,6 +63,8 @@ class AtomicFileWriter {
   static int RemoveStaleTemporaries(const std::string& folder);
 
  private:
+  // At `offset`, or at the end when it is negative.
+  bool Put(const void* data, size_t size, off_t offset, std::string* error);
   void Discard();
 
   std::string path_;    // as given, for messages
