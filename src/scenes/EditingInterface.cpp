@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -154,8 +153,9 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const Edit
   }
   const float across = static_cast<float>(columns);
   const float rowsNeeded = static_cast<float>(rowsOf(columns));
-  const float row = layout.portrait ? kit.Px(40)
-                                    : std::clamp((room - gap) / rowsNeeded - gap, least, kit.Px(Theme::kTouchTarget));
+  const float row = layout.portrait
+                        ? kit.Px(40)
+                        : std::clamp((room - gap) / rowsNeeded - gap, least, kit.Px(Theme::kTouchTarget));
   const float cell =
       layout.portrait ? std::min(kit.Px(56), (width - 2 * m - (across + 1) * gap) / across) : kit.Px(56);
   Select* select = ui.select;

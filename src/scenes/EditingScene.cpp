@@ -329,8 +329,9 @@ void ArrangeLandscape(Scene& scene, const EditingInterface& tools) {
   if (!tools.selectionPanel) return;
   const Rect panel = tools.selectionPanel->GetComponent<RectTransform>()->rect();
   GameObject& room = scene.CreateGameObject("Landscape Room");
-  for (GameObject* target : {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
-                             scene.Find(EditingScene::kMovePad), tools.mirrorPanel}) {
+  for (GameObject* target :
+       {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
+        scene.Find(EditingScene::kMovePad), tools.mirrorPanel}) {
     if (!target) continue;
     const Rect r = target->GetComponent<RectTransform>()->rect();
     if (r.x >= panel.x + panel.width || panel.x >= r.x + r.width || r.y >= panel.y + panel.height ||
