@@ -217,11 +217,15 @@ void BuildToolBar(WidgetKit& kit, Holder& holder, const UprightGrid* upright) {
   });
 }
 
-// A titled panel under the inspector area; children are placed from its top left.
-RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& name,
-                     const std::string& title) {
+// A titled panel under the inspector area; children are placed from its top left. Given a
+// height (upright), it stands that high at the area's bottom, leaving the view above it free.
+RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& name, const std::string& title,
+                     float height = 0) {
   RectTransform& panel = kit.Element(name, &parent);
-  panel.Fill();
+  if (height > 0)
+    panel.Stretch({0, 0}, {1, 0}, {0, 0}, {0, height * kit.Px(1)});
+  else
+    panel.Fill();
   kit.Face(panel, Theme::kSidePanel, Theme::kRadiusPanel);
   panel.gameObject().AddComponent<ToolPanel>();
   RectTransform& head = kit.Element("Title", &panel);
@@ -230,8 +234,15 @@ RectTransform& Panel(WidgetKit& kit, RectTransform& parent, const std::string& n
   return panel;
 }
 
-GameObject& BuildShadePanel(WidgetKit& kit, RectTransform& inspector) {
-  RectTransform& panel = Panel(kit, inspector, UnitEditorScene::kShadePanel, "Colour");
+// Upright (`span` the inspector's width), the grid lies on its side: a column to each row of
+// shades, so that the panel takes the lower part of the screen only.
+GameObject& BuildShadePanel(WidgetKit& kit, RectTransform& inspector, float span) {
+  constexpr float kRowPitch = 19, kTop = 122;
+  const bool sideways = span > 0;
+  const float gridHigh =
+      kRowPitch * static_cast<float>(sideways ? ChildColorer::kRowLength : UnitEditorScene::kShadeRows);
+  RectTransform& panel =
+      Panel(kit, inspector, UnitEditorScene::kShadePanel, "Colour", sideways ? kTop + gridHigh + 12 : 0);
   panel.gameObject().AddComponent<FinalColor>();
 
   // Preview swatch and hex field.
@@ -265,17 +276,21 @@ GameObject& BuildShadePanel(WidgetKit& kit, RectTransform& inspector) {
   slider.maxValue = 1;
   slider.SetValueWithoutNotify(0);
 
-  // The grid, seven shades to a row.
-  RectTransform& grid = At(kit, "Grid", panel, {12, -122}, {276, 19.0f * UnitEditorScene::kShadeRows});
+  // The grid, seven shades to a row (upright, to a column).
+  const float gridWide = sideways ? span - 24 : 276;
+  RectTransform& grid = At(kit, "Grid", panel, {12, -kTop}, {gridWide, gridHigh});
   ChildColorer& colorer = grid.gameObject().AddComponent<ChildColorer>();
   colorer.slider = &slider;
   ChildColorer* c = &colorer;
   slider.onValueChanged.AddListener([c](float) { c->OnDarknessChange(); });
-  const float w = 276.0f / ChildColorer::kRowLength;
+  const float w =
+      gridWide / static_cast<float>(sideways ? UnitEditorScene::kShadeRows : ChildColorer::kRowLength);
   for (int r = 0; r < UnitEditorScene::kShadeRows; ++r)
     for (int k = 0; k < ChildColorer::kRowLength; ++k) {
+      const int across = sideways ? r : k, down = sideways ? k : r;
       RectTransform& cell =
-          At(kit, "Shade", grid, {w * static_cast<float>(k), -19.0f * static_cast<float>(r)}, {w - 2, 17});
+          At(kit, "Shade", grid, {w * static_cast<float>(across), -kRowPitch * static_cast<float>(down)},
+             {w - 2, 17});
       cell.gameObject().AddComponent<Image>();
       ColorUnit& unit = cell.gameObject().AddComponent<ColorUnit>();
       unit.cpu = &updater;
@@ -368,8 +383,10 @@ T& OneShot(WidgetKit& kit, RectTransform& parent, const std::string& label, Vect
   return shot;
 }
 
-GameObject& BuildModifierPanel(WidgetKit& kit, RectTransform& inspector, Holder& holder) {
-  RectTransform& panel = Panel(kit, inspector, UnitEditorScene::kModifierPanel, "Modifiers");
+GameObject& BuildModifierPanel(WidgetKit& kit, RectTransform& inspector, Holder& holder, bool upright) {
+  // Upright, as high as its two slots need.
+  RectTransform& panel =
+      Panel(kit, inspector, UnitEditorScene::kModifierPanel, "Modifiers", upright ? 404 : 0);
   OneShot<HollowOnceModifier>(kit, panel, "Hollow", {12, -48}).holder = &holder;
   OneShot<ScaleModifier>(kit, panel, "Scale", {106, -48}).holder = &holder;
   OneShot<OptimizeModifier>(kit, panel, "Optimize", {200, -48});
@@ -506,9 +523,9 @@ void UnitEditorScene::Build(Scene& scene, UnitList& units, const Settings& setti
   else
     inspector.Stretch({1, 0}, {1, 1}, Vector2(-312, 12) * kit.Px(1), Vector2(-12, -12) * kit.Px(1));
   inspector.sortOrder = 10;
-  tools.coloring->inspectorPanel = &BuildShadePanel(kit, inspector);
+  tools.coloring->inspectorPanel = &BuildShadePanel(kit, inspector, portrait ? span : 0);
   tools.coloring->inspectorHolder = &inspector.gameObject();
-  tools.modifiers->inspectorPanel = &BuildModifierPanel(kit, inspector, holder);
+  tools.modifiers->inspectorPanel = &BuildModifierPanel(kit, inspector, holder, portrait);
   tools.modifiers->inspectorHolder = &inspector.gameObject();
   tools.removing->inspectorHolder = &inspector.gameObject();
   tools.building->inspectorHolder = &inspector.gameObject();

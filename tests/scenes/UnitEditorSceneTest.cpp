@@ -330,6 +330,11 @@ TEST_P(UnitEditorSpacing, NoControlOverlapsAnother) {
         }
     }
     EXPECT_GE(all.size(), least);
+    // Painting needs the model, in the view's middle, clear of the shade panel.
+    if (std::string(tool) == "Tool Paint") {
+      const Rect shades = scene.Find(UnitEditorScene::kShadePanel)->GetComponent<RectTransform>()->rect();
+      EXPECT_FALSE(shades.Contains({screen.width / 2, screen.height / 2})) << "the shades cover the model";
+    }
     for (size_t i = 0; i < all.size(); ++i) {
       const Rect a = all[i]->GetComponent<RectTransform>()->rect();
       EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.x + a.width <= screen.width + 0.5f &&
@@ -354,7 +359,7 @@ std::string UnitScreenName(const ::testing::TestParamInfo<UnitScreen>& info) {
 INSTANTIATE_TEST_SUITE_P(Screens, UnitEditorSpacing,
                          ::testing::Values(UnitScreen{1280, 720, 1}, UnitScreen{2400, 1080, 2},
                                            UnitScreen{2732, 2048, 2}, UnitScreen{720, 1280, 2},
-                                           UnitScreen{1080, 2400, 3}),
+                                           UnitScreen{1080, 2400, 3}, UnitScreen{360, 640, 1}),
                          UnitScreenName);
 
 }  // namespace
