@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -27,6 +28,10 @@ namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kMaxLinkHops = 40;
+// Bytes handed to the device at a time, and how far behind the writer it may fall before the
+// writer waits for it.
+constexpr off_t kHandOnBytes = off_t{8} << 20;
+constexpr off_t kInFlightBytes = 4 * kHandOnBytes;
 
 void SetError(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -136,6 +141,7 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Discard() {
   finished_ = false;
+  blockUsed_ = 0;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -150,6 +156,9 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
   Discard();
   path_ = path;
   keepTarget_ = false;
+  blockUsed_ = 0;
+  written_ = handedOn_ = released_ = 0;
+  rolling_ = true;
   if (fs::path(path).filename().empty()) {
     SetError(error, "not a file name: " + path);
     return false;
@@ -194,9 +203,29 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
+  if (!block_) block_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
   const auto* p = static_cast<const uint8_t*>(data);
+  if (blockUsed_ > 0 || size < kBlockBytes) {
+    const size_t n = std::min(size, kBlockBytes - blockUsed_);
+    std::memcpy(block_.get() + blockUsed_, p, n);
+    blockUsed_ += n;
+    p += n;
+    size -= n;
+    if (blockUsed_ < kBlockBytes) return true;
+    if (!Put(block_.get(), kBlockBytes, error)) return false;
+    blockUsed_ = 0;
+  }
+  const size_t whole = size / kBlockBytes * kBlockBytes;
+  if (!Put(p, whole, error)) return false;
+  std::memcpy(block_.get(), p + whole, size - whole);
+  blockUsed_ = size - whole;
+  return true;
+}
+
+bool AtomicFileWriter::Put(const uint8_t* p, size_t size, std::string* error) {
   while (size > 0) {
-    ssize_t n = ::write(fd_, p, size);
+    // A large buffer goes in pieces, so that it is handed on as it is copied.
+    ssize_t n = ::write(fd_, p, std::min(size, static_cast<size_t>(kHandOnBytes)));
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, Errno("cannot write", path_));
@@ -205,7 +234,35 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
     }
     p += n;
     size -= static_cast<size_t>(n);
+    written_ += n;
+    if (written_ - handedOn_ >= kHandOnBytes && !HandOn(error)) return false;
   }
+  return true;
+}
+
+bool AtomicFileWriter::HandOn(std::string* error) {
+  if (!rolling_) return true;
+  if (::sync_file_range(fd_, handedOn_, written_ - handedOn_, SYNC_FILE_RANGE_WRITE) != 0) {
+    if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS || errno == EOPNOTSUPP) {
+      rolling_ = false;
+      return true;
+    }
+    SetError(error, Errno("cannot write", path_));
+    Discard();
+    return false;
+  }
+  handedOn_ = written_;
+  const off_t settled = handedOn_ - kInFlightBytes;
+  if (settled <= released_) return true;
+  // A failure found here is not found again by the final flush: it fails the write now.
+  if (::sync_file_range(fd_, released_, settled - released_,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+    SetError(error, Errno("cannot write", path_));
+    Discard();
+    return false;
+  }
+  ::posix_fadvise(fd_, released_, settled - released_, POSIX_FADV_DONTNEED);
+  released_ = settled;
   return true;
 }
 
@@ -216,6 +273,8 @@ bool AtomicFileWriter::Finish(std::string* error) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
+  if (blockUsed_ > 0 && !Put(block_.get(), blockUsed_, error)) return false;
+  blockUsed_ = 0;
   int fd = fd_;
   fd_ = -1;
   if (keepTarget_) {

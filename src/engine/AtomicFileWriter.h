@@ -18,11 +18,21 @@
 // it is written only its owner can read it. Open also removes stale temporary files of that
 // pattern from the folder it writes into: regular files that are older than the running
 // process and whose process is gone (a save killed half-way). Nothing else is touched.
+//
+// The bytes reach the file in whole blocks (kBlockBytes) at block boundaries, the last block
+// on Finish: the page cache takes those fastest. A large file is handed to the device as it
+// is written, a few megabytes at a time, and the parts already on the device leave the page
+// cache: the memory it holds stays small, the final flush has little left to do, and the
+// cache's pages are reused instead of fresh ones taken for every megabyte (which costs more
+// than the copy itself on some systems). A failure to write may so show in a later Write or
+// in Finish.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +41,7 @@ namespace vw {
 class AtomicFileWriter {
  public:
   static constexpr std::string_view kTemporaryPrefix = ".vw-";
+  static constexpr size_t kBlockBytes = size_t{512} << 10;
 
   AtomicFileWriter() = default;
   ~AtomicFileWriter();
@@ -60,11 +71,23 @@ class AtomicFileWriter {
 
  private:
   void Discard();
+  bool Put(const uint8_t* data, size_t size, std::string* error);
+  bool HandOn(std::string* error);
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file that is replaced, links followed
   std::string tmp_;
   int fd_ = -1;
+  // Bytes given to Write and not yet to the file, fewer than a block.
+  std::unique_ptr<uint8_t[]> block_;
+  size_t blockUsed_ = 0;
+  // Bytes in the file; those before `handedOn_` are on their way to the device, those before
+  // `released_` on it and out of the page cache. `rolling_` is cleared where the file system
+  // cannot hand on ranges; the final flush then does it all.
+  off_t written_ = 0;
+  off_t handedOn_ = 0;
+  off_t released_ = 0;
+  bool rolling_ = true;
   bool finished_ = false;  // between Finish and Place
   // The existing target's mode and owner, applied to the temporary file on Commit.
   bool keepTarget_ = false;
