@@ -255,8 +255,9 @@ bool AtomicFileWriter::HandOn(std::string* error) {
   const off_t settled = handedOn_ - kInFlightBytes;
   if (settled <= released_) return true;
   // A failure found here is not found again by the final flush: it fails the write now.
-  if (::sync_file_range(fd_, released_, settled - released_,
-                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+  constexpr unsigned kOnTheDevice =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(fd_, released_, settled - released_, kOnTheDevice) != 0) {
     SetError(error, Errno("cannot write", path_));
     Discard();
     return false;
