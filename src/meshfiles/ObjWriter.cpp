@@ -65,13 +65,17 @@ class LineTexts {
  public:
   template <class Make>
   char* Write(uint32_t a, uint32_t b, uint32_t c, char* out, Make&& make) {
-    Entry& e = entries_[(a * 3 + b * 5 + c * 7 + (a >> 13) + (b >> 11) + (c >> 9)) % kEntries];
-    if (!e.used || e.a != a || e.b != b || e.c != c) {
-      e = {true, a, b, c, 0, {}};
-      e.length = static_cast<uint8_t>(make(e.text) - e.text);
+    // The corners of a face mostly follow one another.
+    if (!Holds(*last_, a, b, c)) {
+      last_ = &entries_[(a * 3 + b * 5 + c * 7 + (a >> 13) + (b >> 11) + (c >> 9)) % kEntries];
+      Entry& e = *last_;
+      if (!Holds(e, a, b, c)) {
+        e = {true, a, b, c, 0, {}};
+        e.length = static_cast<uint8_t>(make(e.text) - e.text);
+      }
     }
-    std::memcpy(out, e.text, sizeof e.text);
-    return out + e.length;
+    std::memcpy(out, last_->text, sizeof last_->text);
+    return out + last_->length;
   }
 
  private:
@@ -82,7 +86,11 @@ class LineTexts {
     uint8_t length = 0;
     char text[64];  // "vn" and three numbers, or "vt" and two, with their line feed
   };
+  static bool Holds(const Entry& e, uint32_t a, uint32_t b, uint32_t c) {
+    return e.used && e.a == a && e.b == b && e.c == c;
+  }
   Entry entries_[kEntries];
+  Entry* last_ = entries_;
 };
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }

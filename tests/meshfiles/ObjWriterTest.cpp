@@ -86,18 +86,20 @@ TEST(ObjWriter, EverySubMeshGetsItsOwnBlock) {
   EXPECT_EQ(ObjWriter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
 }
 
-// A mesh of many vertices, each with a normal and texture coordinates of its own among a few
-// hundred, and triangles over all of them: every line reads as its numbers formatted one by
-// one, whatever texts the writer keeps from line to line.
+// A mesh of many vertices, runs of four sharing a normal and texture coordinates, the next
+// run differing in one number only, a few hundred of each in all, and triangles over all the
+// vertices: every line reads as its numbers formatted one by one, whatever texts the writer
+// keeps from line to line.
 TEST(ObjWriter, EveryLineAsItsNumbers) {
   Mesh m;
   std::vector<int> tris;
   for (int i = 0; i < 12000; ++i) {
     const float f = static_cast<float>(i);
+    const int run = i / 4, pair = i / 8;
     m.vertices.emplace_back(f * 0.5f - 3000, f / 3, i % 7 == 0 ? 1e7f + f : -0.0f);
-    m.normals.emplace_back(static_cast<float>(i % 300) / 300, i % 2 ? 1.0f : -0.0f,
-                           static_cast<float>(i % 7) / 8);
-    m.uv.emplace_back(static_cast<float>(i % 500) / 499, static_cast<float>(i % 11) * 0.25f);
+    m.normals.emplace_back(static_cast<float>(pair % 300) / 300, pair % 2 ? 1.0f : -0.0f,
+                           static_cast<float>(run % 7) / 8);
+    m.uv.emplace_back(static_cast<float>(pair % 500) / 499, static_cast<float>(run % 11) * 0.25f);
     tris.insert(tris.end(), {i, (i * 7919) % 12000, (i + 1) % 12000});
   }
   m.SetTriangles(tris);
