@@ -212,20 +212,43 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
     p += n;
     size -= n;
     if (blockUsed_ < kBlockBytes) return true;
-    if (!Put(block_.get(), kBlockBytes, error)) return false;
+    if (!Put(block_.get(), kBlockBytes, -1, error)) return false;
     blockUsed_ = 0;
   }
   const size_t whole = size / kBlockBytes * kBlockBytes;
-  if (!Put(p, whole, error)) return false;
+  if (!Put(p, whole, -1, error)) return false;
   std::memcpy(block_.get(), p + whole, size - whole);
   blockUsed_ = size - whole;
   return true;
 }
 
-bool AtomicFileWriter::Put(const uint8_t* p, size_t size, std::string* error) {
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size, std::string* error) {
+  if (fd_ < 0) {
+    SetError(error, "cannot write " + path_ + ": not open");
+    return false;
+  }
+  if (offset + size > static_cast<uint64_t>(written_) + blockUsed_) {
+    SetError(error, "cannot write " + path_ + ": past what has been written");
+    Discard();
+    return false;
+  }
+  // What is still in the block is patched there, the rest in the file.
+  const auto* p = static_cast<const uint8_t*>(data);
+  const size_t inFile = offset < static_cast<uint64_t>(written_)
+                            ? std::min(size, static_cast<size_t>(static_cast<uint64_t>(written_) - offset))
+                            : 0;
+  if (!Put(p, inFile, static_cast<off_t>(offset), error)) return false;
+  if (inFile < size)
+    std::memcpy(block_.get() + (offset + inFile - static_cast<uint64_t>(written_)), p + inFile,
+                size - inFile);
+  return true;
+}
+
+bool AtomicFileWriter::Put(const uint8_t* p, size_t size, off_t offset, std::string* error) {
   while (size > 0) {
     // A large buffer goes in pieces, so that it is handed on as it is copied.
-    ssize_t n = ::write(fd_, p, std::min(size, static_cast<size_t>(kHandOnBytes)));
+    const size_t piece = std::min(size, static_cast<size_t>(kHandOnBytes));
+    ssize_t n = offset < 0 ? ::write(fd_, p, piece) : ::pwrite(fd_, p, piece, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, Errno("cannot write", path_));
@@ -234,6 +257,10 @@ bool AtomicFileWriter::Put(const uint8_t* p, size_t size, std::string* error) {
     }
     p += n;
     size -= static_cast<size_t>(n);
+    if (offset >= 0) {
+      offset += n;
+      continue;
+    }
     written_ += n;
     if (written_ - handedOn_ >= kHandOnBytes && !HandOn(error)) return false;
   }
@@ -274,7 +301,7 @@ bool AtomicFileWriter::Finish(std::string* error) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
-  if (blockUsed_ > 0 && !Put(block_.get(), blockUsed_, error)) return false;
+  if (blockUsed_ > 0 && !Put(block_.get(), blockUsed_, -1, error)) return false;
   blockUsed_ = 0;
   int fd = fd_;
   fd_ = -1;

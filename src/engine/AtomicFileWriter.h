@@ -52,6 +52,10 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
+  // Overwrites bytes already given to Write, `offset` bytes from the start (a range past
+  // them fails the save); later writes still go to the end. For headers whose sizes are
+  // known only once what follows has been written.
+  bool WriteAt(uint64_t offset, const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
   // renames it onto the target: Finish, then Place.
   bool Commit(std::string* error = nullptr);
@@ -71,7 +75,8 @@ class AtomicFileWriter {
 
  private:
   void Discard();
-  bool Put(const uint8_t* data, size_t size, std::string* error);
+  // To the file at `offset`, or at its end when `offset` is negative.
+  bool Put(const uint8_t* data, size_t size, off_t offset, std::string* error);
   bool HandOn(std::string* error);
 
   std::string path_;    // as given, for messages

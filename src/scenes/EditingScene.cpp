@@ -323,6 +323,26 @@ void ArrangeUpright(WidgetKit& kit, const EditingLayout& layout, const EditingIn
   giveWay(mirror, {sheet, selection});
 }
 
+// On landscape screens the Select tool's panel may reach down over Frame, the quarter turn and
+// the Move pad, and across the mirror panel's row: what it covers gives way while it shows.
+void ArrangeLandscape(Scene& scene, const EditingInterface& tools) {
+  if (!tools.selectionPanel) return;
+  const Rect panel = tools.selectionPanel->GetComponent<RectTransform>()->rect();
+  GameObject& room = scene.CreateGameObject("Landscape Room");
+  for (GameObject* target :
+       {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
+        scene.Find(EditingScene::kMovePad), tools.mirrorPanel}) {
+    if (!target) continue;
+    const Rect r = target->GetComponent<RectTransform>()->rect();
+    if (r.x >= panel.x + panel.width || panel.x >= r.x + r.width || r.y >= panel.y + panel.height ||
+        panel.y >= r.y + r.height)
+      continue;
+    GivesWay& way = room.AddComponent<GivesWay>();
+    way.target = target;
+    way.others = {tools.selectionPanel};
+  }
+}
+
 // The message strip above the palette, between the Move pad and the zoom buttons, over the
 // 3D view; an open window pushes it to its right.
 void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
@@ -466,6 +486,13 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   const EditingLayout layout = EditingLayout::Build(scene, ui);
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
   OrbitCamera& orbit = *camera.gameObject().GetComponent<OrbitCamera>();
+  if (layout.viewHigh > layout.viewLow) {
+    // Upright the thumb controls take the lower half: the view's middle and the framed model
+    // go to the band above them.
+    const float height = static_cast<float>(scene.engine().services().screenHeight);
+    camera.lensShift = {0, (layout.viewLow + layout.viewHigh) / height - 1};
+    orbit.frameFill.y *= (layout.viewHigh - layout.viewLow) / height;
+  }
   ModelFraming& framing = camera.gameObject().AddComponent<ModelFraming>();
   framing.orbit = &orbit;
   framing.builder = &builder;
@@ -507,7 +534,10 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  if (layout.portrait) ArrangeUpright(kit, layout, tools, shell);
+  if (layout.portrait)
+    ArrangeUpright(kit, layout, tools, shell);
+  else
+    ArrangeLandscape(scene, tools);
   BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);

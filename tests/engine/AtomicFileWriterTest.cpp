@@ -149,6 +149,46 @@ TEST(AtomicWrite, StreamedPiecesArriveWholeAndInOrder) {
   std::filesystem::remove_all(dir);
 }
 
+// Patches of bytes written before land where those bytes are: in the file, in the block not
+// yet written, or across the two; a patch past them fails the save.
+TEST(AtomicWrite, PatchesLandWhereverTheirBytesWait) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto path = dir / "a.bin";
+  constexpr size_t kBlock = AtomicFileWriter::kBlockBytes;
+  struct Case {
+    const char* name;
+    size_t at, size;
+  };
+  const Case cases[] = {
+      {"in the file", 10, 20},
+      {"across the file and the block", kBlock - 3, 8},
+      {"in the block", kBlock + 100, 50},
+      {"the last byte", kBlock + 999, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected(kBlock + 1000, 'a');
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(path.string()));
+    ASSERT_TRUE(w.Write(expected.data(), kBlock + 600));  // one block goes to the file
+    ASSERT_TRUE(w.Write(expected.data(), 400));
+    const std::string patch(c.size, 'p');
+    ASSERT_TRUE(w.WriteAt(c.at, patch.data(), patch.size()));
+    expected.replace(c.at, c.size, patch);
+    ASSERT_TRUE(w.Commit());
+    EXPECT_TRUE(Read(path) == expected);
+  }
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(path.string()));
+  ASSERT_TRUE(w.Write("abc", 3));
+  std::string error;
+  EXPECT_FALSE(w.WriteAt(2, "xy", 2, &error));
+  EXPECT_NE(error.find("past what has been written"), std::string::npos) << error;
+  EXPECT_FALSE(w.Commit());
+  EXPECT_EQ(Read(path).size(), kBlock + 1000);
+  std::filesystem::remove_all(dir);
+}
+
 // A write the file system refuses (here: beyond the process's file size limit) fails the
 // save whether it shows in a Write or only in the last block's flush on Commit; the old file
 // stays and no temporary is left.
