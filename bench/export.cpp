@@ -298,8 +298,10 @@ void BM_ScatteredOptimisedStl(benchmark::State& state) {
 }
 BENCHMARK(BM_ScatteredOptimisedStl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Removes the files once the run is over.
+// Removes the files once the run is over. The folder's name is made first, so that it is
+// still there when this goes (statics go in the reverse order of their making).
 struct Cleanup {
+  Cleanup() { Folder(); }
   ~Cleanup() {
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);

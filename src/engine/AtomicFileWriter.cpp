@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -27,6 +28,10 @@ namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kMaxLinkHops = 40;
+// Bytes handed to the device at a time, and how far behind the writer it may fall before the
+// writer waits for it.
+constexpr off_t kHandOnBytes = off_t{8} << 20;
+constexpr off_t kInFlightBytes = 4 * kHandOnBytes;
 
 void SetError(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -136,6 +141,7 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Discard() {
   finished_ = false;
+  blockUsed_ = 0;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -150,6 +156,9 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
   Discard();
   path_ = path;
   keepTarget_ = false;
+  blockUsed_ = 0;
+  written_ = handedOn_ = released_ = 0;
+  rolling_ = true;
   if (fs::path(path).filename().empty()) {
     SetError(error, "not a file name: " + path);
     return false;
@@ -190,21 +199,56 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
 }
 
 bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) {
-  return Put(data, size, -1, error);
-}
-
-bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size, std::string* error) {
-  return Put(data, size, static_cast<off_t>(offset), error);
-}
-
-bool AtomicFileWriter::Put(const void* data, size_t size, off_t offset, std::string* error) {
   if (fd_ < 0) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
+  if (!block_) block_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
   const auto* p = static_cast<const uint8_t*>(data);
+  if (blockUsed_ > 0 || size < kBlockBytes) {
+    const size_t n = std::min(size, kBlockBytes - blockUsed_);
+    std::memcpy(block_.get() + blockUsed_, p, n);
+    blockUsed_ += n;
+    p += n;
+    size -= n;
+    if (blockUsed_ < kBlockBytes) return true;
+    if (!Put(block_.get(), kBlockBytes, -1, error)) return false;
+    blockUsed_ = 0;
+  }
+  const size_t whole = size / kBlockBytes * kBlockBytes;
+  if (!Put(p, whole, -1, error)) return false;
+  std::memcpy(block_.get(), p + whole, size - whole);
+  blockUsed_ = size - whole;
+  return true;
+}
+
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size, std::string* error) {
+  if (fd_ < 0) {
+    SetError(error, "cannot write " + path_ + ": not open");
+    return false;
+  }
+  if (offset + size > static_cast<uint64_t>(written_) + blockUsed_) {
+    SetError(error, "cannot write " + path_ + ": past what has been written");
+    Discard();
+    return false;
+  }
+  // What is still in the block is patched there, the rest in the file.
+  const auto* p = static_cast<const uint8_t*>(data);
+  const size_t inFile = offset < static_cast<uint64_t>(written_)
+                            ? std::min(size, static_cast<size_t>(static_cast<uint64_t>(written_) - offset))
+                            : 0;
+  if (!Put(p, inFile, static_cast<off_t>(offset), error)) return false;
+  if (inFile < size)
+    std::memcpy(block_.get() + (offset + inFile - static_cast<uint64_t>(written_)), p + inFile,
+                size - inFile);
+  return true;
+}
+
+bool AtomicFileWriter::Put(const uint8_t* p, size_t size, off_t offset, std::string* error) {
   while (size > 0) {
-    ssize_t n = offset < 0 ? ::write(fd_, p, size) : ::pwrite(fd_, p, size, offset);
+    // A large buffer goes in pieces, so that it is handed on as it is copied.
+    const size_t piece = std::min(size, static_cast<size_t>(kHandOnBytes));
+    ssize_t n = offset < 0 ? ::write(fd_, p, piece) : ::pwrite(fd_, p, piece, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, Errno("cannot write", path_));
@@ -212,9 +256,41 @@ bool AtomicFileWriter::Put(const void* data, size_t size, off_t offset, std::str
       return false;
     }
     p += n;
-    if (offset >= 0) offset += n;
     size -= static_cast<size_t>(n);
+    if (offset >= 0) {
+      offset += n;
+      continue;
+    }
+    written_ += n;
+    if (written_ - handedOn_ >= kHandOnBytes && !HandOn(error)) return false;
   }
+  return true;
+}
+
+bool AtomicFileWriter::HandOn(std::string* error) {
+  if (!rolling_) return true;
+  if (::sync_file_range(fd_, handedOn_, written_ - handedOn_, SYNC_FILE_RANGE_WRITE) != 0) {
+    if (errno == EINVAL || errno == ESPIPE || errno == ENOSYS || errno == EOPNOTSUPP) {
+      rolling_ = false;
+      return true;
+    }
+    SetError(error, Errno("cannot write", path_));
+    Discard();
+    return false;
+  }
+  handedOn_ = written_;
+  const off_t settled = handedOn_ - kInFlightBytes;
+  if (settled <= released_) return true;
+  // A failure found here is not found again by the final flush: it fails the write now.
+  constexpr unsigned kOnTheDevice =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(fd_, released_, settled - released_, kOnTheDevice) != 0) {
+    SetError(error, Errno("cannot write", path_));
+    Discard();
+    return false;
+  }
+  ::posix_fadvise(fd_, released_, settled - released_, POSIX_FADV_DONTNEED);
+  released_ = settled;
   return true;
 }
 
@@ -225,6 +301,8 @@ bool AtomicFileWriter::Finish(std::string* error) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
+  if (blockUsed_ > 0 && !Put(block_.get(), blockUsed_, -1, error)) return false;
+  blockUsed_ = 0;
   int fd = fd_;
   fd_ = -1;
   if (keepTarget_) {

@@ -18,12 +18,21 @@
 // it is written only its owner can read it. Open also removes stale temporary files of that
 // pattern from the folder it writes into: regular files that are older than the running
 // process and whose process is gone (a save killed half-way). Nothing else is touched.
+//
+// The bytes reach the file in whole blocks (kBlockBytes) at block boundaries, the last block
+// on Finish: the page cache takes those fastest. A large file is handed to the device as it
+// is written, a few megabytes at a time, and the parts already on the device leave the page
+// cache: the memory it holds stays small, the final flush has little left to do, and the
+// cache's pages are reused instead of fresh ones taken for every megabyte (which costs more
+// than the copy itself on some systems). A failure to write may so show in a later Write or
+// in Finish.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +41,7 @@ namespace vw {
 class AtomicFileWriter {
  public:
   static constexpr std::string_view kTemporaryPrefix = ".vw-";
+  static constexpr size_t kBlockBytes = size_t{512} << 10;
 
   AtomicFileWriter() = default;
   ~AtomicFileWriter();
@@ -42,8 +52,9 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
-  // Overwrites bytes already written, `offset` bytes from the start; later writes still go
-  // to the end. For headers whose sizes are known only once what follows has been written.
+  // Overwrites bytes already given to Write, `offset` bytes from the start (a range past
+  // them fails the save); later writes still go to the end. For headers whose sizes are
+  // known only once what follows has been written.
   bool WriteAt(uint64_t offset, const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
   // renames it onto the target: Finish, then Place.
@@ -63,14 +74,25 @@ class AtomicFileWriter {
   static int RemoveStaleTemporaries(const std::string& folder);
 
  private:
-  // At `offset`, or at the end when it is negative.
-  bool Put(const void* data, size_t size, off_t offset, std::string* error);
   void Discard();
+  // To the file at `offset`, or at its end when `offset` is negative.
+  bool Put(const uint8_t* data, size_t size, off_t offset, std::string* error);
+  bool HandOn(std::string* error);
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file that is replaced, links followed
   std::string tmp_;
   int fd_ = -1;
+  // Bytes given to Write and not yet to the file, fewer than a block.
+  std::unique_ptr<uint8_t[]> block_;
+  size_t blockUsed_ = 0;
+  // Bytes in the file; those before `handedOn_` are on their way to the device, those before
+  // `released_` on it and out of the page cache. `rolling_` is cleared where the file system
+  // cannot hand on ranges; the final flush then does it all.
+  off_t written_ = 0;
+  off_t handedOn_ = 0;
+  off_t released_ = 0;
+  bool rolling_ = true;
   bool finished_ = false;  // between Finish and Place
   // The existing target's mode and owner, applied to the temporary file on Commit.
   bool keepTarget_ = false;

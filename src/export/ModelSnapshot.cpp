@@ -88,7 +88,8 @@ MeshParts ModelSnapshot::SurfaceParts(SurfaceMesher::Mode mode, const std::vecto
 
 std::function<std::vector<bool>(size_t part)> ModelSnapshot::PartMeetings(size_t voxelsPerPart) const {
   using Cells = FlatIndex<uint64_t, CellHash>;
-  if (voxels_.size() >= Cells::kNone) return {};
+  // Below kNone - 1, which marks a neighbour not yet looked up.
+  if (voxels_.size() >= Cells::kNone - 1) return {};
   auto voxelAt = std::make_shared<Cells>(voxels_.size());
   for (size_t i = 0; i < voxels_.size(); ++i) {
     int c[3];
@@ -108,11 +109,16 @@ std::function<std::vector<bool>(size_t part)> ModelSnapshot::PartMeetings(size_t
       if (open == 0) continue;
       int c[3] = {0, 0, 0};
       WholeCell(v.position, c);
+      // The faces' planes share neighbours: each is looked up once for all of them.
+      constexpr uint32_t kNotLooked = Cells::kNone - 1;
+      uint32_t around[27];
+      std::fill(std::begin(around), std::end(around), kNotLooked);
       for (int f = 0; f < 6; ++f) {
         if (!((open >> f) & 1u)) continue;
         bool near = false;
         for (const auto& d : kInPlane[f]) {
-          const uint32_t j = voxelAt->Find(CellKey(c[0] + d[0], c[1] + d[1], c[2] + d[2]));
+          uint32_t& j = around[(d[0] + 1) * 9 + (d[1] + 1) * 3 + d[2] + 1];
+          if (j == kNotLooked) j = voxelAt->Find(CellKey(c[0] + d[0], c[1] + d[1], c[2] + d[2]));
           if (j == Cells::kNone || (j >= at && j < end)) continue;
           const MeshVoxel& w = all[j];
           if (w.directions[f] && w.color.r == v.color.r && w.color.g == v.color.g && w.color.b == v.color.b) {

@@ -1,5 +1,6 @@
 #include "meshfiles/GeneralFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -64,9 +65,34 @@ Digits RoundToSeven(float value) {
   return out;
 }
 
-}  // namespace
+// The texts of 0, 0.5, 1, ... 1023.5.
+struct SmallHalf {
+  char text[7];
+  uint8_t length;
+};
 
-size_t GeneralFormat::Write(float value, char* out) {
+constexpr std::array<SmallHalf, 2048> MakeSmallHalves() {
+  std::array<SmallHalf, 2048> table{};
+  for (size_t h = 0; h < table.size(); ++h) {
+    SmallHalf& e = table[h];
+    char digits[4];
+    size_t n = 0;
+    for (size_t whole = h / 2; n == 0 || whole > 0; whole /= 10)
+      digits[n++] = static_cast<char>('0' + whole % 10);
+    while (n > 0) e.text[e.length++] = digits[--n];
+    if (h & 1) {
+      e.text[e.length++] = '.';
+      e.text[e.length++] = '5';
+    }
+  }
+  return table;
+}
+
+constexpr std::array<SmallHalf, 2048> kSmallHalves = MakeSmallHalves();
+
+// The values that are not whole numbers or halves below 10^6.
+[[gnu::noinline]] size_t WriteRounded(float value, char* out) {
+  constexpr size_t kMaxChars = GeneralFormat::kMaxChars;
   if (std::isnan(value)) return Copy(out, "NaN");
   if (std::isinf(value)) return Copy(out, value > 0 ? "Infinity" : "-Infinity");
   if (value == 0) return Copy(out, "0");
@@ -75,15 +101,9 @@ size_t GeneralFormat::Write(float value, char* out) {
     *p++ = '-';
     value = -value;
   }
-  // Whole numbers below 10^7 and halves below 10^6 (where voxel faces lie) need no rounding.
+  // Whole numbers below 10^7 need no rounding (the smaller ones and halves took the table's way).
   if (value < 1e7f && value == std::floor(value)) {
     p = std::to_chars(p, out + kMaxChars, static_cast<uint32_t>(value)).ptr;
-    return static_cast<size_t>(p - out);
-  }
-  if (value < 1e6f && value * 2 == std::floor(value * 2)) {
-    p = std::to_chars(p, out + kMaxChars, static_cast<uint32_t>(value)).ptr;
-    *p++ = '.';
-    *p++ = '5';
     return static_cast<size_t>(p - out);
   }
 
@@ -113,6 +133,36 @@ size_t GeneralFormat::Write(float value, char* out) {
     for (int i = 0; i < g.count; ++i) *p++ = g.d[i];
   }
   return static_cast<size_t>(p - out);
+}
+
+}  // namespace
+
+size_t GeneralFormat::Write(float value, char* out) {
+  // Whole numbers and halves below 10^6 (every corner of a voxel on the grid) before anything
+  // else, the small ones from a table; negative zero is "0" as below.
+  const float twice = value * 2;
+  if (std::fabs(twice) < 2e6f) {
+    auto halves = static_cast<int32_t>(twice);
+    if (static_cast<float>(halves) == twice) {
+      char* p = out;
+      if (halves < 0) {
+        *p++ = '-';
+        halves = -halves;
+      }
+      if (static_cast<size_t>(halves) < kSmallHalves.size()) {
+        const SmallHalf& h = kSmallHalves[static_cast<size_t>(halves)];
+        std::memcpy(p, h.text, sizeof h.text);
+        return static_cast<size_t>(p - out) + h.length;
+      }
+      p = std::to_chars(p, out + kMaxChars, static_cast<uint32_t>(halves) >> 1).ptr;
+      if (halves & 1) {
+        *p++ = '.';
+        *p++ = '5';
+      }
+      return static_cast<size_t>(p - out);
+    }
+  }
+  return WriteRounded(value, out);
 }
 
 void GeneralFormat::Append(std::string& text, float value) {

@@ -78,16 +78,38 @@ struct PartCorners {
 };
 
 // Corners alike in position, normal and colour become one vertex: neighbouring faces of one
-// plane and colour share their edges, a quarter of the vertices on flat areas.
+// plane and colour share their edges, a quarter of the vertices on flat areas. The table
+// holds a first vertex and its corner's hash a slot, 8 bytes, so that a part's table stays
+// small beside its mesh; a corner's attributes are read again only where the hashes agree.
 PartCorners CornersOf(std::shared_ptr<const Mesh> mesh) {
   PartCorners p;
   const size_t n = mesh->vertices.size();
   p.corner.resize(n);
-  FlatIndex<Corner, CornerHash> table(n / 2);
+  struct Slot {
+    uint32_t vertex = UINT32_MAX;
+    uint32_t hash = 0;
+  };
+  size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  std::vector<Slot> table(slots);
+  const size_t mask = slots - 1;
   for (size_t i = 0; i < n; ++i) {
-    const auto [index, added] = table.Insert(CornerOf(*mesh, i), static_cast<uint32_t>(p.first.size()));
-    if (added) p.first.push_back(static_cast<uint32_t>(i));
-    p.corner[i] = index;
+    const Corner corner = CornerOf(*mesh, i);
+    const size_t h = CornerHash{}(corner);
+    const auto tag = static_cast<uint32_t>(h >> 32);
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+      Slot& s = table[at];
+      if (s.vertex == UINT32_MAX) {
+        s = {static_cast<uint32_t>(i), tag};
+        p.corner[i] = static_cast<uint32_t>(p.first.size());
+        p.first.push_back(static_cast<uint32_t>(i));
+        break;
+      }
+      if (s.hash == tag && CornerOf(*mesh, s.vertex) == corner) {
+        p.corner[i] = p.corner[s.vertex];
+        break;
+      }
+    }
   }
   p.mesh = std::move(mesh);
   return p;

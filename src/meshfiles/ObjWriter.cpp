@@ -16,95 +16,171 @@ namespace vw {
 
 namespace {
 
-// The last number written and its text: a colour strip's texture coordinates repeat for the
-// four corners of a face and take the slow path of the format.
-struct RepeatedNumber {
-  float value = 0;
-  char text[GeneralFormat::kMaxChars] = {'0'};
-  size_t length = 1;
+// Text made a line at a time straight into a buffer, moved on to the section's text a few
+// kilobytes at a time.
+class LineBuffer {
+ public:
+  // Room for one more line of up to kMaxLine bytes, its parts copied in fixed-size pieces
+  // that may reach past their own end.
+  static constexpr size_t kMaxLine = 256;
 
-  size_t Write(float v, char* out) {
-    if (std::bit_cast<uint32_t>(v) != std::bit_cast<uint32_t>(value)) {
-      value = v;
-      length = GeneralFormat::Write(v, text);
-    }
-    std::memcpy(out, text, length);
-    return length;
+  explicit LineBuffer(std::string& text) : text_(text) {}
+  ~LineBuffer() { Flush(); }
+  char* Line() {
+    if (p_ > buf_ + sizeof buf_ - kMaxLine) Flush();
+    return p_;
   }
+  void Done(char* end) { p_ = end; }
+
+ private:
+  void Flush() {
+    text_.append(buf_, static_cast<size_t>(p_ - buf_));
+    p_ = buf_;
+  }
+  std::string& text_;
+  char buf_[16 << 10];
+  char* p_ = buf_;
 };
 
-// One line at a time in a stack buffer, appended in one piece.
-class Line {
+char* Word(const char* word, size_t length, char* p) {
+  std::memcpy(p, word, length);
+  return p + length;
+}
+
+char* Number(float v, char* p) {
+  *p++ = ' ';
+  return p + GeneralFormat::Write(v, p);
+}
+
+// "key" and the numbers of `n` with z turned round (see VertexLines).
+char* VectorLine(const char* key, size_t length, const Vector3& n, char* p) {
+  p = Number(-n.z, Number(n.y, Number(n.x, Word(key, length, p))));
+  *p++ = '\n';
+  return p;
+}
+
+// The texts of recent lines, by the bits of their numbers: the normals of a voxel model point
+// six ways, and a colour strip's texture coordinates are one pair per colour.
+class LineTexts {
  public:
-  explicit Line(const char* start) {
-    while (*start) buf_[n_++] = *start++;
-  }
-  Line& Number(float v) {
-    buf_[n_++] = ' ';
-    n_ += GeneralFormat::Write(v, buf_ + n_);
-    return *this;
-  }
-  Line& Number(float v, RepeatedNumber& last) {
-    buf_[n_++] = ' ';
-    n_ += last.Write(v, buf_ + n_);
-    return *this;
-  }
-  Line& Corner(int64_t index) {
-    buf_[n_++] = ' ';
-    const size_t at = n_;
-    n_ = static_cast<size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, index).ptr - buf_);
-    const size_t digits = n_ - at;
-    for (int k = 1; k < 3; ++k) {
-      buf_[n_++] = '/';
-      std::memcpy(buf_ + n_, buf_ + at, digits);
-      n_ += digits;
+  template <class Make>
+  char* Write(uint32_t a, uint32_t b, uint32_t c, char* out, Make&& make) {
+    // The corners of a face mostly follow one another.
+    if (!Holds(*last_, a, b, c)) {
+      last_ = &entries_[(a * 3 + b * 5 + c * 7 + (a >> 13) + (b >> 11) + (c >> 9)) % kEntries];
+      Entry& e = *last_;
+      if (!Holds(e, a, b, c)) {
+        e = {true, a, b, c, 0, {}};
+        e.length = static_cast<uint8_t>(make(e.text) - e.text);
+      }
     }
-    return *this;
-  }
-  void AppendTo(std::string& text) {
-    buf_[n_++] = '\n';
-    text.append(buf_, n_);
+    std::memcpy(out, last_->text, sizeof last_->text);
+    return out + last_->length;
   }
 
  private:
-  char buf_[128];
-  size_t n_ = 0;
+  static constexpr size_t kEntries = 256;
+  struct Entry {
+    bool used = false;
+    uint32_t a = 0, b = 0, c = 0;
+    uint8_t length = 0;
+    char text[64];  // "vn" and three numbers, or "vt" and two, with their line feed
+  };
+  static bool Holds(const Entry& e, uint32_t a, uint32_t b, uint32_t c) {
+    return e.used && e.a == a && e.b == b && e.c == c;
+  }
+  Entry entries_[kEntries];
+  Entry* last_ = entries_;
+};
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// " i/i/i" for vertex indices, the digits above the last two kept from one corner to the next
+// (the corners of neighbouring faces share them).
+class CornerTexts {
+ public:
+  char* Write(int64_t index, char* p) {
+    const int64_t high = index / 100;
+    const auto low = static_cast<size_t>(index % 100);
+    if (high != high_) {
+      high_ = high;
+      const char* end = high == 0 ? highText_ : std::to_chars(highText_, highText_ + kMaxHigh, high).ptr;
+      highLength_ = static_cast<size_t>(end - highText_);
+    }
+    // Below 100 the number has no upper digits and, below 10, one digit only.
+    const char* lowText = kTwoDigits + 2 * low;
+    const size_t lowLength = high == 0 && low < 10 ? 1 : 2;
+    if (lowLength == 1) ++lowText;
+    *p++ = ' ';
+    for (int k = 0; k < 3; ++k) {
+      std::memcpy(p, highText_, kMaxHigh);
+      p += highLength_;
+      std::memcpy(p, lowText, 2);
+      p += lowLength;
+      *p++ = '/';
+    }
+    return p - 1;
+  }
+
+ private:
+  static constexpr size_t kMaxHigh = 24;
+  static constexpr char kTwoDigits[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int64_t high_ = 0;
+  size_t highLength_ = 0;
+  char highText_[kMaxHigh] = {};
 };
 
 constexpr const char* kMaterialLine = "\nusemtl MainMaterial\n";
 
-// One section of the text ("v", "vn" or "vt" lines) of one part.
-std::string VertexLines(const Mesh& m, int section) {
-  std::string text;
-  text.reserve(m.vertices.size() * 36);
-  RepeatedNumber u, v;
+// Appends one section of the text ("v", "vn" or "vt" lines) of one part.
+void VertexLines(const Mesh& m, int section, std::string& text) {
+  LineBuffer lines(text);
   if (section == 0) {
+    text.reserve(m.vertices.size() * 24);
     // z turns round: the reader's frame is right-handed with x right and y up, so this keeps
     // the model's front facing the reader's +z as it faces the editor's camera.
-    for (const Vector3& p : m.vertices) Line("v").Number(p.x).Number(p.y).Number(-p.z).AppendTo(text);
+    for (const Vector3& v : m.vertices) lines.Done(VectorLine("v", 1, v, lines.Line()));
   } else if (section == 1) {
-    for (const Vector3& n : m.normals) Line("vn").Number(n.x).Number(n.y).Number(-n.z).AppendTo(text);
+    text.reserve(m.normals.size() * 12);
+    LineTexts cache;
+    for (const Vector3& n : m.normals) {
+      lines.Done(cache.Write(Bits(n.x), Bits(n.y), Bits(n.z), lines.Line(),
+                             [&n](char* p) { return VectorLine("vn", 2, n, p); }));
+    }
   } else {
-    for (const Vector2& t : m.uv) Line("vt").Number(t.x, u).Number(t.y, v).AppendTo(text);
+    text.reserve(m.uv.size() * 24);
+    LineTexts cache;
+    for (const Vector2& t : m.uv) {
+      lines.Done(cache.Write(Bits(t.x), Bits(t.y), 0, lines.Line(), [&t](char* p) {
+        p = Number(t.y, Number(t.x, Word("vt", 2, p)));
+        *p++ = '\n';
+        return p;
+      }));
+    }
   }
-  return text;
 }
 
-// The "f" lines of sub-mesh `s` of one part, its vertices counted from `before`.
-std::string FaceLines(const Mesh& m, int s, int64_t before) {
+// Appends the "f" lines of sub-mesh `s` of one part, its vertices counted from `before`.
+void FaceLines(const Mesh& m, int s, int64_t before, std::string& text) {
   const auto& tris = m.GetTriangles(s);
-  std::string text;
-  text.reserve(tris.size() / 3 * 40 + 32);
+  // Three corners of "i/i/i" with the largest index's digits.
+  const size_t digits = std::to_string(before + static_cast<int64_t>(m.vertices.size())).size();
+  text.reserve(text.size() + tris.size() / 3 * (2 + 3 * (3 * digits + 3)));
+  LineBuffer lines(text);
+  CornerTexts corners;
   // Turning z round alone would mirror every triangle: two corners trade places, so that
   // faces wind counter-clockwise seen from outside, as right-handed readers expect.
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-    Line("f")
-        .Corner(before + tris[i] + 1)
-        .Corner(before + tris[i + 2] + 1)
-        .Corner(before + tris[i + 1] + 1)
-        .AppendTo(text);
+    char* p = Word("f", 1, lines.Line());
+    p = corners.Write(before + tris[i] + 1, p);
+    p = corners.Write(before + tris[i + 2] + 1, p);
+    p = corners.Write(before + tris[i + 1] + 1, p);
+    *p++ = '\n';
+    lines.Done(p);
   }
-  return text;
 }
 
 // The text of a mesh in parts, handed to `out` in order, a section of a part at a time, made
@@ -125,7 +201,9 @@ bool WriteText(const MeshParts& parts, const std::string& name,
             vertexCounts[k] = m->vertices.size();
             if (k == 0) subMeshes = m->SubMeshCount();
           }
-          return VertexLines(*m, section);
+          std::string text;
+          VertexLines(*m, section, text);
+          return text;
         },
         [&](size_t, std::string& text) { return out(text); });
     if (!written) return false;
@@ -139,7 +217,7 @@ bool WriteText(const MeshParts& parts, const std::string& name,
         const int s = static_cast<int>(piece / parts.count);
         const size_t k = piece % parts.count;
         std::string text = k == 0 ? kMaterialLine : "";
-        text += FaceLines(*parts.make(k), s, before[k]);
+        FaceLines(*parts.make(k), s, before[k], text);
         return text;
       },
       [&](size_t, std::string& text) { return out(text); });

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -115,6 +117,121 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     if (c.readOnlyFolder) ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(Read(old), "old");
     EXPECT_EQ(Entries(dir), 2);  // a.bin and folder
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Pieces of every size about a block and large ones, written as they come and one more in a
+// single call: the file holds them all in order, however they were gathered into blocks and
+// handed to the device on the way.
+TEST(AtomicWrite, StreamedPiecesArriveWholeAndInOrder) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto path = dir / "big.bin";
+  constexpr size_t kBlock = AtomicFileWriter::kBlockBytes;
+  const size_t sizes[] = {1, 4095, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 7, 1, 20 << 20, 17, 9 << 20};
+  std::string expected;
+  uint32_t state = 12345;
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(path.string()));
+  for (int round = 0; round < 2; ++round) {
+    for (size_t size : sizes) {
+      std::string piece(size, '\0');
+      for (char& c : piece) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+      ASSERT_TRUE(w.Write(piece.data(), piece.size()));
+      expected += piece;
+    }
+  }
+  ASSERT_TRUE(w.Commit());
+  std::string written;
+  ASSERT_TRUE(FileSystem::ReadTextFile(path.string(), written));
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
+  std::filesystem::remove_all(dir);
+}
+
+// Patches of bytes written before land where those bytes are: in the file, in the block not
+// yet written, or across the two; a patch past them fails the save.
+TEST(AtomicWrite, PatchesLandWhereverTheirBytesWait) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto path = dir / "a.bin";
+  constexpr size_t kBlock = AtomicFileWriter::kBlockBytes;
+  struct Case {
+    const char* name;
+    size_t at, size;
+  };
+  const Case cases[] = {
+      {"in the file", 10, 20},
+      {"across the file and the block", kBlock - 3, 8},
+      {"in the block", kBlock + 100, 50},
+      {"the last byte", kBlock + 999, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected(kBlock + 1000, 'a');
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(path.string()));
+    ASSERT_TRUE(w.Write(expected.data(), kBlock + 600));  // one block goes to the file
+    ASSERT_TRUE(w.Write(expected.data(), 400));
+    const std::string patch(c.size, 'p');
+    ASSERT_TRUE(w.WriteAt(c.at, patch.data(), patch.size()));
+    expected.replace(c.at, c.size, patch);
+    ASSERT_TRUE(w.Commit());
+    EXPECT_TRUE(Read(path) == expected);
+  }
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(path.string()));
+  ASSERT_TRUE(w.Write("abc", 3));
+  std::string error;
+  EXPECT_FALSE(w.WriteAt(2, "xy", 2, &error));
+  EXPECT_NE(error.find("past what has been written"), std::string::npos) << error;
+  EXPECT_FALSE(w.Commit());
+  EXPECT_EQ(Read(path).size(), kBlock + 1000);
+  std::filesystem::remove_all(dir);
+}
+
+// A write the file system refuses (here: beyond the process's file size limit) fails the
+// save whether it shows in a Write or only in the last block's flush on Commit; the old file
+// stays and no temporary is left.
+TEST(AtomicWrite, ARefusedWriteFailsTheSaveWhereverItShows) {
+  const auto dir = test::FreshTestFolder("vw-atomic");
+  const auto path = dir / "a.bin";
+  ASSERT_TRUE(FileSystem::WriteTextFileAtomic(path.string(), "old"));
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    size_t piece, pieces;
+    bool writesPass;  // every Write returns true; the failure is Commit's
+  };
+  const Case cases[] = {
+      {"in a Write", 1 << 20, 3 << 20, 2, false},
+      {"in the last block, on Commit", 600 << 10, 1 << 10, 700, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.limit, c.limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+      AtomicFileWriter w;
+      std::string error;
+      if (!w.Open(path.string(), &error)) ::_exit(11);
+      const std::string piece(c.piece, 'n');
+      bool writes = true;
+      for (size_t i = 0; i < c.pieces && writes; ++i) writes = w.Write(piece.data(), piece.size(), &error);
+      if (writes != c.writesPass) ::_exit(12);
+      if (writes && w.Commit(&error)) ::_exit(13);
+      if (error.find("cannot write") == std::string::npos || error.find("too large") == std::string::npos)
+        ::_exit(14);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_TRUE(Temporaries(dir).empty());
   }
   std::filesystem::remove_all(dir);
 }

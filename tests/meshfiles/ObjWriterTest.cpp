@@ -9,6 +9,7 @@
 #include "LocaleGuard.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "meshfiles/GeneralFormat.h"
 #include "meshfiles/ObjWriter.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -83,6 +84,46 @@ TEST(ObjWriter, EverySubMeshGetsItsOwnBlock) {
             std::string::npos)
       << text;
   EXPECT_EQ(ObjWriter::MeshToString(Mesh(), "x"), "mtllib x.mtl\n\n\n\nusemtl MainMaterial\n");
+}
+
+// A mesh of many vertices, runs of four sharing a normal and texture coordinates, the next
+// run differing in one number only, a few hundred of each in all, and triangles over all the
+// vertices: every line reads as its numbers formatted one by one, whatever texts the writer
+// keeps from line to line.
+TEST(ObjWriter, EveryLineAsItsNumbers) {
+  Mesh m;
+  std::vector<int> tris;
+  for (int i = 0; i < 12000; ++i) {
+    const float f = static_cast<float>(i);
+    const int run = i / 4, pair = i / 8;
+    m.vertices.emplace_back(f * 0.5f - 3000, f / 3, i % 7 == 0 ? 1e7f + f : -0.0f);
+    m.normals.emplace_back(static_cast<float>(pair % 300) / 300, pair % 2 ? 1.0f : -0.0f,
+                           static_cast<float>(run % 7) / 8);
+    m.uv.emplace_back(static_cast<float>(pair % 500) / 499, static_cast<float>(run % 11) * 0.25f);
+    tris.insert(tris.end(), {i, (i * 7919) % 12000, (i + 1) % 12000});
+  }
+  m.SetTriangles(tris);
+  std::string expected = "mtllib x.mtl\n";
+  const auto number = [](float v) { return " " + GeneralFormat::Format(v); };
+  for (const Vector3& v : m.vertices) expected += "v" + number(v.x) + number(v.y) + number(-v.z) + "\n";
+  expected += "\n";
+  for (const Vector3& n : m.normals) expected += "vn" + number(n.x) + number(n.y) + number(-n.z) + "\n";
+  expected += "\n";
+  for (const Vector2& t : m.uv) expected += "vt" + number(t.x) + number(t.y) + "\n";
+  expected += "\nusemtl MainMaterial\n";
+  const auto corner = [](int i) {
+    const std::string n = std::to_string(i + 1);
+    return " " + n + "/" + n + "/" + n;
+  };
+  for (size_t i = 0; i < tris.size(); i += 3)
+    expected += "f" + corner(tris[i]) + corner(tris[i + 2]) + corner(tris[i + 1]) + "\n";
+  const std::string text = ObjWriter::MeshToString(m, "x");
+  ASSERT_EQ(text.size(), expected.size());
+  for (size_t at = 0, line = 1; at < text.size(); ++line) {
+    const size_t end = expected.find('\n', at) + 1;
+    ASSERT_EQ(text.substr(at, end - at), expected.substr(at, end - at)) << "line " << line;
+    at = end;
+  }
 }
 
 TEST(ObjWriter, WritesThreeFilesSideBySide) {
