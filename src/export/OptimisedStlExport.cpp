@@ -91,10 +91,38 @@ CornerGrid CornerGridOf(const ModelSnapshot& model, size_t faces) {
   return grid;
 }
 
+// Connected pieces of a mesh's vertices as a forest in which every link leads to a smaller
+// vertex, so that each piece's root is its first vertex.
+class Pieces {
+ public:
+  void Reserve(size_t vertices) { parent_.reserve(vertices); }
+  void Add() { parent_.push_back(static_cast<int32_t>(parent_.size())); }
+  void Join(int32_t a, int32_t b) {
+    a = Root(a);
+    b = Root(b);
+    if (a != b) parent_[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+  }
+  // Every vertex's root.
+  std::vector<int32_t> Roots() && {
+    // In ascending order each link already names a root once it is followed once.
+    for (int32_t& p : parent_) p = parent_[static_cast<size_t>(p)];
+    return std::move(parent_);
+  }
+
+ private:
+  int32_t Root(int32_t v) {
+    while (At(v) != v) v = At(v) = At(At(v));
+    return v;
+  }
+  int32_t& At(int32_t v) { return parent_[static_cast<size_t>(v)]; }
+  std::vector<int32_t> parent_;
+};
+
 // The model's surface welded as MeshOptimizer::Weld welds it with cells of edge 1. On the half
 // lattice that is each distinct position once, in order of first appearance; the corners are
-// taken from the voxels as the mesher makes them, by a table of corner cells or a hash.
-Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice) {
+// taken from the voxels as the mesher makes them, by a table of corner cells or a hash, and
+// `pieces` (when given) receives the welded surface's connected pieces.
+Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* pieces = nullptr) {
   Mesh mesh;
   if (!onHalfLattice) {
     mesh = std::move(*model.Surface(SurfaceMesher::Mode::kColored));
@@ -102,12 +130,23 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice) {
     return mesh;
   }
   const size_t faces = model.FaceCount();
+  const std::vector<MeshVoxel>& voxels = model.voxels();
   std::vector<int32_t> triangles(faces * 6);
   // Room for every corner apart; only what is filled is ever touched.
   mesh.vertices.reserve(faces * 4);
-  auto weld = [&](auto&& indexOf) {
+  if (pieces) pieces->Reserve(faces * 4);
+  auto add = [&](const Vector3& corner) {
+    mesh.vertices.push_back(corner);
+    if (pieces) pieces->Add();
+    return static_cast<uint32_t>(mesh.vertices.size() - 1);
+  };
+  // `prefetch(voxel)` hints at the corners of a voxel some way ahead.
+  auto weld = [&](auto&& indexOf, auto&& prefetch) {
+    constexpr size_t kAhead = 8;
     int32_t* out = triangles.data();
-    for (const MeshVoxel& v : model.voxels()) {
+    for (size_t i = 0; i < voxels.size(); ++i) {
+      if (i + kAhead < voxels.size()) prefetch(voxels[i + kAhead]);
+      const MeshVoxel& v = voxels[i];
       const unsigned open = v.directions.bits() & Directions::kFaceMask;
       for (int f = 0; open >> f; ++f) {
         if (!((open >> f) & 1u)) continue;
@@ -116,29 +155,40 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice) {
         SurfaceMesher::Quad(v.position, f, corners, pattern);
         for (int k = 0; k < 4; ++k) index[k] = static_cast<int32_t>(indexOf(corners[k]));
         for (int t = 0; t < 6; ++t) out[t] = index[pattern[t]];
+        if (pieces)
+          for (int k = 1; k < 4; ++k) pieces->Join(index[0], index[k]);
         out += 6;
       }
     }
   };
-  auto add = [&](const Vector3& corner) {
-    mesh.vertices.push_back(corner);
-    return static_cast<uint32_t>(mesh.vertices.size() - 1);
-  };
   const CornerGrid grid = CornerGridOf(model, faces);
   if (grid.size[0] > 0) {
     std::vector<uint32_t> cells(static_cast<size_t>(grid.size[0] * grid.size[1] * grid.size[2]), kNone);
-    weld([&](const Vector3& corner) {
-      uint32_t& index = cells[grid.Cell(corner)];
-      if (index == kNone) index = add(corner);
-      return index;
-    });
+    weld(
+        [&](const Vector3& corner) {
+          uint32_t& index = cells[grid.Cell(corner)];
+          if (index == kNone) index = add(corner);
+          return index;
+        },
+        [&](const MeshVoxel& v) {
+          // The table is far bigger than the cache. A voxel's corners lie in four lines or
+          // a few more: those of its corners low and high along x.
+          const Vector3 p = v.position;
+          for (float dy : {-0.5f, 0.5f})
+            for (float dz : {-0.5f, 0.5f}) {
+              __builtin_prefetch(&cells[grid.Cell(Vector3(p.x - 0.5f, p.y + dy, p.z + dz))]);
+              __builtin_prefetch(&cells[grid.Cell(Vector3(p.x + 0.5f, p.y + dy, p.z + dz))]);
+            }
+        });
   } else {
     FlatIndex<Vector3, PositionHash> seen(faces);
-    weld([&](const Vector3& corner) {
-      const auto [index, added] = seen.Insert(corner, static_cast<uint32_t>(mesh.vertices.size()));
-      if (added) add(corner);
-      return index;
-    });
+    weld(
+        [&](const Vector3& corner) {
+          const auto [index, added] = seen.Insert(corner, static_cast<uint32_t>(mesh.vertices.size()));
+          if (added) add(corner);
+          return index;
+        },
+        [](const MeshVoxel&) {});
   }
   Log::Info("Weld vert count: " + std::to_string(mesh.vertices.size()) + " vs. " + std::to_string(4 * faces));
   mesh.SetTriangles(std::move(triangles));
@@ -156,32 +206,19 @@ struct PieceGroups {
   std::vector<size_t> vertexStart, triangleStart;  // count + 1 each
 };
 
-PieceGroups GroupPieces(const Mesh& mesh) {
+PieceGroups GroupPieces(const Mesh& mesh, Pieces pieces) {
   const std::vector<int32_t>& t = mesh.GetTriangles();
   const size_t n = mesh.vertices.size();
-  std::vector<int32_t> parent(n);
-  for (size_t i = 0; i < n; ++i) parent[i] = static_cast<int32_t>(i);
-  auto root = [&](int32_t v) {
-    while (parent[v] != v) v = parent[v] = parent[parent[v]];
-    return v;
-  };
-  for (size_t i = 0; i < t.size(); i += 3)
-    for (size_t k = 1; k < 3; ++k) {
-      const int32_t a = root(t[i]), b = root(t[i + k]);
-      if (a != b) parent[std::max(a, b)] = std::min(a, b);
-    }
-  // The root is each piece's first vertex, and every link leads to a smaller vertex: in
-  // ascending order each vertex's link already names a root once it is followed once.
-  for (size_t v = 0; v < n; ++v) parent[v] = parent[static_cast<size_t>(parent[v])];
+  std::vector<int32_t> root = std::move(pieces).Roots();
   // Triangles are counted at each piece's root.
   std::vector<uint32_t> load(n, 0);
-  for (size_t i = 0; i < t.size(); i += 3) ++load[static_cast<size_t>(parent[static_cast<size_t>(t[i])])];
+  for (size_t i = 0; i < t.size(); i += 3) ++load[static_cast<size_t>(root[static_cast<size_t>(t[i])])];
   const size_t perGroup = std::max<size_t>(kTrianglesPerGroup, t.size() / 3 / kMostGroups + 1);
   PieceGroups groups;
   std::vector<uint32_t>& group = load;  // from here on: the group of each piece's root
   size_t filled = perGroup;
   for (size_t v = 0; v < n; ++v) {
-    if (parent[v] != static_cast<int32_t>(v)) continue;
+    if (root[v] != static_cast<int32_t>(v)) continue;
     if (filled >= perGroup) {
       ++groups.count;
       filled = 0;
@@ -190,9 +227,9 @@ PieceGroups GroupPieces(const Mesh& mesh) {
     group[v] = static_cast<uint32_t>(groups.count - 1);
   }
   groups.groupOf.resize(n);
-  for (size_t v = 0; v < n; ++v) groups.groupOf[v] = group[static_cast<size_t>(parent[v])];
+  for (size_t v = 0; v < n; ++v) groups.groupOf[v] = group[static_cast<size_t>(root[v])];
   std::vector<uint32_t>().swap(load);
-  std::vector<int32_t>().swap(parent);
+  std::vector<int32_t>().swap(root);
 
   // Counted, then placed: each group's share of the two lists.
   auto place = [&](size_t items, auto&& groupOfItem, std::vector<int32_t>& list, std::vector<size_t>& start) {
@@ -320,11 +357,11 @@ Facets FacetsOf(std::shared_ptr<MergedGroups> merged) {
 // result is the groups' results with their vertices interleaved in mesh order and their
 // triangles in order of their first vertex. The welded positions are distinct, which tells
 // each group's survivors by position. Throws as Simplify throws, leaving `mesh` as it was.
-Facets SimplifyInGroups(Mesh& mesh) {
+Facets SimplifyInGroups(Mesh& mesh, Pieces pieces) {
   std::vector<std::vector<int32_t>> kept;
   std::vector<uint32_t> groupOf;
   {
-    PieceGroups groups = GroupPieces(mesh);
+    PieceGroups groups = GroupPieces(mesh, std::move(pieces));
     if (groups.count <= 1) {
       MeshOptimizer::Simplify(mesh);
       return FacetsOf(std::move(mesh));
@@ -386,14 +423,15 @@ Facets SimplifyInGroups(Mesh& mesh) {
 
 Facets Simplified(MeshBuilder& builder) {
   Mesh mesh;
+  Pieces pieces;
   bool distinct = false;
   {
     const ModelSnapshot model = ModelSnapshot::Of(builder);
     distinct = OnHalfLattice(model);
-    mesh = WeldedSurface(model, distinct);
+    mesh = WeldedSurface(model, distinct, distinct ? &pieces : nullptr);
   }
   try {
-    if (distinct) return SimplifyInGroups(mesh);
+    if (distinct) return SimplifyInGroups(mesh, std::move(pieces));
     MeshOptimizer::Simplify(mesh);
   } catch (const std::exception& e) {
     Log::Warning(std::string("Optimised STL: simplification failed (") + e.what() +
