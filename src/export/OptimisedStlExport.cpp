@@ -58,13 +58,38 @@ bool OnHalfLattice(const ModelSnapshot& model) {
 // unit below the lowest voxel on every axis.
 struct CornerGrid {
   int64_t lo[3] = {0, 0, 0}, size[3] = {0, 0, 0};
-  size_t Cell(const Vector3& corner) const {
-    const int64_t x = static_cast<int64_t>(corner.x + 0.5f) - lo[0];
-    const int64_t y = static_cast<int64_t>(corner.y + 0.5f) - lo[1];
-    const int64_t z = static_cast<int64_t>(corner.z + 0.5f) - lo[2];
+  // The cell of the voxel's corner low on every axis.
+  size_t Cell(const Vector3& voxel) const {
+    const int64_t x = static_cast<int64_t>(voxel.x) - lo[0];
+    const int64_t y = static_cast<int64_t>(voxel.y) - lo[1];
+    const int64_t z = static_cast<int64_t>(voxel.z) - lo[2];
     return static_cast<size_t>(x + size[0] * (y + size[1] * z));
   }
+  // From that cell to the cell of cube corner c (see CubeQuads).
+  size_t Step(int c) const {
+    return static_cast<size_t>((c & 1) + ((c >> 1) & 1) * size[0] + ((c >> 2) & 1) * size[0] * size[1]);
+  }
 };
+
+// The quads the mesher makes of a voxel's faces, by the voxel's eight corners: corner c lies
+// half a unit up along x, y and z where bit 0, 1 and 2 of c are set, and down where not.
+struct CubeQuads {
+  int corner[6][4];        // per face, its corners in vertex order
+  Vector3 offset[6][4];    // the same from the voxel's position
+  int32_t pattern[6][6];   // the face's triangles as numbers of its corners
+};
+
+CubeQuads MakeCubeQuads() {
+  CubeQuads q{};
+  for (int f = 0; f < 6; ++f) {
+    SurfaceMesher::Quad(Vector3::Zero(), f, q.offset[f], q.pattern[f]);
+    for (int k = 0; k < 4; ++k) {
+      const Vector3& o = q.offset[f][k];
+      q.corner[f][k] = int{o.x > 0} | int{o.y > 0} << 1 | int{o.z > 0} << 2;
+    }
+  }
+  return q;
+}
 
 // The grid of the voxels' corners when the voxels have whole-number positions and the grid is
 // small enough for its table (CornerGrid::size all zero otherwise).
@@ -97,10 +122,16 @@ class Pieces {
  public:
   void Reserve(size_t vertices) { parent_.reserve(vertices); }
   void Add() { parent_.push_back(static_cast<int32_t>(parent_.size())); }
-  void Join(int32_t a, int32_t b) {
-    a = Root(a);
-    b = Root(b);
-    if (a != b) parent_[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+  // Joins the pieces of the four vertices.
+  void Join(const int32_t (&v)[4]) {
+    int32_t a = Root(v[0]);
+    for (int k = 1; k < 4; ++k) {
+      const int32_t b = Root(v[k]);
+      if (a != b) {
+        At(std::max(a, b)) = std::min(a, b);
+        a = std::min(a, b);
+      }
+    }
   }
   // Every vertex's root.
   std::vector<int32_t> Roots() && {
@@ -140,23 +171,32 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
     if (pieces) pieces->Add();
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
   };
-  // `prefetch(voxel)` hints at the corners of a voxel some way ahead.
+  // indexOf(voxel, corner, position) welds a corner of a voxel (CubeQuads numbering), each at
+  // most once a voxel, in order of first appearance; prefetch(voxel) hints at the corners of
+  // a voxel some way ahead.
   auto weld = [&](auto&& indexOf, auto&& prefetch) {
     constexpr size_t kAhead = 8;
+    const CubeQuads cube = MakeCubeQuads();
     int32_t* out = triangles.data();
     for (size_t i = 0; i < voxels.size(); ++i) {
       if (i + kAhead < voxels.size()) prefetch(voxels[i + kAhead]);
       const MeshVoxel& v = voxels[i];
       const unsigned open = v.directions.bits() & Directions::kFaceMask;
+      int32_t index[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
       for (int f = 0; open >> f; ++f) {
         if (!((open >> f) & 1u)) continue;
-        Vector3 corners[4];
-        int32_t pattern[6], index[4];
-        SurfaceMesher::Quad(v.position, f, corners, pattern);
-        for (int k = 0; k < 4; ++k) index[k] = static_cast<int32_t>(indexOf(corners[k]));
-        for (int t = 0; t < 6; ++t) out[t] = index[pattern[t]];
-        if (pieces)
-          for (int k = 1; k < 4; ++k) pieces->Join(index[0], index[k]);
+        int32_t quad[4];
+        for (int k = 0; k < 4; ++k) {
+          int32_t& at = index[cube.corner[f][k]];
+          if (at < 0) {
+            const Vector3& o = cube.offset[f][k];
+            at = static_cast<int32_t>(
+                indexOf(v, cube.corner[f][k], Vector3(v.position.x + o.x, v.position.y + o.y, v.position.z + o.z)));
+          }
+          quad[k] = at;
+        }
+        for (int t = 0; t < 6; ++t) out[t] = quad[cube.pattern[f][t]];
+        if (pieces) pieces->Join(quad);
         out += 6;
       }
     }
@@ -164,28 +204,25 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
   const CornerGrid grid = CornerGridOf(model, faces);
   if (grid.size[0] > 0) {
     std::vector<uint32_t> cells(static_cast<size_t>(grid.size[0] * grid.size[1] * grid.size[2]), kNone);
+    size_t step[8];
+    for (int c = 0; c < 8; ++c) step[c] = grid.Step(c);
     weld(
-        [&](const Vector3& corner) {
-          uint32_t& index = cells[grid.Cell(corner)];
-          if (index == kNone) index = add(corner);
+        [&](const MeshVoxel& v, int corner, const Vector3& position) {
+          uint32_t& index = cells[grid.Cell(v.position) + step[corner]];
+          if (index == kNone) index = add(position);
           return index;
         },
         [&](const MeshVoxel& v) {
-          // The table is far bigger than the cache. A voxel's corners lie in four lines or
-          // a few more: those of its corners low and high along x.
-          const Vector3 p = v.position;
-          for (float dy : {-0.5f, 0.5f})
-            for (float dz : {-0.5f, 0.5f}) {
-              __builtin_prefetch(&cells[grid.Cell(Vector3(p.x - 0.5f, p.y + dy, p.z + dz))]);
-              __builtin_prefetch(&cells[grid.Cell(Vector3(p.x + 0.5f, p.y + dy, p.z + dz))]);
-            }
+          // The table is far bigger than the cache; a voxel's corners lie in about four lines.
+          const size_t cell = grid.Cell(v.position);
+          for (int c : {0, 2, 4, 6}) __builtin_prefetch(&cells[cell + step[c]]);
         });
   } else {
     FlatIndex<Vector3, PositionHash> seen(faces);
     weld(
-        [&](const Vector3& corner) {
-          const auto [index, added] = seen.Insert(corner, static_cast<uint32_t>(mesh.vertices.size()));
-          if (added) add(corner);
+        [&](const MeshVoxel&, int, const Vector3& position) {
+          const auto [index, added] = seen.Insert(position, static_cast<uint32_t>(mesh.vertices.size()));
+          if (added) add(position);
           return index;
         },
         [](const MeshVoxel&) {});
