@@ -190,13 +190,21 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
 }
 
 bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) {
+  return Put(data, size, -1, error);
+}
+
+bool AtomicFileWriter::WriteAt(size_t offset, const void* data, size_t size, std::string* error) {
+  return Put(data, size, static_cast<off_t>(offset), error);
+}
+
+bool AtomicFileWriter::Put(const void* data, size_t size, off_t offset, std::string* error) {
   if (fd_ < 0) {
     SetError(error, "cannot write " + path_ + ": not open");
     return false;
   }
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd_, p, size);
+    ssize_t n = offset < 0 ? ::write(fd_, p, size) : ::pwrite(fd_, p, size, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetError(error, Errno("cannot write", path_));
@@ -204,6 +212,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
       return false;
     }
     p += n;
+    if (offset >= 0) offset += n;
     size -= static_cast<size_t>(n);
   }
   return true;

@@ -41,6 +41,9 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
+  // Writes over bytes already written, `offset` bytes from the start: a header that can only
+  // be filled in once the rest is known. The next Write still appends.
+  bool WriteAt(size_t offset, const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
   // renames it onto the target: Finish, then Place.
   bool Commit(std::string* error = nullptr);
@@ -60,6 +63,8 @@ class AtomicFileWriter {
 
  private:
   void Discard();
+  // Writes at `offset`, or appends for a negative one.
+  bool Put(const void* data, size_t size, off_t offset, std::string* error);
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file that is replaced, links followed

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -307,158 +309,167 @@ Mesh FlatShaded(const std::vector<Vector3>& p, const int32_t* t, size_t begin, s
   return flat;
 }
 
-// The simplified surface's triangles, flat-shaded in parts for the writer.
-struct Facets {
-  size_t count = 0;
-  MeshParts parts;
-};
-
-// A mesh's triangles in order.
-Facets FacetsOf(Mesh mesh) {
-  auto whole = std::make_shared<const Mesh>(std::move(mesh));
-  const size_t triangles = whole->TriangleIndexCount() / 3;
-  return {triangles,
-          {(triangles + kTrianglesPerPart - 1) / kTrianglesPerPart,
-           [whole, triangles](size_t k) -> std::shared_ptr<const Mesh> {
-             const size_t begin = k * kTrianglesPerPart;
-             return std::make_shared<Mesh>(FlatShaded(whole->vertices, whole->GetTriangles().data(), begin,
-                                                      std::min(triangles, begin + kTrianglesPerPart)));
-           },
-           {}}};
+// A mesh's triangles in order, flat-shaded in parts for the writer; the mesh must outlive them.
+MeshParts PartsOf(const Mesh& mesh) {
+  const size_t triangles = mesh.TriangleIndexCount() / 3;
+  return {(triangles + kTrianglesPerPart - 1) / kTrianglesPerPart,
+          [&mesh, triangles](size_t k) -> std::shared_ptr<const Mesh> {
+            const size_t begin = k * kTrianglesPerPart;
+            return std::make_shared<Mesh>(FlatShaded(mesh.vertices, mesh.GetTriangles().data(), begin,
+                                                     std::min(triangles, begin + kTrianglesPerPart)));
+          },
+          {}};
 }
 
-// The groups' simplified triangles (in welded vertices, each group's ordered by first vertex)
-// read as the whole mesh's: ordered by first vertex, those of one vertex all from the group
-// of its piece. A part is a run of vertices; it starts with every group's place there.
-struct MergedGroups {
-  std::vector<Vector3> positions;
-  std::vector<uint32_t> groupOf;
-  std::vector<std::vector<int32_t>> kept;
-  std::vector<size_t> partStart;                  // first vertex of each part, then the end
-  std::vector<std::vector<size_t>> partCursors;   // per part, the place in every group
+// What Simplify makes of the welded mesh, a group of its pieces at a time, as the writer asks
+// for its parts. Simplify never looks beyond a vertex's own piece, keeps the surviving
+// vertices in order and writes each triangle when it meets the triangle's first vertex in
+// that order; so the whole mesh's result is the groups' results with their vertices
+// interleaved in mesh order and their triangles in order of their first vertex, those of one
+// vertex all from the group of its piece. The welded positions are distinct, which tells each
+// group's survivors by position.
+//
+// Part k holds the triangles whose first vertex lies from group k's first vertex to group
+// k + 1's. Every group with a vertex there (from need[k] to k) is simplified when a part first
+// asks for it, and dropped once each part that reads it has been made and none is being made;
+// a part asked for again simplifies its groups again. Parts may be made on several threads.
+class GroupedSurface {
+ public:
+  GroupedSurface(const Mesh& mesh, PieceGroups groups) : mesh_(mesh), groups_(std::move(groups)) {
+    const size_t count = groups_.count;
+    local_.resize(mesh_.vertices.size());
+    for (size_t g = 0; g < count; ++g)
+      for (size_t i = groups_.vertexStart[g]; i < groups_.vertexStart[g + 1]; ++i)
+        local_[static_cast<size_t>(groups_.vertices[i])] = static_cast<int32_t>(i - groups_.vertexStart[g]);
+    // A group reaches part k when its last vertex does; its first lies before part k + 1.
+    state_ = std::make_unique<Group[]>(count);
+    made_ = std::make_unique<std::atomic<bool>[]>(count);
+    need_.resize(count);
+    int32_t reach = -1;
+    for (size_t g = 0, k = 0; k < count; ++k) {
+      for (; g <= k && reach < First(k); ++g) reach = std::max(reach, groups_.vertices[groups_.vertexStart[g + 1] - 1]);
+      need_[k] = g - 1;
+      for (size_t h = need_[k]; h <= k; ++h) ++state_[h].pending;
+    }
+  }
 
-  // Calls take(group, first index) for each triangle of the vertices [begin, end) in order,
-  // advancing `cursors` from where the run starts.
-  template <class Take>
-  void Walk(size_t begin, size_t end, std::vector<size_t>& cursors, Take&& take) const {
-    for (size_t v = begin; v < end; ++v) {
-      const uint32_t g = groupOf[v];
-      const std::vector<int32_t>& out = kept[g];
-      size_t& at = cursors[g];
-      while (at < out.size() && static_cast<size_t>(FirstVertex(&out[at])) == v) {
-        take(g, at);
-        at += 3;
+  size_t count() const { return groups_.count; }
+
+  Mesh Part(size_t k) {
+    const size_t lo = need_[k], n = k - lo + 1;
+    std::vector<const std::vector<int32_t>*> kept(n);
+    for (size_t h = k + 1; h-- > lo;) kept[h - lo] = &Acquire(h);
+    const bool first = !made_[k].exchange(true);
+    const auto begin = static_cast<size_t>(First(k));
+    const size_t end = k + 1 < count() ? static_cast<size_t>(First(k + 1)) : mesh_.vertices.size();
+    // Each group's place at the part's first vertex.
+    std::vector<size_t> at(n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<int32_t>& out = *kept[i];
+      size_t below = 0, above = out.size() / 3;
+      while (below < above) {
+        const size_t middle = (below + above) / 2;
+        if (static_cast<size_t>(FirstVertex(&out[3 * middle])) < begin)
+          below = middle + 1;
+        else
+          above = middle;
       }
+      at[i] = 3 * below;
+    }
+    std::vector<int32_t> tris;
+    for (size_t v = begin; v < end; ++v) {
+      const size_t i = groups_.groupOf[v] - lo;
+      const std::vector<int32_t>& out = *kept[i];
+      for (; at[i] < out.size() && static_cast<size_t>(FirstVertex(&out[at[i]])) == v; at[i] += 3)
+        tris.insert(tris.end(), out.begin() + static_cast<ptrdiff_t>(at[i]),
+                    out.begin() + static_cast<ptrdiff_t>(at[i] + 3));
+    }
+    Mesh flat = FlatShaded(mesh_.vertices, tris.data(), 0, tris.size() / 3);
+    for (size_t h = lo; h <= k; ++h) Release(h, first);
+    return flat;
+  }
+
+ private:
+  struct Group {
+    std::mutex mutex;
+    bool done = false;
+    int holders = 0, pending = 0;  // parts being made with it, parts not yet made that read it
+    std::vector<int32_t> kept;     // its triangles in welded vertices, by first vertex
+  };
+
+  int32_t First(size_t g) const { return groups_.vertices[groups_.vertexStart[g]]; }
+
+  const std::vector<int32_t>& Acquire(size_t g) {
+    Group& group = state_[g];
+    std::lock_guard lock(group.mutex);
+    if (!group.done) {
+      group.kept = Simplified(g);
+      group.done = true;
+    }
+    ++group.holders;
+    return group.kept;
+  }
+
+  void Release(size_t g, bool first) {
+    Group& group = state_[g];
+    std::lock_guard lock(group.mutex);
+    --group.holders;
+    if (first) --group.pending;
+    if (group.holders == 0 && group.pending <= 0) {
+      std::vector<int32_t>().swap(group.kept);
+      group.done = false;
     }
   }
+
+  // Throws as Simplify throws.
+  std::vector<int32_t> Simplified(size_t g) const {
+    const int32_t* members = groups_.vertices.data() + groups_.vertexStart[g];
+    const size_t memberCount = groups_.vertexStart[g + 1] - groups_.vertexStart[g];
+    const std::vector<int32_t>& t = mesh_.GetTriangles();
+    Mesh part;
+    part.vertices.reserve(memberCount);
+    for (size_t i = 0; i < memberCount; ++i) part.vertices.push_back(mesh_.vertices[members[i]]);
+    std::vector<int32_t> tris;
+    tris.reserve(3 * (groups_.triangleStart[g + 1] - groups_.triangleStart[g]));
+    for (size_t i = groups_.triangleStart[g]; i < groups_.triangleStart[g + 1]; ++i) {
+      const size_t f = static_cast<size_t>(groups_.triangles[i]);
+      for (size_t k = 0; k < 3; ++k) tris.push_back(local_[static_cast<size_t>(t[3 * f + k])]);
+    }
+    part.SetTriangles(std::move(tris));
+    MeshOptimizer::Simplify(part);
+    std::vector<int32_t> mine;  // the welded vertex of each survivor
+    mine.reserve(part.vertices.size());
+    for (size_t i = 0, j = 0; i < memberCount && j < part.vertices.size(); ++i)
+      if (mesh_.vertices[members[i]] == part.vertices[j]) mine.push_back(members[i]), ++j;
+    if (mine.size() != part.vertices.size()) throw std::runtime_error("Simplify moved a vertex.");
+    std::vector<int32_t> out;
+    out.reserve(part.TriangleIndexCount());
+    for (int32_t i : part.GetTriangles()) out.push_back(mine[static_cast<size_t>(i)]);
+    bool ordered = true;
+    for (size_t i = 3; i < out.size() && ordered; i += 3) ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
+    if (!ordered) {
+      std::vector<std::array<int32_t, 3>> sorted(out.size() / 3);
+      std::memcpy(sorted.data(), out.data(), out.size() * sizeof(int32_t));
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const auto& a, const auto& b) { return FirstVertex(a.data()) < FirstVertex(b.data()); });
+      std::memcpy(out.data(), sorted.data(), out.size() * sizeof(int32_t));
+    }
+    return out;
+  }
+
+  const Mesh& mesh_;
+  const PieceGroups groups_;
+  std::vector<int32_t> local_;  // each vertex's place among its group's
+  std::vector<size_t> need_;
+  std::unique_ptr<Group[]> state_;
+  std::unique_ptr<std::atomic<bool>[]> made_;
 };
 
-Facets FacetsOf(std::shared_ptr<MergedGroups> merged) {
-  MergedGroups& m = *merged;
-  const size_t n = m.groupOf.size();
-  std::vector<size_t> cursors(m.kept.size(), 0);
-  size_t total = 0, inPart = 0;
-  m.partStart.push_back(0);
-  m.partCursors.push_back(cursors);
-  for (size_t v = 0; v < n; ++v) {
-    m.Walk(v, v + 1, cursors, [&](uint32_t, size_t) { ++inPart; });
-    if (inPart >= kTrianglesPerPart || (v + 1 == n && inPart > 0)) {
-      total += inPart;
-      inPart = 0;
-      m.partStart.push_back(v + 1);
-      m.partCursors.push_back(cursors);
-    }
-  }
-  size_t kept = 0;
-  for (const auto& out : m.kept) kept += out.size() / 3;
-  if (kept != total) throw std::runtime_error("a group kept a triangle of another group's vertex.");
-  m.partCursors.pop_back();
-  return {total,
-          {m.partStart.size() - 1,
-           [merged](size_t k) -> std::shared_ptr<const Mesh> {
-             const MergedGroups& m = *merged;
-             std::vector<size_t> cursors = m.partCursors[k];
-             std::vector<int32_t> tris;
-             m.Walk(m.partStart[k], m.partStart[k + 1], cursors, [&](uint32_t g, size_t at) {
-               tris.insert(tris.end(), m.kept[g].begin() + static_cast<ptrdiff_t>(at),
-                           m.kept[g].begin() + static_cast<ptrdiff_t>(at + 3));
-             });
-             return std::make_shared<Mesh>(FlatShaded(m.positions, tris.data(), 0, tris.size() / 3));
-           },
-           {}}};
-}
-
-// What Simplify makes of `mesh`, a group of its pieces at a time on worker threads. Simplify
-// never looks beyond a vertex's own piece, keeps the surviving vertices in order and writes
-// each triangle when it meets the triangle's first vertex in that order; so the whole mesh's
-// result is the groups' results with their vertices interleaved in mesh order and their
-// triangles in order of their first vertex. The welded positions are distinct, which tells
-// each group's survivors by position. Throws as Simplify throws, leaving `mesh` as it was.
-Facets SimplifyInGroups(Mesh& mesh, Pieces pieces) {
-  std::vector<std::vector<int32_t>> kept;
-  std::vector<uint32_t> groupOf;
-  {
-    PieceGroups groups = GroupPieces(mesh, std::move(pieces));
-    if (groups.count <= 1) {
-      MeshOptimizer::Simplify(mesh);
-      return FacetsOf(std::move(mesh));
-    }
-    const std::vector<int32_t>& t = mesh.GetTriangles();
-    std::vector<int32_t> local(mesh.vertices.size());
-    for (size_t g = 0; g < groups.count; ++g)
-      for (size_t i = groups.vertexStart[g]; i < groups.vertexStart[g + 1]; ++i)
-        local[static_cast<size_t>(groups.vertices[i])] = static_cast<int32_t>(i - groups.vertexStart[g]);
-
-    kept.resize(groups.count);
-    PartPipeline::Run(
-        groups.count,
-        [&](size_t g) {
-          const int32_t* members = groups.vertices.data() + groups.vertexStart[g];
-          const size_t memberCount = groups.vertexStart[g + 1] - groups.vertexStart[g];
-          Mesh part;
-          part.vertices.reserve(memberCount);
-          for (size_t i = 0; i < memberCount; ++i) part.vertices.push_back(mesh.vertices[members[i]]);
-          std::vector<int32_t> tris;
-          tris.reserve(3 * (groups.triangleStart[g + 1] - groups.triangleStart[g]));
-          for (size_t i = groups.triangleStart[g]; i < groups.triangleStart[g + 1]; ++i) {
-            const size_t f = static_cast<size_t>(groups.triangles[i]);
-            for (size_t k = 0; k < 3; ++k) tris.push_back(local[static_cast<size_t>(t[3 * f + k])]);
-          }
-          part.SetTriangles(std::move(tris));
-          MeshOptimizer::Simplify(part);
-          std::vector<int32_t> mine;  // the welded vertex of each survivor
-          mine.reserve(part.vertices.size());
-          for (size_t i = 0, j = 0; i < memberCount && j < part.vertices.size(); ++i)
-            if (mesh.vertices[members[i]] == part.vertices[j]) mine.push_back(members[i]), ++j;
-          if (mine.size() != part.vertices.size()) throw std::runtime_error("Simplify moved a vertex.");
-          std::vector<int32_t>& out = kept[g];
-          out.reserve(part.TriangleIndexCount());
-          for (int32_t i : part.GetTriangles()) out.push_back(mine[static_cast<size_t>(i)]);
-          bool ordered = true;
-          for (size_t i = 3; i < out.size() && ordered; i += 3)
-            ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
-          if (!ordered) {
-            std::vector<std::array<int32_t, 3>> sorted(out.size() / 3);
-            std::memcpy(sorted.data(), out.data(), out.size() * sizeof(int32_t));
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const auto& a, const auto& b) { return FirstVertex(a.data()) < FirstVertex(b.data()); });
-            std::memcpy(out.data(), sorted.data(), out.size() * sizeof(int32_t));
-          }
-          return std::string();
-        },
-        [](size_t, std::string&) { return true; });
-    groupOf = std::move(groups.groupOf);
-  }
-  auto merged = std::make_shared<MergedGroups>();
-  merged->groupOf = std::move(groupOf);
-  merged->kept = std::move(kept);
-  Facets facets = FacetsOf(merged);
-  merged->positions = std::move(mesh.vertices);
-  mesh.Clear();
-  return facets;
-}
-
-Facets Simplified(MeshBuilder& builder) {
+// Hands `use` the simplified model's flat-shaded triangles in parts, and their number when it
+// is known before they are made (else null). When simplification fails (a malformed surface)
+// `use` is handed the welded mesh instead, with a warning in the log.
+template <class Use>
+auto WithSimplified(MeshBuilder& builder, Use&& use) {
   Mesh mesh;
   Pieces pieces;
   bool distinct = false;
@@ -468,30 +479,44 @@ Facets Simplified(MeshBuilder& builder) {
     mesh = WeldedSurface(model, distinct, distinct ? &pieces : nullptr);
   }
   try {
-    if (distinct) return SimplifyInGroups(mesh, std::move(pieces));
+    PieceGroups groups;
+    if (distinct) groups = GroupPieces(mesh, std::move(pieces));
+    if (groups.count > 1) {
+      auto grouped = std::make_shared<GroupedSurface>(mesh, std::move(groups));
+      const MeshParts parts{grouped->count(),
+                            [grouped](size_t k) -> std::shared_ptr<const Mesh> {
+                              return std::make_shared<Mesh>(grouped->Part(k));
+                            },
+                            {}};
+      return use(parts, nullptr);
+    }
     MeshOptimizer::Simplify(mesh);
   } catch (const std::exception& e) {
     Log::Warning(std::string("Optimised STL: simplification failed (") + e.what() +
                  "); writing the welded mesh");
   }
-  return FacetsOf(std::move(mesh));
+  const size_t triangles = mesh.TriangleIndexCount() / 3;
+  return use(PartsOf(mesh), &triangles);
 }
 
 }  // namespace
 
 Mesh OptimisedStlExport::Build(MeshBuilder& builder) {
-  const Facets facets = Simplified(builder);
-  std::vector<std::shared_ptr<const Mesh>> parts;
-  std::vector<const Mesh*> meshes;
-  for (size_t k = 0; k < facets.parts.count; ++k) meshes.push_back(parts.emplace_back(facets.parts.make(k)).get());
-  Mesh flat = Mesh::Combine(meshes);
-  flat.RecalculateBounds();
-  return flat;
+  return WithSimplified(builder, [](const MeshParts& parts, const size_t*) {
+    std::vector<std::shared_ptr<const Mesh>> made;
+    std::vector<const Mesh*> meshes;
+    for (size_t k = 0; k < parts.count; ++k) meshes.push_back(made.emplace_back(parts.make(k)).get());
+    Mesh flat = Mesh::Combine(meshes);
+    flat.RecalculateBounds();
+    return flat;
+  });
 }
 
 bool OptimisedStlExport::Write(MeshBuilder& builder, const std::string& path) {
-  const Facets facets = Simplified(builder);
-  return StlWriter::WriteBinaryFile(ExportPath::WithExtension(path, ".stl"), facets.parts, facets.count);
+  const std::string file = ExportPath::WithExtension(path, ".stl");
+  return WithSimplified(builder, [&](const MeshParts& parts, const size_t* triangles) {
+    return triangles ? StlWriter::WriteBinaryFile(file, parts, *triangles) : StlWriter::WriteBinaryFile(file, parts);
+  });
 }
 
 }  // namespace vw
