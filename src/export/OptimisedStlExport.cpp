@@ -330,9 +330,9 @@ MeshParts PartsOf(const Mesh& mesh) {
 // group's survivors by position.
 //
 // Part k holds the triangles whose first vertex lies from group k's first vertex to group
-// k + 1's. Every group with a vertex there (from need[k] to k) is simplified when a part first
-// asks for it, and dropped once each part that reads it has been made and none is being made;
-// a part asked for again simplifies its groups again. Parts may be made on several threads.
+// k + 1's. Every group with a vertex there is simplified when a part first asks for it, and
+// dropped once each part that reads it has been made and none is being made; a part asked for
+// again simplifies its groups again. Parts may be made on several threads.
 class GroupedSurface {
  public:
   GroupedSurface(const Mesh& mesh, PieceGroups groups) : mesh_(mesh), groups_(std::move(groups)) {
@@ -341,27 +341,34 @@ class GroupedSurface {
     for (size_t g = 0; g < count; ++g)
       for (size_t i = groups_.vertexStart[g]; i < groups_.vertexStart[g + 1]; ++i)
         local_[static_cast<size_t>(groups_.vertices[i])] = static_cast<int32_t>(i - groups_.vertexStart[g]);
-    // A group reaches part k when its last vertex does; its first lies before part k + 1.
     state_ = std::make_unique<Group[]>(count);
     made_ = std::make_unique<std::atomic<bool>[]>(count);
-    need_.resize(count);
-    int32_t reach = -1;
-    for (size_t g = 0, k = 0; k < count; ++k) {
-      for (; g <= k && reach < First(k); ++g) reach = std::max(reach, groups_.vertices[groups_.vertexStart[g + 1] - 1]);
-      need_[k] = g - 1;
-      for (size_t h = need_[k]; h <= k; ++h) ++state_[h].pending;
+    needStart_.assign(count + 1, 0);
+    std::vector<size_t> seen(count, count);  // the last part that found each group
+    for (size_t k = 0; k < count; ++k) {
+      const size_t from = needStart_[k];
+      for (size_t v = Begin(k); v < End(k); ++v) {
+        const uint32_t g = groups_.groupOf[v];
+        if (seen[g] == k) continue;
+        seen[g] = k;
+        need_.push_back(g);
+        ++state_[g].pending;
+      }
+      std::sort(need_.begin() + static_cast<ptrdiff_t>(from), need_.end());
+      needStart_[k + 1] = need_.size();
     }
   }
 
   size_t count() const { return groups_.count; }
 
   Mesh Part(size_t k) {
-    const size_t lo = need_[k], n = k - lo + 1;
+    const uint32_t* need = need_.data() + needStart_[k];
+    const size_t n = needStart_[k + 1] - needStart_[k];
     std::vector<const std::vector<int32_t>*> kept(n);
-    for (size_t h = k + 1; h-- > lo;) kept[h - lo] = &Acquire(h);
+    // Its own group first, which it is likely to be the first to ask for.
+    for (size_t i = n; i-- > 0;) kept[i] = &Acquire(need[i]);
     const bool first = !made_[k].exchange(true);
-    const auto begin = static_cast<size_t>(First(k));
-    const size_t end = k + 1 < count() ? static_cast<size_t>(First(k + 1)) : mesh_.vertices.size();
+    const size_t begin = Begin(k), end = End(k);
     // Each group's place at the part's first vertex.
     std::vector<size_t> at(n);
     for (size_t i = 0; i < n; ++i) {
@@ -378,14 +385,14 @@ class GroupedSurface {
     }
     std::vector<int32_t> tris;
     for (size_t v = begin; v < end; ++v) {
-      const size_t i = groups_.groupOf[v] - lo;
+      const auto i = static_cast<size_t>(std::lower_bound(need, need + n, groups_.groupOf[v]) - need);
       const std::vector<int32_t>& out = *kept[i];
       for (; at[i] < out.size() && static_cast<size_t>(FirstVertex(&out[at[i]])) == v; at[i] += 3)
         tris.insert(tris.end(), out.begin() + static_cast<ptrdiff_t>(at[i]),
                     out.begin() + static_cast<ptrdiff_t>(at[i] + 3));
     }
     Mesh flat = FlatShaded(mesh_.vertices, tris.data(), 0, tris.size() / 3);
-    for (size_t h = lo; h <= k; ++h) Release(h, first);
+    for (size_t i = 0; i < n; ++i) Release(need[i], first);
     return flat;
   }
 
@@ -397,7 +404,9 @@ class GroupedSurface {
     std::vector<int32_t> kept;     // its triangles in welded vertices, by first vertex
   };
 
-  int32_t First(size_t g) const { return groups_.vertices[groups_.vertexStart[g]]; }
+  // Part k's vertices: from its group's first to the next group's.
+  size_t Begin(size_t k) const { return static_cast<size_t>(groups_.vertices[groups_.vertexStart[k]]); }
+  size_t End(size_t k) const { return k + 1 < count() ? Begin(k + 1) : mesh_.vertices.size(); }
 
   const std::vector<int32_t>& Acquire(size_t g) {
     Group& group = state_[g];
@@ -460,7 +469,8 @@ class GroupedSurface {
   const Mesh& mesh_;
   const PieceGroups groups_;
   std::vector<int32_t> local_;  // each vertex's place among its group's
-  std::vector<size_t> need_;
+  std::vector<uint32_t> need_;  // per part, the groups of its vertices, ascending
+  std::vector<size_t> needStart_;
   std::unique_ptr<Group[]> state_;
   std::unique_ptr<std::atomic<bool>[]> made_;
 };
