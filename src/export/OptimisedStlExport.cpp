@@ -174,14 +174,17 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
     return static_cast<uint32_t>(mesh.vertices.size() - 1);
   };
   // indexOf(voxel, corner, position) welds a corner of a voxel (CubeQuads numbering), each at
-  // most once a voxel, in order of first appearance; prefetch(voxel) hints at the corners of
-  // a voxel some way ahead.
-  auto weld = [&](auto&& indexOf, auto&& prefetch) {
+  // most once a voxel, in order of first appearance; lineOf(voxel, corner) names what the
+  // weld of a corner reads, or null, for a hint some voxels ahead. (The hint is given here:
+  // in a helper of no other effect it would be dropped.)
+  auto weld = [&](auto&& indexOf, auto&& lineOf) {
     constexpr size_t kAhead = 8;
     const CubeQuads cube = MakeCubeQuads();
     int32_t* out = triangles.data();
     for (size_t i = 0; i < voxels.size(); ++i) {
-      if (i + kAhead < voxels.size()) prefetch(voxels[i + kAhead]);
+      if (i + kAhead < voxels.size())
+        for (int c : {0, 2, 4, 6})
+          if (const void* line = lineOf(voxels[i + kAhead], c)) __builtin_prefetch(line);
       const MeshVoxel& v = voxels[i];
       const unsigned open = v.directions.bits() & Directions::kFaceMask;
       int32_t index[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -214,11 +217,9 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
           if (index == kNone) index = add(position);
           return index;
         },
-        [&](const MeshVoxel& v) {
-          // The table is far bigger than the cache; a voxel's corners lie in about four lines.
-          const size_t cell = grid.Cell(v.position);
-          for (int c : {0, 2, 4, 6}) __builtin_prefetch(&cells[cell + step[c]]);
-        });
+        // The table is far bigger than the cache. A voxel's corners lie in about four lines,
+        // those of the corners low along x.
+        [&](const MeshVoxel& v, int corner) -> const void* { return &cells[grid.Cell(v.position) + step[corner]]; });
   } else {
     FlatIndex<Vector3, PositionHash> seen(faces);
     weld(
@@ -227,7 +228,7 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
           if (added) add(position);
           return index;
         },
-        [](const MeshVoxel&) {});
+        [](const MeshVoxel&, int) -> const void* { return nullptr; });
   }
   Log::Info("Weld vert count: " + std::to_string(mesh.vertices.size()) + " vs. " + std::to_string(4 * faces));
   mesh.SetTriangles(std::move(triangles));
