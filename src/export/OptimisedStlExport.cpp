@@ -237,11 +237,12 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
 }
 
 // The welded surface's connected pieces, gathered into groups of about kTrianglesPerGroup
-// triangles in order of their first vertex: each vertex's group, and per group its vertices
-// (ascending) and its triangles (in mesh order), one group after the other.
+// triangles in order of their first vertex: each vertex's group and its place among the
+// group's vertices, and per group its vertices (ascending) and its triangles (in mesh order),
+// one group after the other.
 struct PieceGroups {
   size_t count = 0;
-  std::vector<uint32_t> groupOf;
+  std::vector<int32_t> groupOf, local;
   std::vector<int32_t> vertices, triangles;
   std::vector<size_t> vertexStart, triangleStart;  // count + 1 each
 };
@@ -266,24 +267,32 @@ PieceGroups GroupPieces(const Mesh& mesh, Pieces pieces) {
     filled += load[v];
     group[v] = static_cast<uint32_t>(groups.count - 1);
   }
-  groups.groupOf.resize(n);
-  for (size_t v = 0; v < n; ++v) groups.groupOf[v] = group[static_cast<size_t>(root[v])];
+  for (int32_t& r : root) r = static_cast<int32_t>(group[static_cast<size_t>(r)]);
+  groups.groupOf = std::move(root);
   std::vector<uint32_t>().swap(load);
-  std::vector<int32_t>().swap(root);
 
-  // Counted, then placed: each group's share of the two lists.
-  auto place = [&](size_t items, auto&& groupOfItem, std::vector<int32_t>& list, std::vector<size_t>& start) {
+  // Counted, then placed: each group's share of the two lists; `placed(item, place)` sees
+  // where each item went.
+  auto place = [&](size_t items, auto&& groupOfItem, std::vector<int32_t>& list, std::vector<size_t>& start,
+                   auto&& placed) {
     start.assign(groups.count + 1, 0);
     for (size_t i = 0; i < items; ++i) ++start[groupOfItem(i) + 1];
     for (size_t g = 0; g < groups.count; ++g) start[g + 1] += start[g];
     std::vector<size_t> at(start.begin(), start.end() - 1);
     list.resize(items);
-    for (size_t i = 0; i < items; ++i) list[at[groupOfItem(i)]++] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < items; ++i) {
+      const size_t g = groupOfItem(i);
+      placed(i, at[g] - start[g]);
+      list[at[g]++] = static_cast<int32_t>(i);
+    }
   };
-  place(n, [&](size_t v) { return groups.groupOf[v]; }, groups.vertices, groups.vertexStart);
+  const auto groupOfVertex = [&](size_t v) { return static_cast<size_t>(groups.groupOf[v]); };
+  groups.local.resize(n);
+  place(n, groupOfVertex, groups.vertices, groups.vertexStart,
+        [&](size_t v, size_t at) { groups.local[v] = static_cast<int32_t>(at); });
   place(
-      t.size() / 3, [&](size_t f) { return groups.groupOf[static_cast<size_t>(t[3 * f])]; }, groups.triangles,
-      groups.triangleStart);
+      t.size() / 3, [&](size_t f) { return groupOfVertex(static_cast<size_t>(t[3 * f])); }, groups.triangles,
+      groups.triangleStart, [](size_t, size_t) {});
   return groups;
 }
 
@@ -338,10 +347,6 @@ class GroupedSurface {
  public:
   GroupedSurface(const Mesh& mesh, PieceGroups groups) : mesh_(mesh), groups_(std::move(groups)) {
     const size_t count = groups_.count;
-    local_.resize(mesh_.vertices.size());
-    for (size_t g = 0; g < count; ++g)
-      for (size_t i = groups_.vertexStart[g]; i < groups_.vertexStart[g + 1]; ++i)
-        local_[static_cast<size_t>(groups_.vertices[i])] = static_cast<int32_t>(i - groups_.vertexStart[g]);
     state_ = std::make_unique<Group[]>(count);
     made_ = std::make_unique<std::atomic<bool>[]>(count);
     needStart_.assign(count + 1, 0);
@@ -349,10 +354,10 @@ class GroupedSurface {
     for (size_t k = 0; k < count; ++k) {
       const size_t from = needStart_[k];
       for (size_t v = Begin(k); v < End(k); ++v) {
-        const uint32_t g = groups_.groupOf[v];
+        const auto g = static_cast<size_t>(groups_.groupOf[v]);
         if (seen[g] == k) continue;
         seen[g] = k;
-        need_.push_back(g);
+        need_.push_back(static_cast<uint32_t>(g));
         ++state_[g].pending;
       }
       std::sort(need_.begin() + static_cast<ptrdiff_t>(from), need_.end());
@@ -386,7 +391,8 @@ class GroupedSurface {
     }
     std::vector<int32_t> tris;
     for (size_t v = begin; v < end; ++v) {
-      const auto i = static_cast<size_t>(std::lower_bound(need, need + n, groups_.groupOf[v]) - need);
+      const auto i = static_cast<size_t>(
+          std::lower_bound(need, need + n, static_cast<uint32_t>(groups_.groupOf[v])) - need);
       const std::vector<int32_t>& out = *kept[i];
       for (; at[i] < out.size() && static_cast<size_t>(FirstVertex(&out[at[i]])) == v; at[i] += 3)
         tris.insert(tris.end(), out.begin() + static_cast<ptrdiff_t>(at[i]),
@@ -443,7 +449,7 @@ class GroupedSurface {
     tris.reserve(3 * (groups_.triangleStart[g + 1] - groups_.triangleStart[g]));
     for (size_t i = groups_.triangleStart[g]; i < groups_.triangleStart[g + 1]; ++i) {
       const size_t f = static_cast<size_t>(groups_.triangles[i]);
-      for (size_t k = 0; k < 3; ++k) tris.push_back(local_[static_cast<size_t>(t[3 * f + k])]);
+      for (size_t k = 0; k < 3; ++k) tris.push_back(groups_.local[static_cast<size_t>(t[3 * f + k])]);
     }
     part.SetTriangles(std::move(tris));
     MeshOptimizer::Simplify(part);
@@ -469,7 +475,6 @@ class GroupedSurface {
 
   const Mesh& mesh_;
   const PieceGroups groups_;
-  std::vector<int32_t> local_;  // each vertex's place among its group's
   std::vector<uint32_t> need_;  // per part, the groups of its vertices, ascending
   std::vector<size_t> needStart_;
   std::unique_ptr<Group[]> state_;
