@@ -26,8 +26,8 @@ namespace vw {
 
 namespace {
 
-// Triangles flat-shaded at a time for the writer (about that many: a part of the grouped
-// surface ends with a vertex).
+// Triangles of a whole mesh flat-shaded at a time for the writer (the grouped surface's parts
+// are runs of vertices, one a group).
 constexpr size_t kTrianglesPerPart = 1 << 16;
 // Pieces of the surface simplified together: enough triangles that a group outweighs its
 // set-up, and enough groups to share among the workers.
