@@ -76,9 +76,9 @@ struct CornerGrid {
 // The quads the mesher makes of a voxel's faces, by the voxel's eight corners: corner c lies
 // half a unit up along x, y and z where bit 0, 1 and 2 of c are set, and down where not.
 struct CubeQuads {
-  int corner[6][4];        // per face, its corners in vertex order
-  Vector3 offset[6][4];    // the same from the voxel's position
-  int32_t pattern[6][6];   // the face's triangles as numbers of its corners
+  int corner[6][4];       // per face, its corners in vertex order
+  Vector3 offset[6][4];   // the same from the voxel's position
+  int32_t pattern[6][6];  // the face's triangles as numbers of its corners
 };
 
 CubeQuads MakeCubeQuads() {
@@ -195,8 +195,8 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
           int32_t& at = index[cube.corner[f][k]];
           if (at < 0) {
             const Vector3& o = cube.offset[f][k];
-            at = static_cast<int32_t>(
-                indexOf(v, cube.corner[f][k], Vector3(v.position.x + o.x, v.position.y + o.y, v.position.z + o.z)));
+            at = static_cast<int32_t>(indexOf(
+                v, cube.corner[f][k], Vector3(v.position.x + o.x, v.position.y + o.y, v.position.z + o.z)));
           }
           quad[k] = at;
         }
@@ -219,7 +219,9 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
         },
         // The table is far bigger than the cache. A voxel's corners lie in about four lines,
         // those of the corners low along x.
-        [&](const MeshVoxel& v, int corner) -> const void* { return &cells[grid.Cell(v.position) + step[corner]]; });
+        [&](const MeshVoxel& v, int corner) -> const void* {
+          return &cells[grid.Cell(v.position) + step[corner]];
+        });
   } else {
     FlatIndex<Vector3, PositionHash> seen(faces);
     weld(
@@ -462,12 +464,14 @@ class GroupedSurface {
     out.reserve(part.TriangleIndexCount());
     for (int32_t i : part.GetTriangles()) out.push_back(mine[static_cast<size_t>(i)]);
     bool ordered = true;
-    for (size_t i = 3; i < out.size() && ordered; i += 3) ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
+    for (size_t i = 3; i < out.size() && ordered; i += 3)
+      ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
     if (!ordered) {
       std::vector<std::array<int32_t, 3>> sorted(out.size() / 3);
       std::memcpy(sorted.data(), out.data(), out.size() * sizeof(int32_t));
-      std::stable_sort(sorted.begin(), sorted.end(),
-                       [](const auto& a, const auto& b) { return FirstVertex(a.data()) < FirstVertex(b.data()); });
+      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return FirstVertex(a.data()) < FirstVertex(b.data());
+      });
       std::memcpy(out.data(), sorted.data(), out.size() * sizeof(int32_t));
     }
     return out;
@@ -531,7 +535,8 @@ Mesh OptimisedStlExport::Build(MeshBuilder& builder) {
 bool OptimisedStlExport::Write(MeshBuilder& builder, const std::string& path) {
   const std::string file = ExportPath::WithExtension(path, ".stl");
   return WithSimplified(builder, [&](const MeshParts& parts, const size_t* triangles) {
-    return triangles ? StlWriter::WriteBinaryFile(file, parts, *triangles) : StlWriter::WriteBinaryFile(file, parts);
+    return triangles ? StlWriter::WriteBinaryFile(file, parts, *triangles)
+                     : StlWriter::WriteBinaryFile(file, parts);
   });
 }
 

@@ -161,7 +161,8 @@ bool WriteParts(const std::string& path, const MeshParts& parts, const size_t* f
   } else if (ok && !facets) {
     const auto count = static_cast<uint32_t>(written);
     if (written > UINT32_MAX) error = "too many facets";
-    counted = written <= UINT32_MAX && file.WriteAt(kHeaderBytes - sizeof count, &count, sizeof count, &error);
+    counted =
+        written <= UINT32_MAX && file.WriteAt(kHeaderBytes - sizeof count, &count, sizeof count, &error);
   }
   if (!counted || !file.Commit(&error)) return Fail(path, error, failure);
   return true;

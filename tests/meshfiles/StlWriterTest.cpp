@@ -108,7 +108,8 @@ TEST(StlWriter, PartsAreWrittenAsTheWhole) {
   second.SetTriangles({2, 3, 0});
   const MeshParts parts{2,
                         [&](size_t k) {
-                          return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), k == 0 ? &first : &second);
+                          return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(),
+                                                             k == 0 ? &first : &second);
                         },
                         {}};
   TempFolder dir;
