@@ -193,7 +193,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
   return Put(data, size, -1, error);
 }
 
-bool AtomicFileWriter::WriteAt(size_t offset, const void* data, size_t size, std::string* error) {
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size, std::string* error) {
   return Put(data, size, static_cast<off_t>(offset), error);
 }
 

@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,9 @@ class AtomicFileWriter {
   // then fail too.
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
-  // Writes over bytes already written, `offset` bytes from the start: a header that can only
-  // be filled in once the rest is known. The next Write still appends.
-  bool WriteAt(size_t offset, const void* data, size_t size, std::string* error = nullptr);
+  // Overwrites bytes already written, `offset` bytes from the start; later writes still go
+  // to the end. For headers whose sizes are known only once what follows has been written.
+  bool WriteAt(uint64_t offset, const void* data, size_t size, std::string* error = nullptr);
   // Gives the file the target's mode and owner, flushes it to the device, closes it and
   // renames it onto the target: Finish, then Place.
   bool Commit(std::string* error = nullptr);
@@ -62,9 +63,9 @@ class AtomicFileWriter {
   static int RemoveStaleTemporaries(const std::string& folder);
 
  private:
-  void Discard();
-  // Writes at `offset`, or appends for a negative one.
+  // At `offset`, or at the end when it is negative.
   bool Put(const void* data, size_t size, off_t offset, std::string* error);
+  void Discard();
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file that is replaced, links followed

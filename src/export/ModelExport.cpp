@@ -61,11 +61,9 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
     if (failure) *failure = text;
     return false;
   }
-  // Building the mesh takes about a third of the time, writing it the rest.
   auto report = [&](float f) {
     if (progress) progress(f);
   };
-  auto writing = [&](float f) { report(0.3f + 0.7f * f); };
   switch (format) {
     case ExportFormat::kStl: {
       // Meshed a slice of the model at a time, as the OBJ below.
@@ -95,9 +93,11 @@ bool ModelExport::Write(const ModelSnapshot& model, ExportFormat format, const s
           output, parts, options.metresPerVoxel, [&](float f) { report(0.1f + 0.9f * f); }, failure);
     }
     case ExportFormat::k3mf: {
-      const auto mesh = model.Surface(SurfaceMesher::Mode::kColored);
-      report(0.3f);
-      return ThreeMfWriter::WriteFile(output, *mesh, options.mmPerVoxel, writing, failure);
+      // Meshed a slice of the model at a time, in several passes.
+      report(0.1f);
+      return ThreeMfWriter::WriteFile(
+          output, model.SurfaceParts(SurfaceMesher::Mode::kColored, {}, kVoxelsPerPart), options.mmPerVoxel,
+          [&](float f) { report(0.1f + 0.9f * f); }, failure);
     }
   }
   return false;

@@ -1,5 +1,7 @@
 #include "scenes/EditingInterface.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -114,15 +116,46 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry, const EditingLa
   return panel.gameObject();
 }
 
-// Right of the tool bar, at its top: the Select tool's shape and mode, then the actions.
+// Right of the tool bar, just below the window bar: the Select tool's shape and mode, then
+// the actions, each at least a finger high, in the fewest columns (three or more) that keep
+// clear of the Move pad and of the view's middle; on a screen too short for that, of the
+// view's middle alone. What the panel covers gives way while it shows. Upright, seven to a
+// row above the tool bar.
 GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const EditingLayout& layout) {
   const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
               strip = kit.Px(Theme::kStripHeight);
-  const float width = static_cast<float>(kit.scene().engine().services().screenWidth);
-  // Upright, seven to a row across the width above the tool bar.
-  const size_t columns = layout.portrait ? 7 : 3;
+  const float width = static_cast<float>(kit.scene().engine().services().screenWidth),
+              height = static_cast<float>(kit.scene().engine().services().screenHeight);
+  const float gap = kit.Px(Theme::kGap), least = kit.Px(44), left = 2 * m + bar, top = m + strip + m / 2;
+  constexpr size_t kButtons = 26;
+  const auto rowsOf = [](size_t columns) { return (kButtons + columns - 1) / columns; };
+  const float abovePad = height - top - (layout.padsBottom + layout.padSize + m),
+              abovePalette = height - top - layout.padsBottom;
+  size_t columns = 7;
+  float room = abovePalette;
+  if (!layout.portrait) {
+    const auto fits = [&](size_t c, float space) {
+      return static_cast<float>(rowsOf(c)) * (least + gap) + gap <= space;
+    };
+    const auto clearOfMiddle = [&](size_t c) {
+      return left + static_cast<float>(c) * (kit.Px(56) + gap) + gap <= width / 2 - m;
+    };
+    columns = 0;
+    for (const float space : {abovePad, abovePalette})
+      for (size_t c = 3; c <= kButtons && columns == 0; ++c)
+        if (fits(c, space) && clearOfMiddle(c)) {
+          columns = c;
+          room = space;
+        }
+    for (size_t c = 3; c <= kButtons && columns == 0; ++c)
+      if (fits(c, abovePalette)) columns = c;
+    if (columns == 0) columns = kButtons;
+  }
   const float across = static_cast<float>(columns);
-  const float gap = kit.Px(Theme::kGap), row = kit.Px(40);
+  const float rowsNeeded = static_cast<float>(rowsOf(columns));
+  const float row = layout.portrait
+                        ? kit.Px(40)
+                        : std::clamp((room - gap) / rowsNeeded - gap, least, kit.Px(Theme::kTouchTarget));
   const float cell =
       layout.portrait ? std::min(kit.Px(56), (width - 2 * m - (across + 1) * gap) / across) : kit.Px(56);
   Select* select = ui.select;
@@ -176,13 +209,14 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const Edit
       {"SelectionPlace", "Place", [actions] { actions->Place(); }},
       {"SelectionDrop", "Drop", [actions] { actions->DropFloating(); }},
   };
-  const float rowsHigh = static_cast<float>((std::size(rows) + columns - 1) / columns);
+  static_assert(std::size(rows) == kButtons);
+  const float rowsHigh = rowsNeeded;
   RectTransform& panel = kit.Element(kSelectionPanel);
   const Vector2 size(across * (cell + gap) + gap, rowsHigh * (row + gap) + gap);
   if (layout.portrait)
     panel.Place({0, 0}, {m, layout.padsBottom}, size);
   else
-    panel.Place({0, 1}, {2 * m + bar, -2 * m - strip}, size);
+    panel.Place({0, 1}, {left, -top}, size);
   panel.sortOrder = 10;
   kit.Face(panel, Theme::kOverlay, Theme::kRadiusPanel);
   const TextStyle style{Theme::kFontTiny, Theme::kInk, TextAnchor::MiddleCenter, true, false};

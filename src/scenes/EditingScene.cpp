@@ -323,6 +323,26 @@ void ArrangeUpright(WidgetKit& kit, const EditingLayout& layout, const EditingIn
   giveWay(mirror, {sheet, selection});
 }
 
+// On landscape screens the Select tool's panel may reach down over Frame, the quarter turn and
+// the Move pad, and across the mirror panel's row: what it covers gives way while it shows.
+void ArrangeLandscape(Scene& scene, const EditingInterface& tools) {
+  if (!tools.selectionPanel) return;
+  const Rect panel = tools.selectionPanel->GetComponent<RectTransform>()->rect();
+  GameObject& room = scene.CreateGameObject("Landscape Room");
+  for (GameObject* target :
+       {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
+        scene.Find(EditingScene::kMovePad), tools.mirrorPanel}) {
+    if (!target) continue;
+    const Rect r = target->GetComponent<RectTransform>()->rect();
+    if (r.x >= panel.x + panel.width || panel.x >= r.x + r.width || r.y >= panel.y + panel.height ||
+        panel.y >= r.y + r.height)
+      continue;
+    GivesWay& way = room.AddComponent<GivesWay>();
+    way.target = target;
+    way.others = {tools.selectionPanel};
+  }
+}
+
 // The message strip above the palette, between the Move pad and the zoom buttons, over the
 // 3D view; an open window pushes it to its right.
 void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
@@ -507,7 +527,10 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
   BuildUnitEditorButton(kit, keeper);
-  if (layout.portrait) ArrangeUpright(kit, layout, tools, shell);
+  if (layout.portrait)
+    ArrangeUpright(kit, layout, tools, shell);
+  else
+    ArrangeLandscape(scene, tools);
   BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);

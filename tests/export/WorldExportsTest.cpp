@@ -26,6 +26,7 @@
 #include "meshfiles/GltfWriter.h"
 #include "meshfiles/ObjWriter.h"
 #include "meshfiles/StlWriter.h"
+#include "meshfiles/ThreeMfWriter.h"
 #include "optimise/MeshOptimizer.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
@@ -321,6 +322,13 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
                                            *model.Surface(SurfaceMesher::Mode::kColored),
                                            ExportOptions{}.metresPerVoxel));
          return ReadBytes(dir.Path("whole.glb"));
+       }},
+      {ExportFormat::k3mf, "castle.3mf",
+       [&] {
+         EXPECT_TRUE(ThreeMfWriter::WriteFile(dir.Path("whole.3mf"),
+                                              *model.Surface(SurfaceMesher::Mode::kColored),
+                                              ExportOptions{}.mmPerVoxel));
+         return ReadBytes(dir.Path("whole.3mf"));
        }},
   };
   for (const Case& c : cases) {

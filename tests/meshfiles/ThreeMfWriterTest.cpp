@@ -121,5 +121,15 @@ TEST(ThreeMfWriter, ReadsBackWeldedColouredAndInPrintAxes) {
   EXPECT_EQ(a, b);
 }
 
+// Print software takes coordinates up to a billion millimetres: beyond, nothing is written.
+TEST(ThreeMfWriter, RefusesCoordinatesBeyondABillionMillimetres) {
+  TempFolder dir;
+  std::string failure;
+  EXPECT_FALSE(ThreeMfWriter::WriteFile(dir.Path("far.3mf"), Row(), 1e9f, {}, &failure));
+  EXPECT_NE(failure.find("beyond a billion millimetres"), std::string::npos) << failure;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("far.3mf")));
+  EXPECT_TRUE(ThreeMfWriter::WriteFile(dir.Path("near.3mf"), Row(), 1e8f));
+}
+
 }  // namespace
 }  // namespace vw

@@ -432,22 +432,22 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     engine().Frame(kFrame);
     ASSERT_NE(picker->activeInHierarchy(), open);
     check(c.scale, open ? "the editor, picker folded" : "the editor, picker open", nullptr, 20);
-    // Upright, the Select tool's panel and the mirror panel, with the picker folded and no
-    // message (their buttons are shorter than a finger's size).
-    if (c.width > c.height) return;
+    // The Select tool's panel and the mirror panel, with no message, the picker folded
+    // upright (there their buttons are shorter than a finger's size).
     engine().services().messages.Clear();
-    if (!open) {
+    const bool upright = c.width < c.height;
+    if (!open == upright) {
       Press(RectOf("Current Color").center());
       engine().Frame(kFrame);
     }
     Press(RectOf("Mirror X").center());
     engine().Frame(kFrame);
     ASSERT_TRUE(scene->Find("MirrorPanel"));
-    check(c.scale, "the mirror panel", nullptr, 30, false);
+    check(c.scale, "the mirror panel", nullptr, 30, !upright);
     Press(RectOf("Select").center());
     engine().Frame(kFrame);
     ASSERT_TRUE(scene->Find("SelectionPanel"));
-    check(c.scale, "the selection panel", nullptr, 30, false);
+    check(c.scale, "the selection panel", nullptr, 30, !upright);
     Press(RectOf("Mirror X").center());
     Press(RectOf("Add").center());
     engine().Frame(kFrame);
