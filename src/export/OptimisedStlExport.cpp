@@ -239,14 +239,14 @@ Mesh WeldedSurface(const ModelSnapshot& model, bool onHalfLattice, Pieces* piece
 }
 
 // The welded surface's connected pieces, gathered into groups of about kTrianglesPerGroup
-// triangles in order of their first vertex: each vertex's group and its place among the
-// group's vertices, and per group its vertices (ascending) and its triangles (in mesh order),
-// one group after the other.
+// triangles in order of their first vertex: each vertex's group, per group its vertices
+// (ascending, one group after the other) and its triangles (in mesh order) by their places
+// among those.
 struct PieceGroups {
   size_t count = 0;
-  std::vector<int32_t> groupOf, local;
-  std::vector<int32_t> vertices, triangles;
-  std::vector<size_t> vertexStart, triangleStart;  // count + 1 each
+  std::vector<int32_t> groupOf, vertices;
+  std::vector<size_t> vertexStart;  // count + 1
+  std::vector<std::vector<int32_t>> triangles;
 };
 
 PieceGroups GroupPieces(const Mesh& mesh, Pieces pieces) {
@@ -258,43 +258,37 @@ PieceGroups GroupPieces(const Mesh& mesh, Pieces pieces) {
   for (size_t i = 0; i < t.size(); i += 3) ++load[static_cast<size_t>(root[static_cast<size_t>(t[i])])];
   const size_t perGroup = std::max<size_t>(kTrianglesPerGroup, t.size() / 3 / kMostGroups + 1);
   PieceGroups groups;
+  std::vector<size_t> groupLoad;
   std::vector<uint32_t>& group = load;  // from here on: the group of each piece's root
-  size_t filled = perGroup;
   for (size_t v = 0; v < n; ++v) {
     if (root[v] != static_cast<int32_t>(v)) continue;
-    if (filled >= perGroup) {
-      ++groups.count;
-      filled = 0;
-    }
-    filled += load[v];
-    group[v] = static_cast<uint32_t>(groups.count - 1);
+    if (groupLoad.empty() || groupLoad.back() >= perGroup) groupLoad.push_back(0);
+    groupLoad.back() += load[v];
+    group[v] = static_cast<uint32_t>(groupLoad.size() - 1);
   }
+  groups.count = groupLoad.size();
   for (int32_t& r : root) r = static_cast<int32_t>(group[static_cast<size_t>(r)]);
   groups.groupOf = std::move(root);
   std::vector<uint32_t>().swap(load);
 
-  // Counted, then placed: each group's share of the two lists; `placed(item, place)` sees
-  // where each item went.
-  auto place = [&](size_t items, auto&& groupOfItem, std::vector<int32_t>& list, std::vector<size_t>& start,
-                   auto&& placed) {
-    start.assign(groups.count + 1, 0);
-    for (size_t i = 0; i < items; ++i) ++start[groupOfItem(i) + 1];
-    for (size_t g = 0; g < groups.count; ++g) start[g + 1] += start[g];
-    std::vector<size_t> at(start.begin(), start.end() - 1);
-    list.resize(items);
-    for (size_t i = 0; i < items; ++i) {
-      const size_t g = groupOfItem(i);
-      placed(i, at[g] - start[g]);
-      list[at[g]++] = static_cast<int32_t>(i);
-    }
-  };
-  const auto groupOfVertex = [&](size_t v) { return static_cast<size_t>(groups.groupOf[v]); };
-  groups.local.resize(n);
-  place(n, groupOfVertex, groups.vertices, groups.vertexStart,
-        [&](size_t v, size_t at) { groups.local[v] = static_cast<int32_t>(at); });
-  place(
-      t.size() / 3, [&](size_t f) { return groupOfVertex(static_cast<size_t>(t[3 * f])); }, groups.triangles,
-      groups.triangleStart, [](size_t, size_t) {});
+  // The vertices counted, then placed, and each vertex's place among its group's.
+  std::vector<int32_t> local(n);
+  groups.vertexStart.assign(groups.count + 1, 0);
+  for (int32_t g : groups.groupOf) ++groups.vertexStart[static_cast<size_t>(g) + 1];
+  for (size_t g = 0; g < groups.count; ++g) groups.vertexStart[g + 1] += groups.vertexStart[g];
+  std::vector<size_t> at(groups.vertexStart.begin(), groups.vertexStart.end() - 1);
+  groups.vertices.resize(n);
+  for (size_t v = 0; v < n; ++v) {
+    const auto g = static_cast<size_t>(groups.groupOf[v]);
+    local[v] = static_cast<int32_t>(at[g] - groups.vertexStart[g]);
+    groups.vertices[at[g]++] = static_cast<int32_t>(v);
+  }
+  groups.triangles.resize(groups.count);
+  for (size_t g = 0; g < groups.count; ++g) groups.triangles[g].reserve(3 * groupLoad[g]);
+  for (size_t i = 0; i < t.size(); i += 3) {
+    std::vector<int32_t>& out = groups.triangles[static_cast<size_t>(groups.groupOf[static_cast<size_t>(t[i])])];
+    for (size_t k = 0; k < 3; ++k) out.push_back(local[static_cast<size_t>(t[i + k])]);
+  }
   return groups;
 }
 
@@ -342,15 +336,14 @@ MeshParts PartsOf(const Mesh& mesh) {
 // group's survivors by position.
 //
 // Part k holds the triangles whose first vertex lies from group k's first vertex to group
-// k + 1's. Every group with a vertex there is simplified when a part first asks for it, and
-// dropped once each part that reads it has been made and none is being made; a part asked for
-// again simplifies its groups again. Parts may be made on several threads.
+// k + 1's. Every group with a vertex there is simplified when a part first asks for it, its
+// triangles then dropped for the result. Parts may be made on several threads; the welded
+// positions must outlive them.
 class GroupedSurface {
  public:
-  GroupedSurface(const Mesh& mesh, PieceGroups groups) : mesh_(mesh), groups_(std::move(groups)) {
+  GroupedSurface(const std::vector<Vector3>& positions, PieceGroups groups)
+      : positions_(positions), groups_(std::move(groups)), state_(std::make_unique<Group[]>(groups_.count)) {
     const size_t count = groups_.count;
-    state_ = std::make_unique<Group[]>(count);
-    made_ = std::make_unique<std::atomic<bool>[]>(count);
     needStart_.assign(count + 1, 0);
     std::vector<size_t> seen(count, count);  // the last part that found each group
     for (size_t k = 0; k < count; ++k) {
@@ -360,7 +353,6 @@ class GroupedSurface {
         if (seen[g] == k) continue;
         seen[g] = k;
         need_.push_back(static_cast<uint32_t>(g));
-        ++state_[g].pending;
       }
       std::sort(need_.begin() + static_cast<ptrdiff_t>(from), need_.end());
       needStart_[k + 1] = need_.size();
@@ -369,13 +361,13 @@ class GroupedSurface {
 
   size_t count() const { return groups_.count; }
 
+  // Throws as Simplify throws.
   Mesh Part(size_t k) {
     const uint32_t* need = need_.data() + needStart_[k];
     const size_t n = needStart_[k + 1] - needStart_[k];
     std::vector<const std::vector<int32_t>*> kept(n);
     // Its own group first, which it is likely to be the first to ask for.
-    for (size_t i = n; i-- > 0;) kept[i] = &Acquire(need[i]);
-    const bool first = !made_[k].exchange(true);
+    for (size_t i = n; i-- > 0;) kept[i] = &Simplified(need[i]);
     const size_t begin = Begin(k), end = End(k);
     // Each group's place at the part's first vertex.
     std::vector<size_t> at(n);
@@ -400,89 +392,64 @@ class GroupedSurface {
         tris.insert(tris.end(), out.begin() + static_cast<ptrdiff_t>(at[i]),
                     out.begin() + static_cast<ptrdiff_t>(at[i] + 3));
     }
-    Mesh flat = FlatShaded(mesh_.vertices, tris.data(), 0, tris.size() / 3);
-    for (size_t i = 0; i < n; ++i) Release(need[i], first);
-    return flat;
+    return FlatShaded(positions_, tris.data(), 0, tris.size() / 3);
   }
 
  private:
   struct Group {
     std::mutex mutex;
     bool done = false;
-    int holders = 0, pending = 0;  // parts being made with it, parts not yet made that read it
-    std::vector<int32_t> kept;     // its triangles in welded vertices, by first vertex
+    std::vector<int32_t> kept;  // its simplified triangles in welded vertices, by first vertex
   };
 
   // Part k's vertices: from its group's first to the next group's.
   size_t Begin(size_t k) const { return static_cast<size_t>(groups_.vertices[groups_.vertexStart[k]]); }
-  size_t End(size_t k) const { return k + 1 < count() ? Begin(k + 1) : mesh_.vertices.size(); }
+  size_t End(size_t k) const { return k + 1 < count() ? Begin(k + 1) : positions_.size(); }
 
-  const std::vector<int32_t>& Acquire(size_t g) {
+  const std::vector<int32_t>& Simplified(size_t g) {
     Group& group = state_[g];
     std::lock_guard lock(group.mutex);
     if (!group.done) {
-      group.kept = Simplified(g);
+      group.kept = Simplify(g);
+      std::vector<int32_t>().swap(groups_.triangles[g]);
       group.done = true;
     }
-    ++group.holders;
     return group.kept;
   }
 
-  void Release(size_t g, bool first) {
-    Group& group = state_[g];
-    std::lock_guard lock(group.mutex);
-    --group.holders;
-    if (first) --group.pending;
-    if (group.holders == 0 && group.pending <= 0) {
-      std::vector<int32_t>().swap(group.kept);
-      group.done = false;
-    }
-  }
-
-  // Throws as Simplify throws.
-  std::vector<int32_t> Simplified(size_t g) const {
+  std::vector<int32_t> Simplify(size_t g) const {
     const int32_t* members = groups_.vertices.data() + groups_.vertexStart[g];
     const size_t memberCount = groups_.vertexStart[g + 1] - groups_.vertexStart[g];
-    const std::vector<int32_t>& t = mesh_.GetTriangles();
     Mesh part;
     part.vertices.reserve(memberCount);
-    for (size_t i = 0; i < memberCount; ++i) part.vertices.push_back(mesh_.vertices[members[i]]);
-    std::vector<int32_t> tris;
-    tris.reserve(3 * (groups_.triangleStart[g + 1] - groups_.triangleStart[g]));
-    for (size_t i = groups_.triangleStart[g]; i < groups_.triangleStart[g + 1]; ++i) {
-      const size_t f = static_cast<size_t>(groups_.triangles[i]);
-      for (size_t k = 0; k < 3; ++k) tris.push_back(groups_.local[static_cast<size_t>(t[3 * f + k])]);
-    }
-    part.SetTriangles(std::move(tris));
+    for (size_t i = 0; i < memberCount; ++i) part.vertices.push_back(positions_[members[i]]);
+    part.SetTriangles(groups_.triangles[g]);
     MeshOptimizer::Simplify(part);
     std::vector<int32_t> mine;  // the welded vertex of each survivor
     mine.reserve(part.vertices.size());
     for (size_t i = 0, j = 0; i < memberCount && j < part.vertices.size(); ++i)
-      if (mesh_.vertices[members[i]] == part.vertices[j]) mine.push_back(members[i]), ++j;
+      if (positions_[members[i]] == part.vertices[j]) mine.push_back(members[i]), ++j;
     if (mine.size() != part.vertices.size()) throw std::runtime_error("Simplify moved a vertex.");
     std::vector<int32_t> out;
     out.reserve(part.TriangleIndexCount());
     for (int32_t i : part.GetTriangles()) out.push_back(mine[static_cast<size_t>(i)]);
     bool ordered = true;
-    for (size_t i = 3; i < out.size() && ordered; i += 3)
-      ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
+    for (size_t i = 3; i < out.size() && ordered; i += 3) ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
     if (!ordered) {
       std::vector<std::array<int32_t, 3>> sorted(out.size() / 3);
       std::memcpy(sorted.data(), out.data(), out.size() * sizeof(int32_t));
-      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return FirstVertex(a.data()) < FirstVertex(b.data());
-      });
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const auto& a, const auto& b) { return FirstVertex(a.data()) < FirstVertex(b.data()); });
       std::memcpy(out.data(), sorted.data(), out.size() * sizeof(int32_t));
     }
     return out;
   }
 
-  const Mesh& mesh_;
-  const PieceGroups groups_;
+  const std::vector<Vector3>& positions_;
+  PieceGroups groups_;
+  std::unique_ptr<Group[]> state_;
   std::vector<uint32_t> need_;  // per part, the groups of its vertices, ascending
   std::vector<size_t> needStart_;
-  std::unique_ptr<Group[]> state_;
-  std::unique_ptr<std::atomic<bool>[]> made_;
 };
 
 // Hands `use` the simplified model's flat-shaded triangles in parts, and their number when it
@@ -498,11 +465,15 @@ auto WithSimplified(MeshBuilder& builder, Use&& use) {
     distinct = OnHalfLattice(model);
     mesh = WeldedSurface(model, distinct, distinct ? &pieces : nullptr);
   }
+  bool dropped = false;
   try {
     PieceGroups groups;
     if (distinct) groups = GroupPieces(mesh, std::move(pieces));
     if (groups.count > 1) {
-      auto grouped = std::make_shared<GroupedSurface>(mesh, std::move(groups));
+      // The groups hold the triangles now; the welded mesh is made again should they fail.
+      mesh.SetTriangles({});
+      dropped = true;
+      auto grouped = std::make_shared<GroupedSurface>(mesh.vertices, std::move(groups));
       const MeshParts parts{grouped->count(),
                             [grouped](size_t k) -> std::shared_ptr<const Mesh> {
                               return std::make_shared<Mesh>(grouped->Part(k));
@@ -514,6 +485,7 @@ auto WithSimplified(MeshBuilder& builder, Use&& use) {
   } catch (const std::exception& e) {
     Log::Warning(std::string("Optimised STL: simplification failed (") + e.what() +
                  "); writing the welded mesh");
+    if (dropped) mesh = WeldedSurface(ModelSnapshot::Of(builder), distinct);
   }
   const size_t triangles = mesh.TriangleIndexCount() / 3;
   return use(PartsOf(mesh), &triangles);
