@@ -286,7 +286,8 @@ PieceGroups GroupPieces(const Mesh& mesh, Pieces pieces) {
   groups.triangles.resize(groups.count);
   for (size_t g = 0; g < groups.count; ++g) groups.triangles[g].reserve(3 * groupLoad[g]);
   for (size_t i = 0; i < t.size(); i += 3) {
-    std::vector<int32_t>& out = groups.triangles[static_cast<size_t>(groups.groupOf[static_cast<size_t>(t[i])])];
+    std::vector<int32_t>& out =
+        groups.triangles[static_cast<size_t>(groups.groupOf[static_cast<size_t>(t[i])])];
     for (size_t k = 0; k < 3; ++k) out.push_back(local[static_cast<size_t>(t[i + k])]);
   }
   return groups;
@@ -434,12 +435,14 @@ class GroupedSurface {
     out.reserve(part.TriangleIndexCount());
     for (int32_t i : part.GetTriangles()) out.push_back(mine[static_cast<size_t>(i)]);
     bool ordered = true;
-    for (size_t i = 3; i < out.size() && ordered; i += 3) ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
+    for (size_t i = 3; i < out.size() && ordered; i += 3)
+      ordered = FirstVertex(&out[i - 3]) <= FirstVertex(&out[i]);
     if (!ordered) {
       std::vector<std::array<int32_t, 3>> sorted(out.size() / 3);
       std::memcpy(sorted.data(), out.data(), out.size() * sizeof(int32_t));
-      std::stable_sort(sorted.begin(), sorted.end(),
-                       [](const auto& a, const auto& b) { return FirstVertex(a.data()) < FirstVertex(b.data()); });
+      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return FirstVertex(a.data()) < FirstVertex(b.data());
+      });
       std::memcpy(out.data(), sorted.data(), out.size() * sizeof(int32_t));
     }
     return out;
