@@ -5,11 +5,14 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FlatIndex.h"
@@ -337,13 +340,13 @@ MeshParts PartsOf(const Mesh& mesh) {
 // group's survivors by position.
 //
 // Part k holds the triangles whose first vertex lies from group k's first vertex to group
-// k + 1's. Every group with a vertex there is simplified when a part first asks for it, its
-// triangles then dropped for the result. Parts may be made on several threads; the welded
-// positions must outlive them.
+// k + 1's; it waits for the groups with a vertex there, which SimplifyAhead simplifies (each
+// group's triangles then dropped for its result). Parts may be made on several threads while
+// SimplifyAhead runs on another; the welded positions must outlive them.
 class GroupedSurface {
  public:
   GroupedSurface(const std::vector<Vector3>& positions, PieceGroups groups)
-      : positions_(positions), groups_(std::move(groups)), state_(std::make_unique<Group[]>(groups_.count)) {
+      : positions_(positions), groups_(std::move(groups)), kept_(groups_.count), done_(groups_.count, false) {
     const size_t count = groups_.count;
     needStart_.assign(count + 1, 0);
     std::vector<size_t> seen(count, count);  // the last part that found each group
@@ -362,7 +365,42 @@ class GroupedSurface {
 
   size_t count() const { return groups_.count; }
 
-  // Throws as Simplify throws.
+  // Simplifies every group, on workers, in the order the writer (last part first) asks for
+  // them, until `stop` is set. A failure goes to the parts that wait.
+  void SimplifyAhead(const std::atomic<bool>& stop) {
+    std::vector<uint32_t> order;
+    std::vector<bool> listed(count(), false);
+    for (size_t k = count(); k-- > 0;)
+      for (size_t i = needStart_[k + 1]; i-- > needStart_[k];)
+        if (!listed[need_[i]]) {
+          listed[need_[i]] = true;
+          order.push_back(need_[i]);
+        }
+    try {
+      PartPipeline::Run(
+          order.size(),
+          [&](size_t i) {
+            if (stop) return std::string();
+            const size_t g = order[i];
+            std::vector<int32_t> kept = Simplify(g);
+            {
+              std::lock_guard lock(mutex_);
+              kept_[g] = std::move(kept);
+              std::vector<int32_t>().swap(groups_.triangles[g]);
+              done_[g] = true;
+            }
+            ready_.notify_all();
+            return std::string();
+          },
+          [&](size_t, std::string&) { return !stop; });
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    ready_.notify_all();
+  }
+
+  // Throws what simplification threw.
   Mesh Part(size_t k) {
     const uint32_t* need = need_.data() + needStart_[k];
     const size_t n = needStart_[k + 1] - needStart_[k];
@@ -397,25 +435,15 @@ class GroupedSurface {
   }
 
  private:
-  struct Group {
-    std::mutex mutex;
-    bool done = false;
-    std::vector<int32_t> kept;  // its simplified triangles in welded vertices, by first vertex
-  };
-
   // Part k's vertices: from its group's first to the next group's.
   size_t Begin(size_t k) const { return static_cast<size_t>(groups_.vertices[groups_.vertexStart[k]]); }
   size_t End(size_t k) const { return k + 1 < count() ? Begin(k + 1) : positions_.size(); }
 
   const std::vector<int32_t>& Simplified(size_t g) {
-    Group& group = state_[g];
-    std::lock_guard lock(group.mutex);
-    if (!group.done) {
-      group.kept = Simplify(g);
-      std::vector<int32_t>().swap(groups_.triangles[g]);
-      group.done = true;
-    }
-    return group.kept;
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return done_[g] || failure_; });
+    if (!done_[g]) std::rethrow_exception(failure_);
+    return kept_[g];
   }
 
   std::vector<int32_t> Simplify(size_t g) const {
@@ -450,7 +478,12 @@ class GroupedSurface {
 
   const std::vector<Vector3>& positions_;
   PieceGroups groups_;
-  std::unique_ptr<Group[]> state_;
+  // Per group its simplified triangles in welded vertices, by first vertex, once done.
+  std::vector<std::vector<int32_t>> kept_;
+  std::vector<bool> done_;
+  std::exception_ptr failure_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
   std::vector<uint32_t> need_;  // per part, the groups of its vertices, ascending
   std::vector<size_t> needStart_;
 };
@@ -482,6 +515,16 @@ auto WithSimplified(MeshBuilder& builder, Use&& use) {
                               return std::make_shared<Mesh>(grouped->Part(k));
                             },
                             {}};
+      // The simplification runs on workers of its own while the writer's wait for it.
+      struct Ahead {
+        std::atomic<bool> stop = false;
+        std::thread thread;
+        ~Ahead() {
+          stop = true;
+          if (thread.joinable()) thread.join();
+        }
+      } ahead;
+      ahead.thread = std::thread([&] { grouped->SimplifyAhead(ahead.stop); });
       return use(parts, nullptr);
     }
     MeshOptimizer::Simplify(mesh);
