@@ -386,7 +386,6 @@ class GroupedSurface {
             {
               std::lock_guard lock(mutex_);
               kept_[g] = std::move(kept);
-              std::vector<int32_t>().swap(groups_.triangles[g]);
               done_[g] = true;
             }
             ready_.notify_all();
@@ -405,8 +404,7 @@ class GroupedSurface {
     const uint32_t* need = need_.data() + needStart_[k];
     const size_t n = needStart_[k + 1] - needStart_[k];
     std::vector<const std::vector<int32_t>*> kept(n);
-    // Its own group first, which it is likely to be the first to ask for.
-    for (size_t i = n; i-- > 0;) kept[i] = &Simplified(need[i]);
+    for (size_t i = 0; i < n; ++i) kept[i] = &Simplified(need[i]);
     const size_t begin = Begin(k), end = End(k);
     // Each group's place at the part's first vertex.
     std::vector<size_t> at(n);
@@ -446,13 +444,14 @@ class GroupedSurface {
     return kept_[g];
   }
 
-  std::vector<int32_t> Simplify(size_t g) const {
+  // Takes the group's triangles.
+  std::vector<int32_t> Simplify(size_t g) {
     const int32_t* members = groups_.vertices.data() + groups_.vertexStart[g];
     const size_t memberCount = groups_.vertexStart[g + 1] - groups_.vertexStart[g];
     Mesh part;
     part.vertices.reserve(memberCount);
     for (size_t i = 0; i < memberCount; ++i) part.vertices.push_back(positions_[members[i]]);
-    part.SetTriangles(groups_.triangles[g]);
+    part.SetTriangles(std::move(groups_.triangles[g]));
     MeshOptimizer::Simplify(part);
     std::vector<int32_t> mine;  // the welded vertex of each survivor
     mine.reserve(part.vertices.size());
