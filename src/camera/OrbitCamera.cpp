@@ -173,7 +173,8 @@ void OrbitCamera::ZoomAt(Vector2 screen, float steps) {
   // after it.
   const float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
   const float tanHalf = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
-  const Vector3 local((screen.x / w * 2 - 1) * tanHalf * cam->aspect(), (screen.y / h * 2 - 1) * tanHalf, 1);
+  const Vector3 local((screen.x / w * 2 - 1 - cam->lensShift.x) * tanHalf * cam->aspect(),
+                      (screen.y / h * 2 - 1 - cam->lensShift.y) * tanHalf, 1);
   const Vector3 dir = g.Rotation() * local;
   const Ray ray(g.Position() + dir.Normalized() * cam->nearClipPlane, dir);
   RaycastHit hit;

@@ -22,8 +22,8 @@ float Camera::aspect() const {
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
   float w = static_cast<float>(pixelWidth()), h = static_cast<float>(pixelHeight());
-  float nx = (screen.x / w) * 2.0f - 1.0f;
-  float ny = (screen.y / h) * 2.0f - 1.0f;
+  float nx = (screen.x / w) * 2.0f - 1.0f - lensShift.x;
+  float ny = (screen.y / h) * 2.0f - 1.0f - lensShift.y;
   float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
   Vector3 local(nx * tanHalf * aspect(), ny * tanHalf, 1.0f);
   const Transform& t = transform();
@@ -36,8 +36,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   Vector3 local = t.rotation().Inverse() * (world - t.position());
   float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
   if (std::fabs(local.z) < 1e-6f) return {0, 0, local.z};
-  float nx = local.x / (local.z * tanHalf * aspect());
-  float ny = local.y / (local.z * tanHalf);
+  float nx = local.x / (local.z * tanHalf * aspect()) + lensShift.x;
+  float ny = local.y / (local.z * tanHalf) + lensShift.y;
   return {(nx + 1) * 0.5f * pixelWidth(), (ny + 1) * 0.5f * pixelHeight(), local.z};
 }
 
@@ -48,7 +48,13 @@ Matrix4x4 Camera::ViewMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
-  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  Matrix4x4 m = Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  // Clip x and y moved by the shift times w: the shift in normalised device coordinates.
+  for (int c = 0; c < 4; ++c) {
+    m(0, c) += lensShift.x * m(3, c);
+    m(1, c) += lensShift.y * m(3, c);
+  }
+  return m;
 }
 
 std::array<Plane, 6> Camera::FrustumPlanes() const {

@@ -23,6 +23,11 @@ class Camera : public Component {
   std::shared_ptr<RenderTexture> targetTexture;
   // The layers (bit i for GameObject::layer i) whose objects this camera draws.
   int cullingMask = ~0;
+  // Where the view's middle (what the camera looks straight at) falls on the picture, as an
+  // offset from the picture's centre in halves of its width and height; the field of view
+  // keeps its size. For a view partly covered by controls: its middle moves to the part left
+  // free.
+  Vector2 lensShift{0, 0};
 
   int pixelWidth() const;
   int pixelHeight() const;

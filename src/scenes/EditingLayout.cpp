@@ -42,6 +42,8 @@ void BuildPortrait(WidgetKit& kit, EditingLayout& out, float width, float height
   const float padsTop = out.padsBottom + std::max(out.padSize, 2 * finger + m);
   out.messagesBottom = padsTop + m;
   out.pickerPanelHeight = padsTop - barBottom;
+  out.viewLow = padsTop + m;
+  out.viewHigh = std::max(out.viewLow + finger, height - (out.headerTop + kit.Px(Theme::kTouchTarget) + m));
 
   out.toolBar = &kit.Element(EditingScene::kToolBar);
   out.toolBar->Stretch({0, 0}, {1, 0}, {m, barBottom}, {-m, barBottom + barHeight});

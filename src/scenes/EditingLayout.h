@@ -52,6 +52,10 @@ struct EditingLayout {
   bool portrait = false;
   // Portrait only: the distance from the screen's top to the row below the window bar.
   float headerTop = 0;
+  // The rows the 3D view has to itself, from the screen's bottom (upright, between the thumb
+  // controls and the row below the window bar; else the whole height, set to 0 and 0):
+  // the model is framed there and the view's middle lies in it.
+  float viewLow = 0, viewHigh = 0;
 
   static EditingLayout Build(Scene& scene, float ui);
 };

@@ -486,6 +486,13 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   const EditingLayout layout = EditingLayout::Build(scene, ui);
   EditingInterface tools = BuildEditingInterface(scene, builder, memory, session.color, layout);
   OrbitCamera& orbit = *camera.gameObject().GetComponent<OrbitCamera>();
+  if (layout.viewHigh > layout.viewLow) {
+    // Upright the thumb controls take the lower half: the view's middle and the framed model
+    // go to the band above them.
+    const float height = static_cast<float>(scene.engine().services().screenHeight);
+    camera.lensShift = {0, (layout.viewLow + layout.viewHigh) / height - 1};
+    orbit.frameFill.y *= (layout.viewHigh - layout.viewLow) / height;
+  }
   ModelFraming& framing = camera.gameObject().AddComponent<ModelFraming>();
   framing.orbit = &orbit;
   framing.builder = &builder;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include "engine/Collider.h"
@@ -861,15 +863,26 @@ void MeshBuilder::RebuildPending(const std::vector<int32_t>& places) {
     for (size_t i = 0; i < due.size(); ++i)
       if (due[i]->HaloReady()) alone[i] = due[i];
     std::atomic<size_t> next{0};
+    // A mesher that fails (out of memory) stops the others; its failure goes on from here as
+    // it would without the threads.
+    std::mutex failing;
+    std::exception_ptr failure;
     auto work = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < due.size();)
-        if (alone[i]) built[i] = alone[i]->BuildMesh();
+      try {
+        for (size_t i; (i = next.fetch_add(1)) < due.size();)
+          if (alone[i]) built[i] = alone[i]->BuildMesh();
+      } catch (...) {
+        next = due.size();
+        std::lock_guard<std::mutex> lock(failing);
+        if (!failure) failure = std::current_exception();
+      }
     };
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> helpers;
     for (unsigned w = 1; w < workers; ++w) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
+    if (failure) std::rethrow_exception(failure);
   }
   for (size_t i = 0; i < due.size(); ++i) {
     due[i]->rebuildPending_ = false;

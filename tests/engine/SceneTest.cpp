@@ -286,6 +286,23 @@ TEST(Camera, ScreenPointRoundTrip) {
   auto planes = cam->FrustumPlanes();
   EXPECT_TRUE(Camera::TestPlanesAABB(planes, Bounds(world, {0.1f, 0.1f, 0.1f})));
   EXPECT_FALSE(Camera::TestPlanesAABB(planes, Bounds(cam->transform().position() - f * 5, {1, 1, 1})));
+
+  // A lens shift moves the view's middle on the screen; rays, screen points and the drawn
+  // picture (the projection) move with it.
+  cam->lensShift = {-0.25f, 0.4f};
+  EXPECT_NEAR(Vector3::Dot(cam->ScreenPointToRay({300, 420}).direction.Normalized(), f), 1, 1e-5);
+  const Vector3 shifted = cam->WorldToScreenPoint(world);
+  EXPECT_NEAR(shifted.x, 123 - 100, 1e-2);
+  EXPECT_NEAR(shifted.y, 456 + 120, 1e-2);
+  const Vector3 back = cam->ScreenPointToRay({shifted.x, shifted.y}).GetPoint(12);
+  EXPECT_LT(Vector3::Distance(back, world), 1e-3f);
+  const Matrix4x4 toClip = cam->ProjectionMatrix() * cam->ViewMatrix();
+  const float w = toClip(3, 0) * world.x + toClip(3, 1) * world.y + toClip(3, 2) * world.z + toClip(3, 3);
+  const float x = toClip(0, 0) * world.x + toClip(0, 1) * world.y + toClip(0, 2) * world.z + toClip(0, 3);
+  const float y = toClip(1, 0) * world.x + toClip(1, 1) * world.y + toClip(1, 2) * world.z + toClip(1, 3);
+  EXPECT_NEAR((x / w + 1) * 400, shifted.x, 1e-2);
+  EXPECT_NEAR((y / w + 1) * 300, shifted.y, 1e-2);
+  EXPECT_TRUE(Camera::TestPlanesAABB(cam->FrustumPlanes(), Bounds(world, {0.1f, 0.1f, 0.1f})));
 }
 
 TEST(Texture, PngRoundTrip) {

@@ -10,6 +10,8 @@
 #include "camera/OrbitCamera.h"
 #include "camera/RotateButton.h"
 #include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "projects/ProjectCommands.h"
 #include "scenes/EditingScene.h"
@@ -121,6 +123,39 @@ TEST_F(ModelFramingTest, TheFrameButtonFitsTheModelAlongTheViewAndTheTurnButtonG
   EXPECT_LT(Vector3::Distance(orbit().pivot, box.center), 1e-3f);
   ExpectFramed(box);
   EXPECT_NEAR(mathf::DeltaAngle(notchRoll - 90, notch.transform().eulerAngles().z), 0, 1e-2f);
+}
+
+// On an upright phone the thumb controls take the screen's lower part: the model is framed in
+// the band between them and the row below the window bar, not behind them.
+TEST_F(ModelFramingTest, UprightTheModelIsFramedAboveTheThumbControls) {
+  services().screenWidth = 1080;
+  services().screenHeight = 2400;
+  services().dpi = 3 * 96;
+  scene = &engine->LoadScene(BuildSettings::kEditingScene);
+  Frame();
+  Ball({6.5f, 4.5f, -3.5f}, 8);
+  const Bounds box = *ModelFraming::ModelBounds(builder());
+  Press(EditingScene::kFrameButton);
+  Land();
+  const auto rectOf = [this](const char* name) { return Named(name)->GetComponent<RectTransform>()->rect(); };
+  float low = 0;
+  for (const char* name : {EditingScene::kMovePad, EditingScene::kRotatePad, EditingScene::kQuarterTurnButton,
+                           EditingScene::kZoomInButton})
+    low = std::max(low, rectOf(name).y + rectOf(name).height);
+  const float high = rectOf(EditingScene::kUnitEditorButton).y;
+  ASSERT_GT(high - low, 300) << "a band of the view is free";
+  const Shown s = Project(box);
+  EXPECT_TRUE(s.inFront);
+  EXPECT_GE(s.x0, 0);
+  EXPECT_LE(s.x1, static_cast<float>(camera().pixelWidth()));
+  EXPECT_GE(s.y0, low);
+  EXPECT_LE(s.y1, high);
+  EXPECT_GT((s.y1 - s.y0) / (high - low), 0.5f) << "and large in it";
+  // A tap in the band's middle meets the model: the tools aim where the picture shows.
+  const Vector3 middle = camera().WorldToScreenPoint(box.center);
+  EXPECT_NEAR(middle.y, (low + high) / 2, (high - low) * 0.1f);
+  RaycastHit hit;
+  EXPECT_TRUE(scene->physics().Raycast(camera().ScreenPointToRay({middle.x, middle.y}), hit, 1000));
 }
 
 }  // namespace
