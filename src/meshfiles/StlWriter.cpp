@@ -121,6 +121,53 @@ uint8_t* PutFacet(uint8_t* out, Vector3 p, Vector3 q, Vector3 r, Vector3 normal)
   return out + kFacetBytes;
 }
 
+// The parts' records streamed in; `facets` (null when the parts tell) is the count the header
+// promises.
+bool WriteParts(const std::string& path, const MeshParts& parts, const size_t* facets, std::string* failure) {
+  std::string error;
+  AtomicFileWriter file;
+  if (!OpenBinary(file, path, facets ? *facets : 0, error)) return Fail(path, error, failure);
+
+  // A part's records, or its fault; the fault is read where the records are taken.
+  std::vector<std::string> faults(parts.count);
+  size_t written = 0;
+  const bool ok = PartPipeline::Run(
+      parts.count,
+      [&](size_t piece) {
+        const size_t k = parts.count - 1 - piece;
+        const auto mesh = parts.make(k);
+        std::string records;
+        if (!Check(*mesh, faults[k])) return records;
+        records.resize(mesh->TriangleIndexCount() / 3 * kFacetBytes);
+        auto* out = reinterpret_cast<uint8_t*>(records.data());
+        ForEachFacet(*mesh, [&](Vector3 p, Vector3 q, Vector3 r, Vector3 normal) {
+          out = PutFacet(out, p, q, r, normal);
+        });
+        return records;
+      },
+      [&](size_t piece, std::string& records) {
+        const size_t k = parts.count - 1 - piece;
+        if (!faults[k].empty()) {
+          error = (parts.count > 1 ? "part " + std::to_string(k) + ": " : std::string()) + faults[k];
+          return false;
+        }
+        written += records.size() / kFacetBytes;
+        return file.Write(records.data(), records.size(), &error);
+      });
+  bool counted = ok;
+  if (ok && facets && written != *facets) {
+    error = std::to_string(written) + " facets where the header promises " + std::to_string(*facets);
+    counted = false;
+  } else if (ok && !facets) {
+    const auto count = static_cast<uint32_t>(written);
+    if (written > UINT32_MAX) error = "too many facets";
+    counted =
+        written <= UINT32_MAX && file.WriteAt(kHeaderBytes - sizeof count, &count, sizeof count, &error);
+  }
+  if (!counted || !file.Commit(&error)) return Fail(path, error, failure);
+  return true;
+}
+
 }  // namespace
 
 bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::string* failure) {
@@ -149,40 +196,11 @@ bool StlWriter::WriteBinaryFile(const std::string& path, const Mesh& mesh, std::
 
 bool StlWriter::WriteBinaryFile(const std::string& path, const MeshParts& parts, size_t facets,
                                 std::string* failure) {
-  std::string error;
-  AtomicFileWriter file;
-  if (!OpenBinary(file, path, facets, error)) return Fail(path, error, failure);
+  return WriteParts(path, parts, &facets, failure);
+}
 
-  // A part's records, or its fault; the fault is read where the records are taken.
-  std::vector<std::string> faults(parts.count);
-  size_t written = 0;
-  const bool ok = PartPipeline::Run(
-      parts.count,
-      [&](size_t piece) {
-        const size_t k = parts.count - 1 - piece;
-        const auto mesh = parts.make(k);
-        std::string records;
-        if (!Check(*mesh, faults[k])) return records;
-        records.resize(mesh->TriangleIndexCount() / 3 * kFacetBytes);
-        auto* out = reinterpret_cast<uint8_t*>(records.data());
-        ForEachFacet(*mesh, [&](Vector3 p, Vector3 q, Vector3 r, Vector3 normal) {
-          out = PutFacet(out, p, q, r, normal);
-        });
-        return records;
-      },
-      [&](size_t piece, std::string& records) {
-        const size_t k = parts.count - 1 - piece;
-        if (!faults[k].empty()) {
-          error = (parts.count > 1 ? "part " + std::to_string(k) + ": " : std::string()) + faults[k];
-          return false;
-        }
-        written += records.size() / kFacetBytes;
-        return file.Write(records.data(), records.size(), &error);
-      });
-  if (ok && written != facets)
-    error = std::to_string(written) + " facets where the header promises " + std::to_string(facets);
-  if (!ok || written != facets || !file.Commit(&error)) return Fail(path, error, failure);
-  return true;
+bool StlWriter::WriteBinaryFile(const std::string& path, const MeshParts& parts, std::string* failure) {
+  return WriteParts(path, parts, nullptr, failure);
 }
 
 std::string StlWriter::MakeText(const Mesh& mesh) {

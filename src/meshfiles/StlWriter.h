@@ -36,6 +36,10 @@ class StlWriter {
   // is made; parts that hold a different number are a failure.
   static bool WriteBinaryFile(const std::string& path, const MeshParts& parts, size_t facets,
                               std::string* failure = nullptr);
+  // The same for parts whose number of triangles is known only once they are made: the count
+  // goes into the header after the last part.
+  static bool WriteBinaryFile(const std::string& path, const MeshParts& parts,
+                              std::string* failure = nullptr);
   static bool WriteTextFile(const std::string& path, const Mesh& mesh);
   static std::string MakeText(const Mesh& mesh);
 };

@@ -160,6 +160,14 @@ void SurfaceMesher::QuadTriangles(Vector3 position, int face, bool flipped, Vect
   }
 }
 
+void SurfaceMesher::Quad(Vector3 position, int face, Vector3 corners[4], int32_t triangles[6]) {
+  for (int k = 0; k < 4; ++k) {
+    const float* o = kTables.offset[face][k];
+    corners[k] = Vector3(position.x + o[0], position.y + o[1], position.z + o[2]);
+  }
+  std::copy_n(kTriangles[face], 6, triangles);
+}
+
 std::shared_ptr<Mesh> SurfaceMesher::Build(std::span<const MeshVoxel> voxels, Mode mode,
                                            std::vector<Color>* distinctColors,
                                            const std::vector<Color>* stripPalette) {

@@ -67,6 +67,9 @@ class SurfaceMesher {
   // voxel at `position`, in index order, split along corners 0-3 when `flipped`: the
   // positions Build gives them.
   static void QuadTriangles(Vector3 position, int face, bool flipped, Vector3 corners[6]);
+  // The quad Build gives face `face` of a voxel at `position` in every mode but editing: its
+  // four corners in vertex order and its two triangles as corner numbers (0 to 3).
+  static void Quad(Vector3 position, int face, Vector3 corners[4], int32_t triangles[6]);
 
  private:
   // The pass over a lattice of corner cells; `cornerCell` holds each vertex's cell.

@@ -73,7 +73,8 @@ TEST(AtomicWrite, ReplacesTheTargetOnlyOnCommit) {
   {
     AtomicFileWriter w;
     ASSERT_TRUE(w.Open(path.string()));
-    ASSERT_TRUE(w.Write("ne", 2));
+    ASSERT_TRUE(w.Write("me", 2));
+    ASSERT_TRUE(w.WriteAt(0, "n", 1));  // over what was written; the next Write appends
     ASSERT_TRUE(w.Write("w", 1));
     ASSERT_TRUE(w.Commit());
     EXPECT_FALSE(w.Write("x", 1));  // closed after Commit

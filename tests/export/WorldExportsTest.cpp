@@ -351,37 +351,43 @@ TEST(ModelExport, StreamedInSlicesAsTheWholeMesh) {
   EXPECT_EQ(ReadBytes(dir.Path("castle.png")), ObjWriter::ColorStrip(colors).EncodeToPNG());
 }
 
-// The optimised STL welds the surface by position a slice at a time and simplifies its pieces
-// in groups: the same mesh as the chunks' export meshes joined, welded and simplified whole by
-// the optimiser, and written as the writer writes the flat-shaded whole.
+// The optimised STL welds the voxels' corners by a table of the model's box, or by hashing
+// them when the box is large for the surface (a voxel far off), and simplifies the surface's
+// pieces in groups as the writer asks for them: the same mesh as the chunks' export meshes
+// joined, welded and simplified whole by the optimiser, and written as the writer writes the
+// flat-shaded whole.
 TEST(OptimisedStlExport, WeldsAsTheOptimiserAndStreamsAsTheWhole) {
-  test::World w;
-  FillCastle(w);
-  std::vector<std::shared_ptr<Mesh>> chunks;
-  for (Chunk& chunk : w.b().chunks)
-    chunk.RecalculatePerfectMesh([&](std::shared_ptr<Mesh> m, std::vector<Color>) { chunks.push_back(m); },
-                                 false);
-  ASSERT_GT(chunks.size(), 4u);
-  std::vector<const Mesh*> parts;
-  for (const auto& m : chunks)
-    if (m) parts.push_back(m.get());
-  Mesh reference = Mesh::Combine(parts);
-  MeshOptimizer::Weld(reference, 0.001f, 1.0f);
-  MeshOptimizer::Simplify(reference);
+  for (bool farVoxel : {false, true}) {
+    SCOPED_TRACE(farVoxel ? "a voxel far off" : "castle");
+    test::World w;
+    FillCastle(w);
+    if (farVoxel) Fill(w, {{3000, -2000, 4000}});
+    std::vector<std::shared_ptr<Mesh>> chunks;
+    for (Chunk& chunk : w.b().chunks)
+      chunk.RecalculatePerfectMesh([&](std::shared_ptr<Mesh> m, std::vector<Color>) { chunks.push_back(m); },
+                                   false);
+    ASSERT_GT(chunks.size(), 4u);
+    std::vector<const Mesh*> parts;
+    for (const auto& m : chunks)
+      if (m) parts.push_back(m.get());
+    Mesh reference = Mesh::Combine(parts);
+    MeshOptimizer::Weld(reference, 0.001f, 1.0f);
+    MeshOptimizer::Simplify(reference);
 
-  const Mesh flat = OptimisedStlExport::Build(w.b());
-  const std::vector<int32_t>& t = reference.GetTriangles();
-  ASSERT_EQ(flat.vertices.size(), t.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < t.size(); ++i) differ += !(flat.vertices[i] == reference.vertices[t[i]]);
-  EXPECT_EQ(differ, 0u);
+    const Mesh flat = OptimisedStlExport::Build(w.b());
+    const std::vector<int32_t>& t = reference.GetTriangles();
+    ASSERT_EQ(flat.vertices.size(), t.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < t.size(); ++i) differ += !(flat.vertices[i] == reference.vertices[t[i]]);
+    EXPECT_EQ(differ, 0u);
 
-  TempFolder dir;
-  ASSERT_TRUE(OptimisedStlExport::Write(w.b(), dir.Path("castle.project")));
-  ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("whole.stl"), flat));
-  const std::vector<uint8_t> written = ReadBytes(dir.Path("castle.stl"));
-  EXPECT_GT(written.size(), 50u * 65536);  // more than one part of the writer
-  EXPECT_TRUE(written == ReadBytes(dir.Path("whole.stl")));
+    TempFolder dir;
+    ASSERT_TRUE(OptimisedStlExport::Write(w.b(), dir.Path("castle.project")));
+    ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("whole.stl"), flat));
+    const std::vector<uint8_t> written = ReadBytes(dir.Path("castle.stl"));
+    EXPECT_GT(written.size(), 50u * 65536);  // more than one part of the writer
+    EXPECT_TRUE(written == ReadBytes(dir.Path("whole.stl")));
+  }
 }
 
 // A failed write is reported and the export returns to idle, so the next one works.

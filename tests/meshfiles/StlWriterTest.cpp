@@ -99,6 +99,31 @@ TEST(StlWriter, SubMeshesAreWrittenAsJoined) {
   EXPECT_EQ(Read(dir.Path("split.stl")), Read(dir.Path("joined.stl")));
 }
 
+// A mesh in parts is the file of the whole, whether the header's count is given before the
+// parts are made or counted from them; parts that break the count given are a failure.
+TEST(StlWriter, PartsAreWrittenAsTheWhole) {
+  const Mesh whole = TwoTriangles();
+  Mesh first = whole, second = whole;
+  first.SetTriangles({0, 1, 2});
+  second.SetTriangles({2, 3, 0});
+  const MeshParts parts{2,
+                        [&](size_t k) {
+                          return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(),
+                                                             k == 0 ? &first : &second);
+                        },
+                        {}};
+  TempFolder dir;
+  ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("whole.stl"), whole));
+  ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("ahead.stl"), parts, 2));
+  ASSERT_TRUE(StlWriter::WriteBinaryFile(dir.Path("after.stl"), parts));
+  EXPECT_EQ(Read(dir.Path("ahead.stl")), Read(dir.Path("whole.stl")));
+  EXPECT_EQ(Read(dir.Path("after.stl")), Read(dir.Path("whole.stl")));
+  LogCapture log;
+  EXPECT_FALSE(StlWriter::WriteBinaryFile(dir.Path("wrong.stl"), parts, 3));
+  EXPECT_TRUE(log.Contains("2 facets where the header promises 3"));
+  EXPECT_EQ(dir.Files().size(), 3u);
+}
+
 TEST(StlWriter, FailuresAreLoggedAndKeepThePreviousFile) {
   struct Case {
     const char* name;
