@@ -79,6 +79,10 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry, const EditingLa
   RectTransform& panel = kit.Element(kMirrorPanel);
   if (layout.portrait) {
     panel.Place({1, 0}, {-m, layout.padsBottom}, {group + m, 3 * (button + m / 2) + m / 2});
+  } else if (layout.shortLandscape) {
+    // Short screens: the axes one above the other at the right, below the unit editor's button.
+    panel.Place({1, 1}, {-m, -(3 * m + 2 * button + m)}, {group + m, 3 * (button + m / 2) + m / 2});
+    panel.pivot = {1, 1};
   } else {
     panel.Place({0.5f, 1}, {0, -2 * m - strip}, {3 * group + m, button + m});
     panel.pivot = {0.5f, 1};
@@ -88,10 +92,10 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry, const EditingLa
   Symmetry* mirror = &symmetry;
   for (int a = 0; a < 3; ++a) {
     const std::string axis(1, "XYZ"[a]);
-    const float left = layout.portrait ? m : m * 0.5f + group * static_cast<float>(a) + m * 0.5f;
-    // Upright rows from the top, the X axis first.
-    const Vector2 anchor =
-        layout.portrait ? Vector2(0, 1 - (static_cast<float>(a) + 0.5f) / 3) : Vector2(0, 0.5f);
+    const bool stacked = layout.portrait || layout.shortLandscape;
+    const float left = stacked ? m : m * 0.5f + group * static_cast<float>(a) + m * 0.5f;
+    // Stacked rows from the top, the X axis first.
+    const Vector2 anchor = stacked ? Vector2(0, 1 - (static_cast<float>(a) + 0.5f) / 3) : Vector2(0, 0.5f);
     struct Step {
       const char* suffix;
       const char* label;
@@ -122,8 +126,7 @@ GameObject& BuildMirrorPanel(WidgetKit& kit, Symmetry& symmetry, const EditingLa
 // view's middle alone. What the panel covers gives way while it shows. Upright, seven to a
 // row above the tool bar.
 GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const EditingLayout& layout) {
-  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth),
-              strip = kit.Px(Theme::kStripHeight);
+  const float m = kit.Px(Theme::kMargin), bar = layout.toolBarWidth, strip = kit.Px(Theme::kStripHeight);
   const float width = static_cast<float>(kit.scene().engine().services().screenWidth),
               height = static_cast<float>(kit.scene().engine().services().screenHeight);
   const float gap = kit.Px(Theme::kGap), least = kit.Px(44), left = 2 * m + bar, top = m + strip + m / 2;
@@ -147,9 +150,12 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const Edit
           columns = c;
           room = space;
         }
-    for (size_t c = 3; c <= kButtons && columns == 0; ++c)
+    // Else as many rows as fit, in no more columns than the screen is wide.
+    const size_t widest = std::max<size_t>(
+        3, static_cast<size_t>(std::max(0.0f, (width - left - m - gap) / (kit.Px(56) + gap))));
+    for (size_t c = 3; c <= widest && columns == 0; ++c)
       if (fits(c, abovePalette)) columns = c;
-    if (columns == 0) columns = kButtons;
+    if (columns == 0) columns = std::min(widest, kButtons);
   }
   const float across = static_cast<float>(columns);
   const float rowsNeeded = static_cast<float>(rowsOf(columns));
@@ -377,10 +383,14 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
   ui.mirrorPanel = ui.symmetry->panel = &BuildMirrorPanel(kit, *ui.symmetry, layout);
   ui.selectionPanel = ui.selection->panel = &BuildSelectionPanel(kit, ui, layout);
   const bool oneRow = columns >= 5;
-  const float mirrorTop = static_cast<float>((std::size(toolRows) + static_cast<size_t>(columns) - 1) /
-                                             static_cast<size_t>(columns)) *
-                          rowHeight;
-  const float historyTop = oneRow ? mirrorTop : mirrorTop + rowHeight + caption;
+  const size_t toolRowCount =
+      (std::size(toolRows) + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns);
+  // Two cells left free in the tools' last row take Undo and Redo.
+  const bool inToolRow = !oneRow && toolRowCount * static_cast<size_t>(columns) - std::size(toolRows) == 2;
+  const float mirrorTop = static_cast<float>(toolRowCount) * rowHeight;
+  const float historyTop = oneRow      ? mirrorTop
+                           : inToolRow ? mirrorTop - rowHeight
+                                       : mirrorTop + rowHeight + caption;
   const float mirrorRight = oneRow ? 0.6f : 1.0f;
   {
     RectTransform& rt = kit.Element("Mirror", &barRegion);
@@ -415,9 +425,14 @@ EditingInterface BuildEditingInterface(Scene& s, MeshBuilder& builder, Memory& m
                        {Theme::kFontSmall, Theme::kBright, TextAnchor::MiddleCenter, true, false});
     const float width = (1 - mirrorRight) / static_cast<float>(std::size(historyRows)),
                 h = oneRow ? rowHeight + caption : rowHeight;
-    const float left =
-        mirrorRight < 1 ? mirrorRight + width * static_cast<float>(i) : 0.5f * static_cast<float>(i);
-    cell(rt, historyTop, h, left, mirrorRight < 1 ? left + width : left + 0.5f);
+    if (inToolRow) {
+      const float share = 1.0f / static_cast<float>(columns), left = 1 - share * static_cast<float>(2 - i);
+      cell(rt, historyTop, h, left, left + share);
+    } else {
+      const float left =
+          mirrorRight < 1 ? mirrorRight + width * static_cast<float>(i) : 0.5f * static_cast<float>(i);
+      cell(rt, historyTop, h, left, mirrorRight < 1 ? left + width : left + 0.5f);
+    }
     *row.slot = &menu;
   }
 

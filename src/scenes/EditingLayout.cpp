@@ -28,6 +28,7 @@ void BuildPortrait(WidgetKit& kit, EditingLayout& out, float width, float height
               caption = kit.Px(Theme::kMirrorCaption);
   const float slot = kit.Px(Theme::kSlotSize), finger = kit.Px(Theme::kTouchTarget + 2);
   out.portrait = true;
+  out.toolBarWidth = kit.Px(Theme::kToolBarWidth);
   out.headerTop = 2 * m + strip;
   out.paletteColumns = 4;
   const float paletteHeight = 2 * slot;
@@ -82,33 +83,54 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
     return out;
   }
   const float top = m + kit.Px(Theme::kTabHeight) + kit.Px(6), caption = kit.Px(Theme::kMirrorCaption);
-  // Five rows of tools, the mirror row and the history row.
-  constexpr float kRows = 7;
-  out.toolRowHeight = std::clamp((height - top - m - caption) / kRows, kit.Px(Theme::kTouchTarget + 2),
-                                 kit.Px(Theme::kToolRowHeight));
-  const float bottom = 2 * m + strip, pickerBottom = m + kit.Px(Theme::kPickerHeight) + m;
+  const float finger = kit.Px(Theme::kTouchTarget + 2), gap = kit.Px(Theme::kGap);
+  // Five rows of tools, the mirror row and the history row; on short screens four rows of
+  // three (Undo and Redo in the last) and the mirror row.
+  out.shortLandscape = (height - top - m - caption) / 7 < finger;
+  const float rows = out.shortLandscape ? 5 : 7;
+  out.toolColumns = out.shortLandscape ? 3 : 2;
+  out.toolBarWidth = out.shortLandscape ? 3 * kit.Px(Theme::kToolCellWidth) + 2 * gap : bar;
+  out.toolRowHeight = std::clamp((height - top - m - caption) / rows, finger, kit.Px(Theme::kToolRowHeight));
+  const float side = out.toolBarWidth;
+  const float slot = kit.Px(Theme::kSlotSize);
+  const float paletteRoom = width - (2 * m + side) - (2 * m + picker);
+  out.paletteColumns = out.shortLandscape && paletteRoom < 8 * slot ? 4 : 8;
+  const float paletteHeight = out.paletteColumns < 8 ? 2 * slot : strip;
+  const float bottom = 2 * m + paletteHeight, pickerBottom = m + kit.Px(Theme::kPickerHeight) + m;
   // Below 1280 interface pixels wide the model comes closer to the tool bar: the pads lose the difference.
   const float narrower =
       std::max(0.0f, 1280.0f - static_cast<float>(scene.engine().services().screenWidth) / ui);
-  out.padSize = std::clamp(std::min(height - bottom - pickerBottom, kit.Px(Theme::kPadSize - narrower)),
+  // Short screens fold the picker, so the pads need only stay below the window bar.
+  // Right, the swatch's row and the unit editor's button below it.
+  const float rightColumn = 3 * m + 2 * kit.Px(Theme::kTouchTarget) + m;
+  const float padRoom = out.shortLandscape ? height - bottom - rightColumn : height - bottom - pickerBottom;
+  out.padSize = std::clamp(std::min(padRoom, kit.Px(Theme::kPadSize - (out.shortLandscape ? 0 : narrower))),
                            kit.Px(Theme::kPadMin), kit.Px(Theme::kPadSize));
-  out.zoomSideBySide = 2 * kit.Px(Theme::kZoomButton) + m > out.padSize;
+  out.zoomSideBySide = out.shortLandscape || 2 * kit.Px(Theme::kZoomButton) + m > out.padSize;
   out.viewButton = kit.Px(Theme::kZoomButton);
   out.padsBottom = out.messagesBottom = bottom;
   out.pickerPanelHeight = kit.Px(252);
   out.toolBar = &kit.Element(EditingScene::kToolBar);
-  out.toolBar->Place({0, 1}, {m, -top}, {bar, kRows * out.toolRowHeight + caption});
+  out.toolBar->Place({0, 1}, {m, -top}, {side, rows * out.toolRowHeight + caption});
   out.colorPicker = &kit.Element(EditingScene::kColorPicker);
   out.colorPicker->Place({1, 1}, {-m, -m}, {picker, kit.Px(Theme::kPickerHeight)});
   out.palette = &kit.Element(EditingScene::kPalette);
-  out.palette->Stretch({0, 0}, {1, 0}, {2 * m + bar, m}, {-2 * m - picker, m + strip});
+  out.palette->Stretch({0, 0}, {1, 0}, {2 * m + side, m}, {-2 * m - picker, m + paletteHeight});
   out.windowBar = &kit.Element(EditingScene::kWindowBar);
-  out.windowBar->Stretch({0, 1}, {1, 1}, {2 * m + bar, -m - strip}, {-2 * m - picker, -m});
+  // On short screens up to the picker's fold handle (the unit editor's button is below it).
+  const float barRight = out.shortLandscape
+                             ? m + kit.Px(Theme::kSwatchSize + 2 * Theme::kHandleGap + Theme::kHandleWidth)
+                             : 2 * m + picker;
+  out.windowBar->Stretch({0, 1}, {1, 1}, {2 * m + side, -m - strip}, {-barRight, -m});
   out.windows = &kit.Element(EditingScene::kWindows);
   // On a short screen an open window also covers the palette, so that its rows keep a finger's
   // height.
   const float windowsBottom = height - 4 * m - 2 * strip < kit.Px(kWindowRoom) ? m : 2 * m + strip;
-  out.windows->Stretch({0, 0}, {1, 1}, {2 * m + bar, windowsBottom}, {-2 * m - picker, -2 * m - strip});
+  // Short screens give an open window the whole width below the window bar.
+  if (out.shortLandscape)
+    out.windows->Stretch({0, 0}, {1, 1}, {m, m}, {-m, -2 * m - strip});
+  else
+    out.windows->Stretch({0, 0}, {1, 1}, {2 * m + side, windowsBottom}, {-2 * m - picker, -2 * m - strip});
   Dialogs(kit, out);
   return out;
 }

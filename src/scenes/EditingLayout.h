@@ -50,6 +50,12 @@ struct EditingLayout {
   // The settings window's columns of rows.
   int settingsColumns = 2;
   bool portrait = false;
+  // Landscape screens too short for the two-column tool bar (phones held sideways): the bar
+  // in three columns with Undo and Redo in the tools' last row, the palette in two rows when
+  // one does not fit, the picker folded at start with the thumb controls under it giving
+  // way to it, Frame and the quarter turn beside the Move pad.
+  bool shortLandscape = false;
+  float toolBarWidth = 0;
   // Portrait only: the distance from the screen's top to the row below the window bar.
   float headerTop = 0;
   // The rows the 3D view has to itself, from the screen's bottom (upright, between the thumb

@@ -178,7 +178,7 @@ RectTransform& ViewButton(WidgetKit& kit, const char* name, const char* label, V
 // Turn pad.
 void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamera& orbit,
                          ModelFraming& framing) {
-  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth);
+  const float m = kit.Px(Theme::kMargin), bar = layout.toolBarWidth;
   const float pad = layout.padSize, button = layout.viewButton, step = button + m;
   const float bottom = layout.padsBottom, moveX = layout.portrait ? m : 2 * m + bar;
   Pad<Move>(kit, EditingScene::kMovePad, "Move", {0, 0}, {moveX, bottom}, pad, &orbit);
@@ -190,13 +190,16 @@ void BuildCameraControls(WidgetKit& kit, const EditingLayout& layout, OrbitCamer
   const Vector2 in = layout.zoomSideBySide && !layout.portrait ? Vector2(column - step, bottom)
                                                                : Vector2(column, bottom + step);
   ZoomButton(kit, EditingScene::kZoomInButton, "+", in, button, EditingScene::kZoomStep, o);
-  const Vector2 above =
-      layout.portrait ? Vector2(2 * m + pad, bottom) : Vector2(2 * m + bar, bottom + pad + m);
+  const Vector2 above = layout.portrait         ? Vector2(2 * m + pad, bottom)
+                        : layout.shortLandscape ? Vector2(2 * m + bar + pad + m, bottom)
+                                                : Vector2(2 * m + bar, bottom + pad + m);
+  // Short screens: the quarter turn beside Frame rather than above it.
+  const Vector2 turnAt = layout.shortLandscape ? above + Vector2(step, 0) : above + Vector2(0, step);
   // Upright buttons are narrower: their words take a smaller font.
   const int font = layout.portrait ? Theme::kFontSmall : Theme::kFontBody;
   ViewButton(kit, EditingScene::kFrameButton, "Frame", {0, 0}, above, button, font, [f] { f->Frame(); });
-  RectTransform& turn = ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0},
-                                   above + Vector2(0, step), button, font, {});
+  RectTransform& turn =
+      ViewButton(kit, EditingScene::kQuarterTurnButton, "90\u00b0", {0, 0}, turnAt, button, font, {});
   // The notch turns with the view, a quarter per press.
   RectTransform& notch = kit.Element("Notch", &turn);
   notch.Place({0.5f, 1}, {0, -kit.Px(10)}, {kit.Px(18), kit.Px(4)});
@@ -260,13 +263,18 @@ void BuildViewOptions(WidgetKit& kit, const EditingLayout& layout, MeshBuilder& 
 
 // The way into the unit editor: top right, beside the colour swatch and above the picker's
 // panel, clear of the window bar's tabs. The model stays in the session meanwhile.
-void BuildUnitEditorButton(WidgetKit& kit, ModelKeeper& keeper) {
+void BuildUnitEditorButton(WidgetKit& kit, const EditingLayout& layout, ModelKeeper& keeper) {
   RectTransform& e = kit.Element(EditingScene::kUnitEditorButton);
   // In the picker column's top strip, left of the picker's fold handle and the swatch.
-  // The picker column sits a margin in from the screen's edge.
+  // The picker column sits a margin in from the screen's edge. On short screens below them,
+  // at the right edge, leaving the strip to the window bar.
   const float left =
       Theme::kMargin + Theme::kSwatchSize + Theme::kHandleGap + Theme::kHandleWidth + Theme::kHandleGap;
-  e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(Theme::kTouchTarget)});
+  if (layout.shortLandscape)
+    e.Place({1, 1}, {-kit.Px(Theme::kMargin), -kit.Px(2 * Theme::kMargin + Theme::kTouchTarget)},
+            {kit.Px(116), kit.Px(Theme::kTouchTarget)});
+  else
+    e.Place({1, 1}, {-kit.Px(left), -kit.Px(Theme::kMargin)}, {kit.Px(116), kit.Px(Theme::kTouchTarget)});
   e.sortOrder = 10;
   Engine* engine = &kit.scene().engine();
   ModelKeeper* k = &keeper;
@@ -324,22 +332,31 @@ void ArrangeUpright(WidgetKit& kit, const EditingLayout& layout, const EditingIn
 }
 
 // On landscape screens the Select tool's panel may reach down over Frame, the quarter turn and
-// the Move pad, and across the mirror panel's row: what it covers gives way while it shows.
-void ArrangeLandscape(Scene& scene, const EditingInterface& tools) {
-  if (!tools.selectionPanel) return;
-  const Rect panel = tools.selectionPanel->GetComponent<RectTransform>()->rect();
+// the Move pad, and across the mirror panel's row; on short ones the picker, folded at start,
+// opens over the Turn pad, the zoom buttons and the panels. What a panel covers gives way
+// while it shows.
+void ArrangeLandscape(Scene& scene, const EditingLayout& layout, const EditingInterface& tools,
+                      const ShellInScene::Parts& shell) {
+  if (layout.shortLandscape && shell.colorPicker) shell.colorPicker->startFolded = true;
+  const auto rectOf = [](GameObject* o) { return o->GetComponent<RectTransform>()->rect(); };
+  const auto overlap = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
   GameObject& room = scene.CreateGameObject("Landscape Room");
   for (GameObject* target :
        {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
-        scene.Find(EditingScene::kMovePad), tools.mirrorPanel}) {
+        scene.Find(EditingScene::kMovePad), scene.Find(EditingScene::kRotatePad),
+        scene.Find(EditingScene::kZoomInButton), scene.Find(EditingScene::kZoomOutButton), tools.mirrorPanel,
+        tools.selectionPanel, scene.Find(EditingScene::kPalette), scene.Find(EditingScene::kUnitEditorButton),
+        scene.Find(EditingScene::kViewOptions)}) {
     if (!target) continue;
-    const Rect r = target->GetComponent<RectTransform>()->rect();
-    if (r.x >= panel.x + panel.width || panel.x >= r.x + r.width || r.y >= panel.y + panel.height ||
-        panel.y >= r.y + r.height)
-      continue;
+    std::vector<GameObject*> others;
+    for (GameObject* panel : {tools.selectionPanel, tools.pickerPanel, tools.mirrorPanel})
+      if (panel && panel != target && overlap(rectOf(target), rectOf(panel))) others.push_back(panel);
+    if (others.empty()) continue;
     GivesWay& way = room.AddComponent<GivesWay>();
     way.target = target;
-    way.others = {tools.selectionPanel};
+    way.others = std::move(others);
   }
 }
 
@@ -347,16 +364,30 @@ void ArrangeLandscape(Scene& scene, const EditingInterface& tools) {
 // 3D view; an open window pushes it to its right.
 void BuildMessages(WidgetKit& kit, const EditingLayout& layout, const EditingInterface& tools,
                    const FileWindows& windows) {
-  const float m = kit.Px(Theme::kMargin), bar = kit.Px(Theme::kToolBarWidth);
+  const float m = kit.Px(Theme::kMargin), bar = layout.toolBarWidth;
   const float pad = layout.padSize, zoom = layout.viewButton;
   const float button = layout.zoomSideBySide ? 2 * zoom + m : zoom;
   const float bottom = layout.messagesBottom;
   const float height = Theme::kMessageRows * kit.Px(Theme::kMessageRowHeight + 2 * Theme::kGap);
-  MessageStrip& messages = layout.portrait
-                               ? kit.MessageBar(nullptr, {0, 0}, {1, 0}, {m, bottom}, {-m, bottom + height})
-                               : kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
-                                                {-(2 * m + pad + button + m), bottom + height});
+  // Short screens have no band free between the thumb controls: the strip lies over the
+  // palette, which gives way while a message shows, and over an open window.
+  const float picker = kit.Px(Theme::kPickerWidth);
+  MessageStrip& messages =
+      layout.portrait ? kit.MessageBar(nullptr, {0, 0}, {1, 0}, {m, bottom}, {-m, bottom + height})
+      : layout.shortLandscape
+          ? kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar, m}, {-(2 * m + picker), m + height})
+          : kit.MessageBar(nullptr, {0, 0}, {1, 0}, {2 * m + bar + pad + m, bottom},
+                           {-(2 * m + pad + button + m), bottom + height});
   messages.gameObject().GetComponent<RectTransform>()->sortOrder = 60;  // over the windows, under the dialogs
+  if (layout.shortLandscape) {
+    GameObject* palette = kit.scene().Find(EditingScene::kPalette);
+    if (palette && !messages.rows.empty()) {
+      GivesWay& way = kit.scene().CreateGameObject("Palette Gives Way").AddComponent<GivesWay>();
+      way.target = palette;
+      way.others = {messages.rows[0].row};
+    }
+    return;
+  }
   // Upright windows take the full width: the strip stays over them, and above the panels over
   // the thumb controls.
   if (layout.portrait) {
@@ -533,11 +564,11 @@ void EditingScene::Build(Scene& scene, EditorSession& session) {
   keeper.camera = &camera;
   keeper.orbit = &orbit;
   keeper.recovery = &recovery;
-  BuildUnitEditorButton(kit, keeper);
+  BuildUnitEditorButton(kit, layout, keeper);
   if (layout.portrait)
     ArrangeUpright(kit, layout, tools, shell);
   else
-    ArrangeLandscape(scene, tools);
+    ArrangeLandscape(scene, layout, tools, shell);
   BuildMessages(kit, layout, tools, windows);
   BuildShortcuts(kit, tools, windows, framing, question);
   BuildColourHint(kit, tools);

@@ -442,14 +442,16 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
     tab.Stretch({column / n, 0}, {(column + 1) / n, 1}, {kit.Px(Theme::kGap), kit.Px(8)},
                 {-kit.Px(Theme::kGap), -kit.Px(8)});
     ++column;
-    ButtonState& state = kit.LampButton(
-        tab, t.caption, id, Theme::kWindow, Theme::kRadius,
-        {layout.portrait ? Theme::kFontSmall : Theme::kFontList, Theme::kDim, TextAnchor::MiddleCenter, true},
-        {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
+    ButtonState& state =
+        kit.LampButton(tab, t.caption, id, Theme::kWindow, Theme::kRadius,
+                       {layout.portrait || layout.shortLandscape ? Theme::kFontSmall : Theme::kFontList,
+                        Theme::kDim, TextAnchor::MiddleCenter, true},
+                       {{0.2f, 0}, {0.8f, 0}, {0, 3}, {0, 6}});
     out.bar->buttons[static_cast<size_t>(id)] = &state;
     if (t.window != FileWindows::kModel)
       out.windows[static_cast<size_t>(id)] =
-          &Window(kit, t.caption, *windowRegion, layout.portrait ? 0 : t.width).gameObject();
+          &Window(kit, t.caption, *windowRegion, layout.portrait || layout.shortLandscape ? 0 : t.width)
+               .gameObject();
     WindowSelection* bar = out.bar;
     tab.gameObject().AddComponent<Button>().onClick.AddListener([bar, id] { bar->SetWindow(id); });
   }

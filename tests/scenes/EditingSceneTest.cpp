@@ -369,6 +369,7 @@ TEST_F(EditingSceneTest, ThePrintPictureKeepsClearOfTheSummaryAndButtons) {
 struct ScreenCase {
   int width, height;
   float scale;
+  bool foldedAtStart = false;  // the picker, as on upright and short landscape screens
 };
 
 class ControlSpacingTest : public EditingSceneTest, public ::testing::WithParamInterface<ScreenCase> {};
@@ -424,22 +425,20 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     for (const auto& o : scene->objects())
       if (o->name == "Picker Panel") picker = o.get();
     ASSERT_TRUE(picker);
-    // Upright the picker starts folded, so that the tools show first; the swatch opens it.
+    // Upright and on short screens the picker starts folded; the swatch opens it.
     const bool open = picker->activeInHierarchy();
-    EXPECT_EQ(open, c.width > c.height);
+    EXPECT_EQ(open, !c.foldedAtStart);
     check(c.scale, open ? "the editor, picker open" : "the editor, picker folded", nullptr, 30);
     Press(RectOf("Current Color").center());
     engine().Frame(kFrame);
     ASSERT_NE(picker->activeInHierarchy(), open);
     check(c.scale, open ? "the editor, picker folded" : "the editor, picker open", nullptr, 20);
-    // The Select tool's panel and the mirror panel, with no message, the picker folded
-    // upright (there their buttons are shorter than a finger's size).
+    // The Select tool's panel and the mirror panel, with no message and the picker as at
+    // start (upright their buttons are shorter than a finger's size).
     engine().services().messages.Clear();
     const bool upright = c.width < c.height;
-    if (!open == upright) {
-      Press(RectOf("Current Color").center());
-      engine().Frame(kFrame);
-    }
+    Press(RectOf("Current Color").center());
+    engine().Frame(kFrame);
     Press(RectOf("Mirror X").center());
     engine().Frame(kFrame);
     ASSERT_TRUE(scene->Find("MirrorPanel"));
@@ -451,6 +450,8 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     Press(RectOf("Mirror X").center());
     Press(RectOf("Add").center());
     engine().Frame(kFrame);
+    // Not yet fitted: the windows' contents on landscape screens this short.
+    if (c.foldedAtStart && !upright) return;
     // The recent list is empty on the test's data folder.
     const struct {
       const char* tab;
@@ -475,11 +476,12 @@ std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Landscape, ControlSpacingTest,
                          ::testing::Values(ScreenCase{1280, 720, 1}, ScreenCase{2400, 1080, 2},
-                                           ScreenCase{2732, 2048, 2}),
+                                           ScreenCase{2732, 2048, 2}, ScreenCase{2340, 1080, 3, true},
+                                           ScreenCase{2412, 1080, 2.625f, true}),
                          ScreenName);
 INSTANTIATE_TEST_SUITE_P(Portrait, ControlSpacingTest,
-                         ::testing::Values(ScreenCase{720, 1280, 2}, ScreenCase{1080, 2400, 3},
-                                           ScreenCase{2048, 2732, 2}),
+                         ::testing::Values(ScreenCase{720, 1280, 2, true}, ScreenCase{1080, 2400, 3, true},
+                                           ScreenCase{2048, 2732, 2, true}),
                          ScreenName);
 
 // The labelled button opens the unit editor under its own build index; its back button
