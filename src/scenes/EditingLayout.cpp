@@ -122,6 +122,7 @@ EditingLayout EditingLayout::Build(Scene& scene, float ui) {
                              ? m + kit.Px(Theme::kSwatchSize + 2 * Theme::kHandleGap + Theme::kHandleWidth)
                              : 2 * m + picker;
   out.windowBar->Stretch({0, 1}, {1, 1}, {2 * m + side, -m - strip}, {-barRight, -m});
+  out.settingsColumns = out.shortLandscape ? 3 : 2;
   out.windows = &kit.Element(EditingScene::kWindows);
   // On a short screen an open window also covers the palette, so that its rows keep a finger's
   // height.

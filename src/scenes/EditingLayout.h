@@ -47,7 +47,7 @@ struct EditingLayout {
   int paletteColumns = 8;
   // The picker panel's height at the bottom of its region.
   float pickerPanelHeight = 0;
-  // The settings window's columns of rows.
+  // The settings window's columns of rows (three on short landscape screens).
   int settingsColumns = 2;
   bool portrait = false;
   // Landscape screens too short for the two-column tool bar (phones held sideways): the bar

@@ -123,7 +123,8 @@ void BuildExportProgress(WidgetKit& kit, RectTransform* dialogs, ExportJob& job)
   bar.gameObject().SetActive(false);
 }
 
-void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& settings, FileWindows& out) {
+void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& settings, int columns,
+                     FileWindows& out) {
   GameObject& o = window.gameObject();
   Exporter* exporter = &o.AddComponent<Exporter>();
   Importer* importer = &o.AddComponent<Importer>();
@@ -153,16 +154,18 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& sett
       {"Import .vox", [vox] { vox->ImportVox(); }},
       {"Export .vox", [vox] { vox->ExportVox(); }},
   };
-  // Two columns, top down in each, so that every button keeps a finger's height on a short
-  // screen.
-  const float perColumn = static_cast<float>((std::size(rows) + 1) / 2), n = perColumn + 1;
+  // In columns (two, three on the shortest screens), top down in each, so that every button
+  // keeps a finger's height on a short screen.
+  const size_t across = static_cast<size_t>(columns);
+  const float perColumn = static_cast<float>((std::size(rows) + across - 1) / across), n = perColumn + 1;
+  const float share = 1.0f / static_cast<float>(columns);
   Title(kit, window, "File", n);
   float band = 0;
   for (const Command& row : rows) {
-    const float column = band < perColumn ? 0 : 1, at = band - column * perColumn + 1;
+    const float column = std::floor(band / perColumn), at = band - column * perColumn + 1;
     RectTransform& rt = Band(kit, row.name, window, at, n);
-    rt.anchorMin.x = 0.5f * column;
-    rt.anchorMax.x = 0.5f * column + 0.5f;
+    rt.anchorMin.x = share * column;
+    rt.anchorMax.x = share * (column + 1);
     ++band;
     Button& button = kit.PushButton(rt, row.name);
     button.onClick.AddListener(row.action);
@@ -170,16 +173,21 @@ void BuildFileWindow(WidgetKit& kit, RectTransform& window, const Settings& sett
   }
 }
 
-void BuildRecentWindow(WidgetKit& kit, RectTransform& window, FileWindows& out) {
+void BuildRecentWindow(WidgetKit& kit, RectTransform& window, int columns, FileWindows& out) {
   RecentProjects& recents = window.gameObject().AddComponent<RecentProjects>();
-  const float n = 11.5f;
+  // Ten slots, in columns of rows (one column but on the shortest screens).
+  constexpr int kSlots = 10;
+  const int perColumn = (kSlots + columns - 1) / columns;
+  const float n = static_cast<float>(perColumn) + 1.5f, share = 1.0f / static_cast<float>(columns);
   Title(kit, window, "Recent projects", n);
   RectTransform& empty = Band(kit, "No Recent Projects", window, 1, n);
   kit.Label(empty, "No saved projects yet", {Theme::kFontList, Theme::kDim, TextAnchor::MiddleLeft});
   recents.emptyPlaceholder = &empty.gameObject();
   const Style detail{Theme::kFontTiny, Theme::kDim, TextAnchor::MiddleRight};
-  for (int i = 0; i < 10; ++i) {
-    RectTransform& row = Band(kit, "Recent Slot", window, static_cast<float>(i) + 1.5f, n);
+  for (int i = 0; i < kSlots; ++i) {
+    const float column = static_cast<float>(i / perColumn);
+    RectTransform& row = Band(kit, "Recent Slot", window, static_cast<float>(i % perColumn) + 1.5f, n, 1,
+                              share * column, share * (column + 1));
     kit.Face(row, Theme::kRow, Theme::kRadius);
     RecentSlot& slot = row.gameObject().AddComponent<RecentSlot>();
     RectTransform& left = kit.Element("Name", &row);
@@ -299,11 +307,14 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   // Two columns of rows, so that each slider is a finger's height on a landscape screen; one
   // on a screen tall enough. Upright columns are too narrow for a caption beside each control:
   // it goes above it.
+  // On the shortest screens three columns of four, Save and Close in the title's band.
   const int columns = layout.settingsColumns;
-  const bool stacked = layout.portrait && columns > 1;
+  const bool stacked = layout.portrait && columns > 1, inTitle = columns == 3;
   const float above = kit.Px(16);
-  const float n = columns == 1 ? 13 : 8, rowsPerColumn = columns == 1 ? 11 : 6,
-              share = 1.0f / static_cast<float>(columns);
+  const float rowsPerColumn = columns == 1   ? 11
+                              : columns == 2 ? 6
+                                             : 4,
+              n = rowsPerColumn + (inTitle ? 1 : 2), share = 1.0f / static_cast<float>(columns);
   Title(kit, window, "Settings", n);
   struct Row {
     const char* name;
@@ -383,13 +394,19 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   };
   const float k = kit.Px(Theme::kMargin), half = kit.Px(Theme::kMargin / 2), gap = kit.Px(Theme::kGap);
   RectTransform& save = kit.Element("Save Settings", &window);
-  save.Stretch({0, 0}, {0.5f, 1 / n}, {k, gap}, {-half, -gap});
+  if (inTitle)
+    save.Stretch({0.5f, 1 - 1 / n}, {0.75f, 1}, {half, gap}, {-half, -gap});
+  else
+    save.Stretch({0, 0}, {0.5f, 1 / n}, {k, gap}, {-half, -gap});
   kit.PushButton(save, "Save", Theme::kAccent).onClick.AddListener([m, after] {
     m->SaveSettings();
     after();
   });
   RectTransform& close = kit.Element("Close Settings", &window);
-  close.Stretch({0.5f, 0}, {1, 1 / n}, {half, gap}, {-k, -gap});
+  if (inTitle)
+    close.Stretch({0.75f, 1 - 1 / n}, {1, 1}, {half, gap}, {-k, -gap});
+  else
+    close.Stretch({0.5f, 0}, {1, 1 / n}, {half, gap}, {-k, -gap});
   kit.PushButton(close, "Close").onClick.AddListener([m, after] {
     m->CloseSettings();
     after();
@@ -459,8 +476,8 @@ FileWindows BuildFileWindows(Scene& s, MeshBuilder& builder, Settings& settings,
   auto element = [&](int w) -> RectTransform& {
     return *out.windows[static_cast<size_t>(w)]->GetComponent<RectTransform>();
   };
-  BuildFileWindow(kit, element(FileWindows::kFile), settings, out);
-  BuildRecentWindow(kit, element(FileWindows::kRecent), out);
+  BuildFileWindow(kit, element(FileWindows::kFile), settings, layout.shortLandscape ? 3 : 2, out);
+  BuildRecentWindow(kit, element(FileWindows::kRecent), layout.shortLandscape ? 3 : 1, out);
   BuildPrintWindow(kit, element(FileWindows::kPrint), builder, settings, out);
   BuildSettingsWindow(kit, element(FileWindows::kSettings), settings, layout, out);
   // The settings tab shows the stored values with their labels.

@@ -450,8 +450,6 @@ TEST_P(ControlSpacingTest, NoControlOverlapsAnotherAndEachTakesAFinger) {
     Press(RectOf("Mirror X").center());
     Press(RectOf("Add").center());
     engine().Frame(kFrame);
-    // Not yet fitted: the windows' contents on landscape screens this short.
-    if (c.foldedAtStart && !upright) return;
     // The recent list is empty on the test's data folder.
     const struct {
       const char* tab;
