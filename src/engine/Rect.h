@@ -21,6 +21,10 @@ struct Rect {
   constexpr bool Contains(Vector2 p) const {
     return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
   }
+  // Whether the two share any area (touching edges do not).
+  constexpr bool Overlaps(const Rect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 

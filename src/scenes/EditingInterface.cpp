@@ -216,9 +216,8 @@ GameObject& BuildSelectionPanel(WidgetKit& kit, EditingInterface& ui, const Edit
       {"SelectionDrop", "Drop", [actions] { actions->DropFloating(); }},
   };
   static_assert(std::size(rows) == kButtons);
-  const float rowsHigh = rowsNeeded;
   RectTransform& panel = kit.Element(kSelectionPanel);
-  const Vector2 size(across * (cell + gap) + gap, rowsHigh * (row + gap) + gap);
+  const Vector2 size(across * (cell + gap) + gap, rowsNeeded * (row + gap) + gap);
   if (layout.portrait)
     panel.Place({0, 0}, {m, layout.padsBottom}, size);
   else

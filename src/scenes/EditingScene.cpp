@@ -339,9 +339,6 @@ void ArrangeLandscape(Scene& scene, const EditingLayout& layout, const EditingIn
                       const ShellInScene::Parts& shell) {
   if (layout.shortLandscape && shell.colorPicker) shell.colorPicker->startFolded = true;
   const auto rectOf = [](GameObject* o) { return o->GetComponent<RectTransform>()->rect(); };
-  const auto overlap = [](const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-  };
   GameObject& room = scene.CreateGameObject("Landscape Room");
   for (GameObject* target :
        {scene.Find(EditingScene::kFrameButton), scene.Find(EditingScene::kQuarterTurnButton),
@@ -352,7 +349,7 @@ void ArrangeLandscape(Scene& scene, const EditingLayout& layout, const EditingIn
     if (!target) continue;
     std::vector<GameObject*> others;
     for (GameObject* panel : {tools.selectionPanel, tools.pickerPanel, tools.mirrorPanel})
-      if (panel && panel != target && overlap(rectOf(target), rectOf(panel))) others.push_back(panel);
+      if (panel && panel != target && rectOf(target).Overlaps(rectOf(panel))) others.push_back(panel);
     if (others.empty()) continue;
     GivesWay& way = room.AddComponent<GivesWay>();
     way.target = target;

@@ -305,9 +305,9 @@ void BuildSettingsWindow(WidgetKit& kit, RectTransform& window, Settings& settin
   manager.record = &settings;
   manager.settings = &window.gameObject();
   // Two columns of rows, so that each slider is a finger's height on a landscape screen; one
-  // on a screen tall enough. Upright columns are too narrow for a caption beside each control:
-  // it goes above it.
-  // On the shortest screens three columns of four, Save and Close in the title's band.
+  // on a screen tall enough; on the shortest, three columns of four with Save and Close in the
+  // title's band. Upright columns are too narrow for a caption beside each control: it goes
+  // above it.
   const int columns = layout.settingsColumns;
   const bool stacked = layout.portrait && columns > 1, inTitle = columns == 3;
   const float above = kit.Px(16);
